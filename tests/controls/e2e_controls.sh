@@ -10,9 +10,13 @@ fi
 
 log=$(mktemp)
 trap 'kill "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
-"$demo" --quit-after 60000 >"$log" 2>/dev/null &
+QT_QPA_PLATFORM=xcb "$demo" --quit-after 60000 >"$log" 2>/dev/null &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Controls$' | head -n1)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Controls$' | head -n1) || true
+if [ -z "$wid" ]; then
+  echo "the demo window did not appear"
+  exit 1
+fi
 sleep 0.5
 at() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.15; }
 
