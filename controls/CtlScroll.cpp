@@ -192,7 +192,7 @@ void CtlScroll::paintEvent(QPaintEvent*)
 {
     if (m_noCaption) return;
     QPainter g(this);
-    const float y = float((height() - m_track->height()) / 2 - 3);
+    const float y = float((height() - m_track->height()) / 2.0 - 3);
     ModGdiPlus::DrawTextPlus(g, m_normalCaption, 0, y, font().family(), m_captionFontSize,
                              ModGdiPlus::ColorARGB(255, 0, 0, 0), ModGdiPlus::FontRegular, false, 200, false);
 }
