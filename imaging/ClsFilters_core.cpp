@@ -1,0 +1,108 @@
+// Hit regions and edge antialiasing: the two pixel members most others rest on.
+#include "imaging/ClsFilters.h"
+
+#include "imaging/PixelView.h"
+
+#include <QPainter>
+#include <QRect>
+#include <QVector>
+
+namespace {
+
+QImage asArgb(const QImage& img)
+{
+    return img.format() == QImage::Format_ARGB32 ? img : img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Fills a run of row y from P = x towards `dir`, n pixels long, with C's colour at alpha
+// A \ 2 at P, A \ 3 next, ... A \ (n + 1) at the far end.
+inline void fillStep(BGRA* target, int x, int dir, int n, const BGRA& c)
+{
+    for (int j = 0; j < n; ++j) {
+        BGRA& p = target[x + dir * j];
+        p.b = c.b;
+        p.g = c.g;
+        p.r = c.r;
+        p.a = static_cast<uint8_t>(c.a / (j + 2));
+    }
+}
+
+// Scans row y from x in direction dir (-1 or +1) against the tested row. Returns the run
+// length n >= 1 when the tested row turns transparent before row y meets an opaque pixel,
+// 0 when the case is abandoned or the scan leaves the image.
+inline int scanStep(const BGRA* row, const BGRA* tested, int x, int dir, int w)
+{
+    for (int i = x; i >= 0 && i < w; i += dir) {
+        if (row[i].a != 0) return 0;
+        if (tested[i].a == 0) return i > x ? i - x : x - i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void ClsFilters::CreateRegion(QPainter* /*Grap*/, const QImage& img, QRegion& rRegion, int32_t Level)
+{
+    rRegion = QRegion();
+    if (img.isNull()) return;
+    const QImage src = asArgb(img);
+    const ConstPixelView view(src);
+    const int w = view.width();
+    const int h = view.height();
+
+    QVector<QRect> runs;
+    runs.reserve(h * 2);
+    for (int y = 0; y < h; ++y) {
+        const BGRA* row = view.row(y);
+        int x = 0;
+        while (x < w) {
+            while (x < w && int32_t(row[x].a) < Level) ++x;
+            if (x >= w) break;
+            const int x0 = x;
+            while (x < w && int32_t(row[x].a) >= Level) ++x;
+            runs.append(QRect(x0, y, x - x0, 1));
+        }
+    }
+    if (!runs.isEmpty()) rRegion.setRects(runs.constData(), int(runs.size()));
+}
+
+void ClsFilters::AntialiasEdge(QImage& img, int32_t /*Level*/)
+{
+    if (img.isNull()) return;
+    if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+    const QImage copy = img.copy();  // every test reads the unchanged source
+    const ConstPixelView src(copy);
+    PixelView dst(img);
+    const int w = src.width();
+    const int h = src.height();
+
+    for (int y = 0; y < h; ++y) {
+        const BGRA* row = src.row(y);
+        const BGRA* above = y > 0 ? src.row(y - 1) : nullptr;
+        const BGRA* below = y + 1 < h ? src.row(y + 1) : nullptr;
+        BGRA* out = dst.row(y);
+        for (int x = 0; x < w; ++x) {
+            if (row[x].a != 0) continue;
+            const bool right = x + 1 < w && row[x + 1].a != 0;
+            const bool left = x > 0 && row[x - 1].a != 0;
+            if (!right && !left) continue;
+            // Cases in their fixed order: below+right, below+left, above+right, above+left.
+            if (below && below[x].a != 0) {
+                if (right) {
+                    if (int n = scanStep(row, below, x, -1, w)) fillStep(out, x, -1, n, row[x + 1]);
+                }
+                if (left) {
+                    if (int n = scanStep(row, below, x, +1, w)) fillStep(out, x, +1, n, row[x - 1]);
+                }
+            }
+            if (above && above[x].a != 0) {
+                if (right) {
+                    if (int n = scanStep(row, above, x, -1, w)) fillStep(out, x, -1, n, row[x + 1]);
+                }
+                if (left) {
+                    if (int n = scanStep(row, above, x, +1, w)) fillStep(out, x, +1, n, row[x - 1]);
+                }
+            }
+        }
+    }
+}
