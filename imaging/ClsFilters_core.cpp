@@ -50,10 +50,14 @@ void ClsFilters::CreateRegion(QPainter* /*Grap*/, const QImage& img, QRegion& rR
     const int w = view.width();
     const int h = view.height();
 
+    // Rows with the same runs as the band above are merged into it (taller rectangles), which
+    // is the banded form QRegion keeps itself, so equal pixel sets compare equal.
     QVector<QRect> runs;
     runs.reserve(h * 2);
+    qsizetype bandStart = 0;  // first rectangle of the current band
     for (int y = 0; y < h; ++y) {
         const BGRA* row = view.row(y);
+        const qsizetype rowStart = runs.size();
         int x = 0;
         while (x < w) {
             while (x < w && int32_t(row[x].a) < Level) ++x;
@@ -61,6 +65,19 @@ void ClsFilters::CreateRegion(QPainter* /*Grap*/, const QImage& img, QRegion& rR
             const int x0 = x;
             while (x < w && int32_t(row[x].a) >= Level) ++x;
             runs.append(QRect(x0, y, x - x0, 1));
+        }
+        const qsizetype n = runs.size() - rowStart;
+        if (n == 0) continue;
+        const qsizetype bandLen = rowStart - bandStart;
+        bool same = bandLen == n && runs[bandStart].bottom() == y - 1;
+        for (qsizetype i = 0; same && i < n; ++i)
+            same = runs[bandStart + i].left() == runs[rowStart + i].left() &&
+                   runs[bandStart + i].width() == runs[rowStart + i].width();
+        if (same) {
+            for (qsizetype i = 0; i < n; ++i) runs[bandStart + i].setBottom(y);
+            runs.resize(rowStart);
+        } else {
+            bandStart = rowStart;
         }
     }
     if (!runs.isEmpty()) rRegion.setRects(runs.constData(), int(runs.size()));
