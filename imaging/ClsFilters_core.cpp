@@ -7,6 +7,9 @@
 #include <QRect>
 #include <QVector>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QImage asArgb(const QImage& img)
@@ -87,17 +90,21 @@ void ClsFilters::AntialiasEdge(QImage& img, int32_t /*Level*/)
 {
     if (img.isNull()) return;
     if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
-    const QImage copy = img.copy();  // every test reads the unchanged source
-    const ConstPixelView src(copy);
     PixelView dst(img);
-    const int w = src.width();
-    const int h = src.height();
+    const int w = dst.width();
+    const int h = dst.height();
 
+    // Every test reads the unchanged source. Fills only touch row y, so the source is the
+    // saved copies of rows y - 1 and y plus row y + 1 of the image itself, which is not
+    // written yet: two row buffers instead of a copy of the whole image.
+    std::vector<BGRA> savedAbove(static_cast<size_t>(w)), savedRow(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        const BGRA* row = src.row(y);
-        const BGRA* above = y > 0 ? src.row(y - 1) : nullptr;
-        const BGRA* below = y + 1 < h ? src.row(y + 1) : nullptr;
         BGRA* out = dst.row(y);
+        std::swap(savedAbove, savedRow);
+        std::copy(out, out + w, savedRow.begin());
+        const BGRA* row = savedRow.data();
+        const BGRA* above = y > 0 ? savedAbove.data() : nullptr;
+        const BGRA* below = y + 1 < h ? dst.row(y + 1) : nullptr;
         for (int x = 0; x < w; ++x) {
             if (row[x].a != 0) continue;
             const bool right = x + 1 < w && row[x + 1].a != 0;

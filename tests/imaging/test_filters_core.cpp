@@ -108,6 +108,9 @@ TEST(AntialiasEdge, FillsHorizontalSteps)
         {"scan that meets an opaque pixel of its own row is abandoned", {"#..#", ".###"}, {}},
         {"no step on the top or bottom row without a neighbouring row", {".#", ".."}, {}},
         {"a colour pixel outside the image is not used", {"..", "##"}, {}},
+        {"a fill in the row above is not read as opaque",
+         {"###.", "#...", "#..."},
+         {{1, 1, 0, 1, 2}, {2, 1, 0, 1, 3}}},
         {"steps over and under the same pixel", {".#.", "..#", ".#."}, {{1, 1, 2, 1, 2}}},
     };
     ClsFilters f;
