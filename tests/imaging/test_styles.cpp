@@ -43,7 +43,9 @@ TEST(CrystalStyle, HighlightAboveTheArcFadingDown)
         for (int x = 0; x < r.width(); ++x) {
             const QRgb p = r.pixel(x, y);
             maxAlpha = std::max(maxAlpha, qAlpha(p));
-            if (qAlpha(p) > 8) EXPECT_GE(qRed(p) + qGreen(p) + qBlue(p), 3 * 250) << x << "," << y;
+            if (qAlpha(p) > 8) {
+                EXPECT_GE(qRed(p) + qGreen(p) + qBlue(p), 3 * 250) << x << "," << y;
+            }
         }
     EXPECT_LE(maxAlpha, 200);
     EXPECT_GE(maxAlpha, 180);

@@ -155,7 +155,9 @@ TEST(i3Dstyle, RadialLightFromTheShapesCorner)
     // Nothing right of column 30 or below row 30 changes.
     for (int py = 0; py < 64; ++py)
         for (int px = 0; px < 64; ++px)
-            if (px > 30 || py > 30) ASSERT_EQ(img.pixel(px, py), before.pixel(px, py)) << px << "," << py;
+            if (px > 30 || py > 30) {
+                ASSERT_EQ(img.pixel(px, py), before.pixel(px, py)) << px << "," << py;
+            }
 }
 
 TEST(i3Dstyle, NoShapeChangesNothing)

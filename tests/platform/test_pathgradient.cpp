@@ -64,7 +64,9 @@ TEST(PathGradient, PaintsNothingOutsideThePath)
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) {
             const bool inside = g.path.contains(QPointF(x + 0.5, y + 0.5));
-            if (!inside) EXPECT_EQ(qAlpha(canvas.pixel(x, y)), 0) << x << "," << y;
+            if (!inside) {
+                EXPECT_EQ(qAlpha(canvas.pixel(x, y)), 0) << x << "," << y;
+            }
         }
 }
 
