@@ -2,6 +2,7 @@
 #include "imaging/ClsFilters.h"
 
 #include "imaging/PixelView.h"
+#include "platform/MessageBox.h"
 #include "platform/Numeric.h"
 
 #include <QPainter>
@@ -17,6 +18,14 @@ constexpr int kShapeAlpha = 150;
 QImage asArgb(const QImage& img)
 {
     return img.format() == QImage::Format_ARGB32 ? img : img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A style that cannot get its images says so, as every style reports a failure, and
+// hands back no result.
+bool outOfMemory()
+{
+    platform::MsgBox(QStringLiteral("Out of memory"), platform::MsgOkOnly);
+    return false;
 }
 
 void clearResult(QImage& rImg, float& rX, float& rY, int32_t& rW, int32_t& rH)
@@ -104,7 +113,7 @@ bool ClsFilters::CrystalStyle(const QImage& mImg, QImage& rImg, float& rX, float
 
     // White from alpha 200 at rb's top edge to 20 at its bottom edge, sampled at pixel centres.
     QImage work(W, H, QImage::Format_ARGB32);
-    if (work.isNull()) return false;
+    if (work.isNull()) return outOfMemory();
     work.fill(Qt::transparent);
     PixelView out(work);
     for (int y = rb.top(); y <= rb.bottom(); ++y) {
@@ -118,7 +127,7 @@ bool ClsFilters::CrystalStyle(const QImage& mImg, QImage& rImg, float& rX, float
 
     // Shrink the highlight by 2 pixels over the image's size so a pixel of margin remains.
     QImage result(rb.width(), rb.height(), QImage::Format_ARGB32);
-    if (result.isNull()) return false;
+    if (result.isNull()) return outOfMemory();
     result.fill(Qt::transparent);
     if (W > 2 && H > 2) {
         QPainter g(&result);
@@ -163,7 +172,7 @@ bool ClsFilters::OrigamiStyle(const QImage& mImg, int16_t isHorizontal, int32_t 
     }
 
     QImage result(rb.width(), rb.height(), QImage::Format_ARGB32);
-    if (result.isNull()) return false;
+    if (result.isNull()) return outOfMemory();
     result.fill(Qt::transparent);
     PixelView out(result);
     const int W = src.width();

@@ -3,6 +3,7 @@
 
 #include "imaging/ModGdiPlus.h"
 #include "imaging/PixelView.h"
+#include "platform/MessageBox.h"
 #include "platform/Numeric.h"
 
 #include <QPainter>
@@ -19,7 +20,10 @@ bool newBackground(int32_t oW, int32_t oH, QImage& img)
     img = QImage();
     if (oW < 1 || oH < 1) return false;
     QImage bg(oW, oH, QImage::Format_ARGB32);
-    if (bg.isNull()) return false;
+    if (bg.isNull()) {
+        platform::MsgBox(QStringLiteral("Out of memory"), platform::MsgOkOnly);
+        return false;
+    }
     bg.fill(Qt::transparent);
     img = bg;
     return true;

@@ -1,4 +1,5 @@
 #include "FilterFixtures.h"
+#include "TestSupport.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 
@@ -98,8 +99,15 @@ TEST(iOSStyle, PageSizedRoundedSquareAndItsPath)
     QImage img;
     QPainterPath path;
     float rW, rH;
+    testsupport::shownMessages().clear();
     EXPECT_FALSE(f.iOSStyle(kFill, 0, 0, 10, 0, 0, rW, rH, img, path));
     EXPECT_TRUE(img.isNull());
+    EXPECT_TRUE(testsupport::shownMessages().empty());
+    // A background that cannot be allocated is reported and gives no result.
+    EXPECT_FALSE(f.iOSStyle(kFill, 0, 200000, 200000, 0, 0, rW, rH, img, path));
+    EXPECT_TRUE(img.isNull());
+    ASSERT_EQ(testsupport::shownMessages().size(), 1u);
+    EXPECT_EQ(testsupport::shownMessages()[0].text, QString("Out of memory"));
 }
 
 TEST(iCircleStyle, CentredCircleOfTheShorterSide)
