@@ -13,7 +13,7 @@ class QPainter;
 class ClsFilters {
 public:
     // ---- hit regions, edges, styles and effects ----
-    // Graphics parameters the original took as handles are QPainter pointers; a member that
+    // Graphics parameters are QPainter pointers; a member that
     // does not draw on them accepts nullptr. Images handed in are converted to straight
     // Format_ARGB32 first; in-place members leave the image in that format.
 
