@@ -40,15 +40,21 @@ void applyChannelTable(QImage& img, const uint8_t (&lut)[256])
     });
 }
 
-// The image's top-left width x height pixels as straight Format_ARGB32, through fn.
+// Replaces the image by its top-left width x height pixels as straight Format_ARGB32,
+// transformed by fn. When the size is the image's own, the pixels are converted and
+// transformed in the image's own buffer (copied first only if it is shared).
 template <class Fn>
 void replaceWithTransformedCopy(QImage& iImg, int32_t iWidth, int32_t iHeight, Fn fn)
 {
     if (iImg.isNull() || iWidth < 1 || iHeight < 1) return;
-    QImage source = iImg;
-    if (source.format() != QImage::Format_ARGB32) source = source.convertToFormat(QImage::Format_ARGB32);
+    if (iImg.size() == QSize(iWidth, iHeight) && isFourBytePixels(iImg)) {
+        // Same depth: the conversion to straight alpha happens in place.
+        iImg.convertTo(QImage::Format_ARGB32);
+        fn(iImg);
+        return;
+    }
     QImage result;
-    ModGdiPlus::CopyToARGB(source, iWidth, iHeight, result);
+    ModGdiPlus::CopyToARGB(iImg, iWidth, iHeight, result);
     if (result.isNull()) return;  // could not be made: keep the image
     fn(result);
     iImg = result;
