@@ -40,7 +40,7 @@ public:
 
     // Neighbourhood filters. Each works in place in scan order (rows top-down, pixels
     // left to right), so pixels later in the scan see the new values of earlier ones.
-    // Level is clamped to at most 100 so no divisor becomes zero.
+    // Soften, Smooth and Sharpen clamp Level to 0 .. 100, so no divisor becomes zero.
     void OutLine(QImage& img, int32_t Level, int32_t Shift);
     void Soften(QImage& img, int32_t Level);
     void Smooth(QImage& img, int32_t Level);

@@ -195,7 +195,7 @@ void ClsFilters::CropImage(QImage& oImg, QImage& nImg, int32_t oWidth, int32_t o
                            int32_t bHeight, float oLeft, float oTop, float& nLeft, float& nTop, int32_t& nWidth,
                            int32_t& nHeight, bool isCut, bool isCrop)
 {
-    if (!m_selection || oImg.isNull()) return;
+    if (!m_selection) return;
     const QRect pageRect(0, 0, std::max(bWidth, 0), std::max(bHeight, 0));
     // Only the part of the selection on the page is copied, and only that part is cut.
     const QRegion onPage = m_selection->intersected(pageRect);
