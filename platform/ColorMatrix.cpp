@@ -23,12 +23,14 @@ inline uint8_t roundByte(float v)
 using ContribTable = std::array<std::array<std::array<float, 256>, 4>, 4>;  // [in][out][value]
 
 // Output channel j of a pixel is offset[j] + the sum of contrib[i][j][input i], inputs in the
-// order red, green, blue, alpha; memory order is blue, green, red, alpha.
-template <bool AlphaApart>
+// order red, green, blue, alpha; memory order is blue, green, red, alpha. AlphaApart: alpha
+// is kept and takes no part in the colours. OneColour: red, green and blue come out equal
+// (a grey matrix), so the sum is made once.
+template <bool AlphaApart, bool OneColour>
 void transformPixels(QImage& img, const ContribTable& contrib, const float (&offset)[4])
 {
     static constexpr int memIndex[4] = {2, 1, 0, 3};
-    constexpr int outputs = AlphaApart ? 3 : 4;
+    constexpr int outputs = OneColour ? 1 : (AlphaApart ? 3 : 4);
     const int w = img.width();
     const int h = img.height();
     for (int y = 0; y < h; ++y) {
@@ -39,7 +41,10 @@ void transformPixels(QImage& img, const ContribTable& contrib, const float (&off
                 float v = offset[j] + contrib[0][j][in[0]] + contrib[1][j][in[1]] + contrib[2][j][in[2]];
                 if constexpr (!AlphaApart) v += contrib[3][j][in[3]];
                 v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;  // NaN gives 0
-                p[memIndex[j]] = roundByte(v);
+                if constexpr (OneColour)
+                    p[0] = p[1] = p[2] = roundByte(v);
+                else
+                    p[memIndex[j]] = roundByte(v);
             }
         }
     }
@@ -72,10 +77,14 @@ void ApplyColorMatrix(QImage& img, const ColorMatrix& matrix)
     const auto& m = matrix.m;
     const bool alphaApart = m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1 && m[4][3] == 0 &&
                             m[3][0] == 0 && m[3][1] == 0 && m[3][2] == 0;
-    if (alphaApart)
-        transformPixels<true>(img, contrib, offset);
+    bool oneColour = alphaApart;
+    for (int i = 0; i < 5 && oneColour; ++i) oneColour = m[i][0] == m[i][1] && m[i][1] == m[i][2];
+    if (oneColour)
+        transformPixels<true, true>(img, contrib, offset);
+    else if (alphaApart)
+        transformPixels<true, false>(img, contrib, offset);
     else
-        transformPixels<false>(img, contrib, offset);
+        transformPixels<false, false>(img, contrib, offset);
 }
 
 void ApplyGamma(QImage& img, float gamma)

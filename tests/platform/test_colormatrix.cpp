@@ -27,11 +27,15 @@ TEST(ColorMatrix, MatrixRowsAndClamping)
     offsets.m[4] = {0.5f, -0.5f, 0, -0.25f, 1};
     ColorMatrix halfAlpha = ColorMatrix::identity();
     halfAlpha.m[3][3] = 0.5f;
+    ColorMatrix grey = ColorMatrix::identity();
+    for (int row = 0; row < 3; ++row) grey.m[row] = {0.3f, 0.3f, 0.3f, 0, 0};
+    grey.m[4] = {0.2f, 0.2f, 0.2f, 0, 1};
     const Case cases[] = {
         {"identity", ColorMatrix::identity(), qRgba(1, 2, 3, 4), qRgba(1, 2, 3, 4)},
         {"swap red and blue", swapRedBlue, qRgba(10, 20, 30, 40), qRgba(30, 20, 10, 40)},
         {"offsets clamp", offsets, qRgba(200, 100, 7, 255), qRgba(255, 0, 7, 191)},  // 255 - 63.75
         {"alpha scaled, half to even", halfAlpha, qRgba(9, 9, 9, 5), qRgba(9, 9, 9, 2)},
+        {"grey with offset", grey, qRgba(10, 20, 30, 77), qRgba(69, 69, 69, 77)},  // 18 + 51
     };
     for (const Case& c : cases) {
         QImage img = onePixel(c.in);
