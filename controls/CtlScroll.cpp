@@ -212,7 +212,8 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         switch (e->type()) {
         case QEvent::KeyPress: {
             auto* ke = static_cast<QKeyEvent*>(e);
-            if (ke->key() == Qt::Key_Backspace) return false;
+            // Backspace edits; Tab moves the focus on, as it never reaches the box as a character.
+            if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) return false;
             const QString t = ke->text();
             const bool command = ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
             if (command) return true;  // paste, cut, undo shortcuts and other control characters
