@@ -1,0 +1,15 @@
+# Control tests use Qt's test events for keys; the demo window shows every control for
+# screenshots and real input under Xvfb.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+foreach(_t controls_test_scroll controls_test_scroll2 controls_test_title controls_test_tips
+           controls_test_captions controls_test_layers)
+  if(TARGET ${_t})
+    target_link_libraries(${_t} PRIVATE Qt6::Test)
+  endif()
+endforeach()
+
+if(TARGET controls AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/demo_controls.cpp)
+  add_executable(demo_controls ${CMAKE_CURRENT_LIST_DIR}/demo_controls.cpp)
+  target_link_libraries(demo_controls PRIVATE controls Qt6::Widgets)
+  vc_add_resources(demo_controls)
+endif()
