@@ -3,8 +3,16 @@
 #include "controls/IconFileReader.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
+
+// Damaged PNG frames make the decoder warn on every input; keep the output for libFuzzer.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
