@@ -204,7 +204,9 @@ TEST_F(DialogTest, GifPreviewPlacement)
             for (QPoint p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), r.center()})
                 EXPECT_EQ(s->pixel(p), qRgb(255, 0, 0)) << p.x() << "," << p.y();
             for (QPoint p : {r.topLeft() - QPoint(1, 1), r.bottomRight() + QPoint(1, 1)}) {
-                if (QRect(0, 0, 200, 200).contains(p)) EXPECT_NE(s->pixel(p), qRgb(255, 0, 0)) << p.x() << "," << p.y();
+                if (QRect(0, 0, 200, 200).contains(p)) {
+                    EXPECT_NE(s->pixel(p), qRgb(255, 0, 0)) << p.x() << "," << p.y();
+                }
             }
         }
         gif.okButton()->click();
