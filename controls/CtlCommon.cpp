@@ -1,9 +1,21 @@
 #include "controls/CtlCommon.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPalette>
 
 namespace ctl {
+
+QByteArray BagBytes(const QVariantMap& bag, const QString& key)
+{
+    const QVariant v = BagRead(bag, key);
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
+    if (v.typeId() != QMetaType::QString) return {};
+    QFile f(v.toString());
+    constexpr qint64 kCap = 16 * 1024 * 1024;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kCap) return {};
+    return f.read(kCap);
+}
 
 int16_t VbButton(Qt::MouseButtons buttons)
 {

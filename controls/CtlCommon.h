@@ -4,6 +4,7 @@
 // A control's design data is a QVariantMap of named values (numbers, booleans, strings,
 // QByteArray for "IMG"). Keys are matched without regard to letter case, and a missing key
 // reads as the default the control names.
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QVariant>
@@ -55,6 +56,10 @@ inline double BagDouble(const QVariantMap& bag, const QString& key, double def)
     const double d = v.toDouble(&ok);
     return ok ? d : def;
 }
+
+// Bytes such as "IMG": a QByteArray as it is, or a text naming a file (a ":/" resource or
+// a path) whose bytes are read, up to 16 MiB. Anything else gives no bytes.
+QByteArray BagBytes(const QVariantMap& bag, const QString& key);
 
 // OLE colours: red in bits 0..7, green 8..15, blue 16..23; the top bit marks a system
 // colour whose index is in the low byte.

@@ -13,3 +13,7 @@ if(TARGET controls AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/demo_controls.cpp)
   target_link_libraries(demo_controls PRIVATE controls Qt6::Widgets)
   vc_add_resources(demo_controls)
 endif()
+
+# Generator of the controls' artwork in resources/controls (its output is committed).
+add_executable(make_control_art ${PROJECT_SOURCE_DIR}/resources/controls/gen/make_control_art.cpp)
+target_link_libraries(make_control_art PRIVATE Qt6::Gui)
