@@ -24,7 +24,7 @@ FormIcon::FormIcon(QWidget* parent) : QDialog(parent)
     m_okButton->setEnabled(false);
     dlg::makeCaptionStrip(this, QRect(8, 192, 289, 41),
                           QStringLiteral("An icon can include several image formats, choose a image format you want."),
-                          QColor(128, 128, 128), true);
+                          ctl::RGB(128, 128, 128), true);
 
     connect(m_iconLoad, &CtlIconLoad::selectionChanged, this, [this](int i) { m_okButton->setEnabled(i >= 0); });
     connect(m_iconLoad, &CtlIconLoad::Dbclick, this, [this] {
