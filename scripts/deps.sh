@@ -5,7 +5,7 @@ VC_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick icoutils
-  clang
+  clang libclang-rt-14-dev
 )
 
 vc_install_missing() {
