@@ -229,7 +229,7 @@ CtlScroll2::CtlScroll2(QWidget* parent, int min, int max, int value)
 
 void CtlScroll2::setValue(int v)
 {
-    m_value = std::clamp(v, m_min, m_max);
+    m_value = v;  // stored as given, like the real slider
     update();
 }
 
