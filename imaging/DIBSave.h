@@ -2,7 +2,10 @@
 // The image buffer: one bitmap of a chosen pixel format and its size. Callers draw into
 // `Bitmap` with their own QPainter for the length of a drawing step.
 #include <QImage>
+#include <QString>
 #include <cstdint>
+
+class QPainter;
 
 class DIBSave {
 public:
@@ -42,6 +45,40 @@ public:
     void ClearIMG();
     // Releases the bitmap; safe on an empty buffer and twice in a row.
     void Destroy();
+
+    // File type codes of Save.
+    static constexpr int32_t FileBMP = 0;
+    static constexpr int32_t FileJPEG = 1;
+    static constexpr int32_t FileGIF = 2;
+    static constexpr int32_t FilePNG = 6;
+
+    // Writes the buffer as BMP (24-bit), JPEG (at JPEG_Quality), GIF (8-bit indexed; with
+    // TransBG the pixels whose alpha is below GIF_TransValue become the one transparent colour)
+    // or PNG (with alpha). Written through QSaveFile, so a failed save leaves an existing file
+    // as it was. False for an empty buffer, an unknown type code or a write error.
+    // GIF_Color, GIF_Dither, TIFF_ColorDepth and TIFF_Compression are not used.
+    bool Save(const QString& sFilename, int32_t FileTypes, bool TransBG, int32_t JPEG_Quality, int32_t GIF_Color,
+              bool GIF_Dither, int32_t TIFF_ColorDepth, int32_t TIFF_Compression, uint8_t GIF_TransValue);
+
+    // Draws the GIF preview of the buffer at the alpha threshold `Optimized`, centred in an area
+    // nW x nH; each axis is limited to the area on its own.
+    void DemoGIFimage(QPainter& graphics, int32_t nW, int32_t nH, uint8_t Optimized);
+    // Draws the buffer itself where DemoGIFimage places the preview; `Optimized` is not used.
+    void EdgeSmoothimg(QPainter& graphics, int32_t nW, int32_t nH, uint8_t Optimized);
+    // Whether (Bx, By) lies on a pixel of the buffer whose alpha is above OptValue.
+    bool CreateRgn(uint8_t OptValue, int32_t Bx, int32_t By) const;
+
+    // Replaces oImg by its 8-bit indexed version with a 256-entry colour table made by the
+    // octree quantizer. With UseTransparencyColor, pure black (0, 0, 0) is the key colour that
+    // MakeKeyColorImage gives transparent pixels: those pixels take a palette entry of their own
+    // with alpha 0, and the other colours are reduced to at most 255 entries. Unused entries are
+    // opaque black. TransparencyColor is not used. False, with oImg unchanged, when the image
+    // cannot be converted (empty, or more than 65535 pixels a side).
+    bool PaletteImageGIF(QImage& oImg, bool UseTransparencyColor, int32_t TransparencyColor = 0);
+    // The colour-keyed opaque 24-bit copy of the buffer (Format_BGR888): pixels with alpha
+    // below `threshold` become black (0, 0, 0), opaque pixels whose red, green and blue are all
+    // below 10 become (5, 5, 5), the others keep their colour with alpha dropped.
+    QImage MakeKeyColorImage(uint8_t threshold) const;
 
 private:
     int32_t m_width = 0;
