@@ -1,0 +1,311 @@
+#include "controls/CtlScroll.h"
+
+#include "controls/CtlCommon.h"
+#include "imaging/ModGdiPlus.h"
+#include "imaging/ModMisc.h"
+#include "platform/Numeric.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <limits>
+
+namespace {
+
+constexpr int kValueBoxW = 30;
+constexpr int kValueBoxH = 20;
+constexpr int kColumnW = 25;
+
+// 5 x 5 arrow picture: rows of 1, 3 and 5 pixels in grey (85, 85, 85).
+QPixmap arrowPicture(bool up)
+{
+    QImage img(5, 5, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    const QRgb grey = qRgb(85, 85, 85);
+    for (int row = 0; row < 3; ++row) {
+        const int y = up ? 1 + row : 3 - row;
+        for (int x = 2 - row; x <= 2 + row; ++x) img.setPixel(x, y, grey);
+    }
+    return QPixmap::fromImage(img);
+}
+
+QPushButton* makeArrowButton(QWidget* parent, bool up)
+{
+    auto* b = new QPushButton(parent);
+    b->setIcon(QIcon(arrowPicture(up)));
+    b->setIconSize(QSize(5, 5));
+    b->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::Button, QColor(236, 233, 216));
+    b->setPalette(pal);
+    return b;
+}
+
+bool fitsInt32(int64_t v) { return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(); }
+
+}  // namespace
+
+CtlScroll::CtlScroll(QWidget* parent) : QWidget(parent)
+{
+    setFont(ModGdiPlus::MakeFont(QStringLiteral("Tahoma"), 8, 0));
+    QFont f = font();
+    f.setPointSizeF(8.25);
+    setFont(f);
+
+    m_track = new QWidget(this);
+    m_track->setGeometry(0, 0, 132, 15);
+    m_track->setAutoFillBackground(true);
+    QPalette tp = m_track->palette();
+    tp.setColor(QPalette::Window, ctl::OleToQColor(ctl::SysColorButtonFace));
+    m_track->setPalette(tp);
+    m_track->installEventFilter(this);
+
+    m_valueCap = new QLineEdit(QStringLiteral("0"), this);
+    m_valueCap->setGeometry(24, 0, kValueBoxW, kValueBoxH);
+    QFont vf(QStringLiteral("Verdana"));
+    vf.setPointSizeF(8.25);
+    m_valueCap->setFont(vf);
+    m_valueCap->setTextMargins(0, 0, 0, 0);
+    QPalette vp = m_valueCap->palette();
+    vp.setColor(QPalette::Base, Qt::white);
+    m_valueCap->setPalette(vp);
+    m_valueCap->setFrame(false);
+    m_valueCap->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; background: white; padding: 0px; }"));
+    ModMisc::SetBorderStyle(m_valueCap, 1);
+    m_valueCap->installEventFilter(this);
+    connect(m_valueCap, &QLineEdit::textChanged, this, &CtlScroll::updateStep);
+
+    m_vs1 = new QWidget(this);
+    m_vs1->setGeometry(144, 8, kColumnW, kColumnW);
+    m_up = makeArrowButton(m_vs1, true);
+    m_up->setGeometry(0, 0, 17, 10);
+    m_down = makeArrowButton(m_vs1, false);
+    m_down->setGeometry(0, 10, 17, 9);
+    m_up->installEventFilter(this);
+    m_down->installEventFilter(this);
+
+    resize(178, 44);
+    layoutInner();
+}
+
+CtlScroll::~CtlScroll() = default;
+
+void CtlScroll::setScrollStyle(int32_t value)
+{
+    m_scrollStyle = value;
+    layoutInner();
+}
+
+void CtlScroll::setColorValue(int32_t value)
+{
+    setBoxText(QString::number(value));
+    m_valueCap->update();
+    updateStep();
+}
+
+void CtlScroll::setNoCaption(bool value)
+{
+    m_noCaption = value;
+    update();
+}
+
+void CtlScroll::setNormalCaption(const QString& value)
+{
+    m_normalCaption = value;
+    update();
+}
+
+void CtlScroll::setCaptionFontSize(int16_t value)
+{
+    m_captionFontSize = value;
+    update();
+}
+
+QString CtlScroll::CaptionFont() const { return font().family(); }
+
+void CtlScroll::setCaptionFont(const QString& value)
+{
+    QFont f = font();
+    f.setFamily(value);
+    setFont(f);
+    update();
+}
+
+void CtlScroll::setBoxText(const QString& text)
+{
+    // textChanged runs the update step when the text really changes.
+    m_valueCap->setText(text);
+}
+
+void CtlScroll::updateStep()
+{
+    bool ok = false;
+    const int32_t v = m_valueCap->text().toInt(&ok, 10);
+    if (ok) m_value = v;
+
+    const int64_t value = m_value;
+    switch (m_scrollType) {
+    case 0:
+        if (fitsInt32(value * 10 - 7)) m_thumbX = float(value * 10 - 7);
+        break;
+    case 1: m_thumbX = float(double(value) / 2.55 - 7); break;
+    case 2: m_thumbX = float(double(value) / 1.8 - 7); break;
+    case 3:
+        if (fitsInt32(value - 7)) m_thumbX = float(value - 7);
+        break;
+    default: break;
+    }
+    m_thumbY = 0;
+    m_thumbW = 16;
+    m_thumbH = 16;
+    emit Change();
+}
+
+void CtlScroll::arrowPress(bool up, int16_t button, int16_t shift, float x, float y)
+{
+    // 64-bit step so the ends of the 32-bit range stay put instead of wrapping.
+    int64_t v = int64_t(m_value) + (up ? 1 : -1);
+    if (up && v > m_maxValue) v = m_maxValue;
+    if (!up && v < m_minValue) v = m_minValue;
+    if (!fitsInt32(v)) v = m_value;
+    setBoxText(QString::number(v));
+    emit MouseUp(button, shift, x, y);
+}
+
+void CtlScroll::layoutInner()
+{
+    const int left = width() - m_vs1->width();
+    m_vs1->move(left, 0);
+    m_valueCap->move(left - m_valueCap->width() - 1, m_valueCap->y());
+}
+
+void CtlScroll::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutInner();
+}
+
+void CtlScroll::paintEvent(QPaintEvent*)
+{
+    if (m_noCaption) return;
+    QPainter g(this);
+    const float y = float((height() - m_track->height()) / 2 - 3);
+    ModGdiPlus::DrawTextPlus(g, m_normalCaption, 0, y, font().family(), m_captionFontSize,
+                             ModGdiPlus::ColorARGB(255, 0, 0, 0), ModGdiPlus::FontRegular, false, 200, false);
+}
+
+bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_up || watched == m_down) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            arrowPress(watched == m_up, ctl::VbButton(me->button()), ctl::VbShift(me->modifiers()),
+                       float(me->position().x()), float(me->position().y()));
+        }
+        return false;
+    }
+
+    if (watched == m_valueCap) {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            if (ke->key() == Qt::Key_Backspace) return false;
+            const QString t = ke->text();
+            const bool command = ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+            if (command) return true;  // paste, cut, undo shortcuts and other control characters
+            if (t.isEmpty()) return false;  // caret and editing keys carry no character
+            for (QChar c : t)
+                if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
+            return false;
+        }
+        case QEvent::KeyRelease: emit MouseKeyUp(); return false;
+        case QEvent::FocusIn: m_valueCap->selectAll(); return false;
+        default: return false;
+        }
+    }
+
+    if (watched == m_track) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            const QPointF p = me->position();
+            m_dragging = p.x() >= m_thumbX && p.x() < m_thumbX + m_thumbW && p.y() >= m_thumbY &&
+                         p.y() < m_thumbY + m_thumbH;
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!m_dragging) return true;
+            auto* me = static_cast<QMouseEvent*>(e);
+            const double x = me->position().x();
+            // The scales of types 1 to 3 end at 255, 180 and 100; the drag keeps to that end
+            // without rewriting MaxValue, so the arrow buttons keep the host's bound.
+            double candidate = 0;
+            int64_t limit = m_maxValue;
+            switch (m_scrollType) {
+            case 0: candidate = x / 10; break;
+            case 1: candidate = x * 2.55; limit = 255; break;
+            case 2: candidate = x * 1.8; limit = 180; break;
+            case 3: candidate = x; limit = 100; break;
+            default: break;
+            }
+            int64_t v = num::CLng(candidate);
+            if (v > limit) v = limit;
+            if (v < 0) v = 0;
+            setBoxText(QString::number(v));
+            updateStep();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            m_dragging = false;
+            int16_t button = ctl::VbButton(me->button());
+            int16_t shift = ctl::VbShift(me->modifiers());
+            float x = float(me->position().x());
+            float y = float(me->position().y());
+            emit MouseUp(button, shift, x, y);
+            return true;
+        }
+        default: return false;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void CtlScroll::ReadProperties(const QVariantMap& bag)
+{
+    m_scrollStyle = ctl::BagInt(bag, QStringLiteral("ScrollStyle"), 0);
+    m_noCaption = ctl::BagBool(bag, QStringLiteral("NoCaption"), false);
+    m_normalCaption = ctl::BagRead(bag, QStringLiteral("NormalCaption"), QString()).toString();
+    m_scrollType = ctl::BagInt(bag, QStringLiteral("ScrollType"), 1);
+    m_captionFontSize = int16_t(ctl::BagInt(bag, QStringLiteral("CaptionFontsize"), 8));
+    setCaptionFont(ctl::BagRead(bag, QStringLiteral("CaptionFont"), QStringLiteral("Tahoma")).toString());
+    m_value = ctl::BagInt(bag, QStringLiteral("ColorValue"), 1);
+    m_maxValue = ctl::BagInt(bag, QStringLiteral("MaxValue"), 1);
+    m_minValue = ctl::BagInt(bag, QStringLiteral("MinValue"), 0);
+    setEnabled(ctl::BagBool(bag, QStringLiteral("Enabled"), false));
+    setBoxText(QString::number(m_value));
+    layoutInner();
+    update();
+}
+
+QVariantMap CtlScroll::WriteProperties() const
+{
+    QVariantMap bag;
+    auto put = [&bag](const char* key, const QVariant& v, const QVariant& def) {
+        if (v != def) bag.insert(QString::fromLatin1(key), v);
+    };
+    put("ScrollStyle", m_scrollStyle, 0);
+    put("NoCaption", m_noCaption, false);
+    put("NormalCaption", m_normalCaption, QString());
+    put("ScrollType", m_scrollType, 1);
+    put("CaptionFontsize", int(m_captionFontSize), 8);
+    put("CaptionFont", CaptionFont(), QStringLiteral("Tahoma"));
+    put("ColorValue", m_value, 1);
+    put("MaxValue", m_maxValue, 1);
+    put("MinValue", m_minValue, 0);
+    put("Enabled", isEnabled(), false);
+    return bag;
+}

@@ -1,0 +1,209 @@
+#include "CtlTestInput.h"
+#include "TestSupport.h"
+#include "controls/CtlScroll.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+// Records the events as letters: C = Change, U = MouseUp, K = MouseKeyUp.
+struct Recorder {
+    QString log;
+    int16_t lastButton = 0;
+    explicit Recorder(CtlScroll& s)
+    {
+        QObject::connect(&s, &CtlScroll::Change, [this] { log += 'C'; });
+        QObject::connect(&s, &CtlScroll::MouseUp, [this](int16_t& b, int16_t&, float&, float&) {
+            log += 'U';
+            lastButton = b;
+        });
+        QObject::connect(&s, &CtlScroll::MouseKeyUp, [this] { log += 'K'; });
+    }
+    std::string take() { return std::exchange(log, QString()).toStdString(); }
+};
+
+void typeText(CtlScroll& s, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(s.valueBox(), &press);
+    }
+}
+
+void up(CtlScroll& s, Qt::MouseButton b = Qt::LeftButton)
+{
+    ctltest::press(s.upButton(), {3, 3}, b);
+    ctltest::release(s.upButton(), {3, 3}, b);
+}
+void down(CtlScroll& s)
+{
+    ctltest::press(s.downButton(), {3, 3});
+    ctltest::release(s.downButton(), {3, 3});
+}
+
+}  // namespace
+
+// Arrows at the bounds and the ends of the 32-bit range, typed values, letters and the
+// same value written twice: value and event order after each action.
+TEST(CtlScroll, ActionTable)
+{
+    CtlScroll s;
+    s.setMinValue(5);
+    s.setMaxValue(255);
+    Recorder rec(s);
+    const int32_t kMax = std::numeric_limits<int32_t>::max();
+    const int32_t kMin = std::numeric_limits<int32_t>::min();
+
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        int32_t value;
+        const char* events;
+    };
+    const Row rows[] = {
+        {"set 255: the text changes, then the direct step", [&] { s.setColorValue(255); }, 255, "CC"},
+        {"same value again", [&] { s.setColorValue(255); }, 255, "C"},
+        {"up at the bound", [&] { up(s); }, 255, "U"},
+        {"right button steps too", [&] { s.setColorValue(100); rec.take(); up(s, Qt::RightButton); }, 101, "CU"},
+        {"typed above the bound", [&] { s.valueBox()->selectAll(); typeText(s, "999"); }, 999, "CCC"},
+        {"up pulls back to the bound", [&] { up(s); }, 255, "CU"},
+        {"down from above the bound", [&] { s.setColorValue(999); rec.take(); down(s); }, 998, "CU"},
+        {"down at the bound", [&] { s.setColorValue(5); rec.take(); down(s); }, 5, "U"},
+        {"letters refused", [&] { typeText(s, "ab-+ "); }, 5, ""},
+        {"digits appended", [&] { s.valueBox()->end(false); typeText(s, "0"); }, 50, "C"},
+        {"emptied box keeps the value",
+         [&] {
+             s.valueBox()->selectAll();
+             QTest::keyClick(s.valueBox(), Qt::Key_Backspace);
+         },
+         50, "CK"},
+        {"paste shortcut refused",
+         [&] {
+             QGuiApplication::clipboard()->setText("12ab");
+             QTest::keyClick(s.valueBox(), Qt::Key_V, Qt::ControlModifier);
+         },
+         50, "KK"},
+        {"up at the top of the range",
+         [&] { s.setMaxValue(kMax); s.setColorValue(kMax); rec.take(); up(s); }, kMax, "U"},
+        {"down at the bottom of the range",
+         [&] { s.setMinValue(kMin); s.setColorValue(kMin); rec.take(); down(s); }, kMin, "U"},
+        {"out-of-range text keeps the value", [&] { s.valueBox()->setText("99999999999"); }, kMin, "C"},
+    };
+    for (const Row& r : rows) {
+        r.act();
+        EXPECT_EQ(s.ColorValue(), r.value) << r.what;
+        EXPECT_EQ(rec.take(), std::string(r.events)) << r.what;
+    }
+    // Typed values are not clamped and the bounds are never compared on write.
+    EXPECT_EQ(s.MaxValue(), kMax);
+}
+
+// A drag per scale: press inside the thumb, move, release. The value follows the pointer on
+// the scale of the type, never below 0, and the host's MaxValue survives the drag.
+TEST(CtlScroll, DragPerScrollType)
+{
+    struct Row {
+        int32_t type;
+        int32_t start;
+        double toX;
+        int32_t value;
+        int32_t maxAfter;
+    };
+    const Row rows[] = {
+        {0, 1, 37, 4, 150},     // 37 / 10 = 3.7
+        {0, 1, 2000, 150, 150}, // limited by MaxValue
+        {0, 1, 25, 2, 150},     // 2.5 goes to the even neighbour
+        {0, 1, 35, 4, 150},     // 3.5 too
+        {1, 0, 50, 127, 150},   // 50 x 2.55 is just below 127.5 in double precision
+        {1, 0, -20, 0, 150},    // left of the origin: 0 even with MinValue 5
+        {1, 0, 130, 255, 150},  // end of the 0..255 scale
+        {2, 0, 50, 90, 150},
+        {2, 0, 150, 180, 150},
+        {3, 10, 150, 100, 150},
+        {3, 10, 42, 42, 150},
+    };
+    for (const Row& r : rows) {
+        CtlScroll s;
+        s.setMinValue(5);
+        s.setMaxValue(150);
+        s.setScrollType(r.type);
+        s.setColorValue(r.start);
+        Recorder rec(s);
+        const QRectF thumb = s.thumbRect();
+        const QPointF grab(std::max(0.0, thumb.left() + 1), thumb.top() + 1);
+        ASSERT_TRUE(thumb.contains(grab));
+        ctltest::press(s.track(), grab);
+        EXPECT_TRUE(s.dragging());
+        ctltest::move(s.track(), {r.toX, 5}, Qt::LeftButton);
+        ctltest::release(s.track(), {r.toX, 5});
+        EXPECT_EQ(s.ColorValue(), r.value) << "type " << r.type << " x " << r.toX;
+        EXPECT_EQ(s.MaxValue(), r.maxAfter) << "type " << r.type;
+        // Change twice per move when the text changed, once when it did not.
+        EXPECT_EQ(rec.take(), std::string(r.value != r.start ? "CCU" : "CU")) << "type " << r.type;
+        EXPECT_FALSE(s.dragging());
+        // The arrows still stop at the host's bound.
+        s.setColorValue(150);
+        up(s);
+        EXPECT_EQ(s.ColorValue(), 150);
+    }
+}
+
+TEST(CtlScroll, TrackPressOutsideThumbDoesNotDrag)
+{
+    CtlScroll s;
+    s.setColorValue(100);  // thumb at x 32.2 .. 48.2 on the 0..255 scale
+    Recorder rec(s);
+    ctltest::press(s.track(), {2, 5});
+    ctltest::move(s.track(), {60, 5}, Qt::LeftButton);
+    ctltest::release(s.track(), {60, 5}, Qt::RightButton);
+    EXPECT_EQ(s.ColorValue(), 100);
+    EXPECT_EQ(rec.take(), "U");
+    EXPECT_EQ(rec.lastButton, 2);
+}
+
+// The thumb position overflows for huge values with the 10-pixel scale: it stays put.
+TEST(CtlScroll, ThumbOverflowKeepsPosition)
+{
+    CtlScroll s;
+    s.setScrollType(0);
+    s.setColorValue(3);
+    const float before = float(s.thumbRect().x());
+    EXPECT_FLOAT_EQ(before, 23.0f);
+    Recorder rec(s);
+    s.setColorValue(300000000);
+    EXPECT_EQ(s.ColorValue(), 300000000);
+    EXPECT_FLOAT_EQ(float(s.thumbRect().x()), before);
+    EXPECT_EQ(rec.take(), "CC");
+}
+
+TEST(CtlScroll, DesignDataAndLayout)
+{
+    CtlScroll s;
+    Recorder rec(s);
+    s.ReadProperties({{"colorvalue", 48}, {"MINVALUE", 5}, {"MaxValue", 255}, {"Enabled", true}});
+    EXPECT_EQ(rec.take(), "C");
+    EXPECT_EQ(s.ColorValue(), 48);
+    EXPECT_TRUE(s.isEnabled());
+    const QVariantMap out = s.WriteProperties();
+    EXPECT_EQ(out, (QVariantMap{{"ColorValue", 48}, {"MinValue", 5}, {"MaxValue", 255}, {"Enabled", true}}));
+
+    // A stored value equal to the box's design text "0" raises nothing while loading.
+    CtlScroll zero;
+    Recorder rz(zero);
+    zero.ReadProperties({{"ColorValue", 0}});
+    EXPECT_EQ(rz.take(), "");
+    EXPECT_FALSE(zero.isEnabled());
+
+    // The hosts' 57 x 25 size: buttons at x 32, value box at x 1.
+    s.resize(57, 25);
+    s.show();
+    EXPECT_EQ(s.upButton()->parentWidget()->x(), 32);
+    EXPECT_EQ(s.valueBox()->x(), 1);
+}

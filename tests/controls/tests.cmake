@@ -1,0 +1,19 @@
+# Control tests use Qt's test events for keys; the demo window shows every control for
+# screenshots and real input under Xvfb.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+foreach(_t controls_test_scroll controls_test_scroll2 controls_test_title controls_test_tips
+           controls_test_captions controls_test_layers)
+  if(TARGET ${_t})
+    target_link_libraries(${_t} PRIVATE Qt6::Test)
+  endif()
+endforeach()
+
+if(TARGET controls AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/demo_controls.cpp)
+  add_executable(demo_controls ${CMAKE_CURRENT_LIST_DIR}/demo_controls.cpp)
+  target_link_libraries(demo_controls PRIVATE controls Qt6::Widgets)
+  vc_add_resources(demo_controls)
+endif()
+
+# Generator of the controls' artwork in resources/controls (its output is committed).
+add_executable(make_control_art ${PROJECT_SOURCE_DIR}/resources/controls/gen/make_control_art.cpp)
+target_link_libraries(make_control_art PRIVATE Qt6::Gui)
