@@ -4,8 +4,16 @@
 #include "editor/ColorSlots.h"
 #include "editor/IconLayer.h"
 #include "editor/MainLayout.h"
+#include "controls/CtlCaptions.h"
+#include "controls/CtlScroll.h"
+#include "controls/CtlScroll2.h"
+#include "controls/CtlTips.h"
+#include "controls/CtlTitle.h"
+#include "controls/ToolBarvs.h"
 #include "editor/StandInControls.h"
 #include "imaging/DIBSave.h"
+
+#include <functional>
 
 #include <QImage>
 #include <QMainWindow>
@@ -22,14 +30,9 @@ class QMenu;
 class QScrollBar;
 class ClsFilters;
 
-// The program's own controls as the window uses them.
-using ToolBarvs = standin::ToolBarvs;
-using CtlTitle = standin::CtlTitle;
-using CtlScroll2 = standin::CtlScroll2;
-using CtlScroll = standin::CtlScroll;
-using CtlCaptions = standin::CtlCaptions;
+// The layer list control is not in the controls library yet; the window uses its stand-in.
 using CtlLayers = standin::CtlLayers;
-using CtlTips = standin::CtlTips;
+class FrmPrompt;
 
 // A picture box that keeps what is drawn on it (its Image) and reports clicks.
 class PictureBox : public QWidget {
@@ -158,8 +161,10 @@ public:
     void Form_Unload();
     // The open request; cancel answers the sender (0 accepted).
     void Form_LinkExecute(const QString& CmdStr, int16_t& Cancel);
-    // Save-changes question: 2 Yes, 1 No, 0 Cancel.
+    // Save-changes question (FrmPrompt): 2 Yes, 1 No, 0 Cancel. Tests answer it through
+    // PromptHook instead of the modal dialog.
     int AskSaveChanges();
+    std::function<int()> PromptHook;
 
     // ---- layout and panels ----
     void Form_Resize();
@@ -237,6 +242,7 @@ private:
     void Timer1_Timer();
     void Timer3_Timer();
     void Timer7_Timer();
+    QPointer<FrmPrompt> m_prompt;
     bool m_unloaded = false;
     bool m_inResize = false;
     bool m_ownsClipboard = false;

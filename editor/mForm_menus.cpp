@@ -2,7 +2,6 @@
 // items come with their own areas.
 #include "editor/mForm.h"
 
-#include "editor/EditorArt.h"
 
 #include <QAction>
 #include <QMenu>
@@ -101,64 +100,22 @@ void mForm::BuildMenus()
 void mForm::BuildToolbars()
 {
     const MainGeometry d;
-    auto icon32 = [](const char* n) { return art::Icon(QString::fromLatin1(n), 32); };
-    auto icon16 = [](const char* n) { return art::Icon(QString::fromLatin1(n), 16); };
-
-    ToolBarvs1 = new ToolBarvs(Surface, false, 32);
+    // Each toolbar reads its buttons, images and look from its design data.
+    auto make = [this](QWidget* parent, const char* key) {
+        auto* t = new ToolBarvs(parent);
+        t->setObjectName(QString::fromLatin1(key));
+        t->LoadDesign(QString::fromLatin1(key));
+        return t;
+    };
+    ToolBarvs1 = make(Surface, "ToolBarvs1");
     ToolBarvs1->setGeometry(d.ToolBarvs1);
-    ToolBarvs1->AddButton(QStringLiteral("New"), QStringLiteral("New"), icon32("New"));
-    ToolBarvs1->AddButton(QString(), QStringLiteral("Open"), icon32("Open"));
-    ToolBarvs1->AddButton(QString(), QStringLiteral("Import"), icon32("Import"), false, false);
-    ToolBarvs1->AddButton(QString(), QStringLiteral("Save"), icon32("Save"), false, false);
-    ToolBarvs1->AddSplit();
-    ToolBarvs1->AddButton(QString(), QStringLiteral("Undo"), icon32("Undo"), false, false);
-    ToolBarvs1->AddButton(QString(), QStringLiteral("Redo"), icon32("Redo"), false, false);
-    ToolBarvs1->AddSplit();
-    ToolBarvs1->AddButton(QString(), QStringLiteral("Zoom In"), icon32("ZoomIn"), false, false);
-    ToolBarvs1->AddButton(QString(), QStringLiteral("Zoom Out"), icon32("ZoomOut"), false, false);
-    ToolBarvs1->AddButton(QStringLiteral("Original Size"), QStringLiteral("Original Size"), icon32("Original"), true,
-                          false);
-    ToolBarvs1->AddSplit();
-    ToolBarvs1->AddButton(QStringLiteral("Icon Library"), QStringLiteral("Icon Library"), icon32("Library"));
-
-    ToolBarvs2 = new ToolBarvs(Surface, true, 16);
+    ToolBarvs2 = make(Surface, "ToolBarvs2");
     ToolBarvs2->setGeometry(d.ToolBarvs2);
-    const std::pair<const char*, const char*> tools[] = {
-        {"Move", "Move tool"}, {"Selection", "Selection tool"}, {nullptr, nullptr},
-        {"Pencil", "Pencil tool"}, {"Line", "Line tool"}, {"Ellipse", "Ellipse tool"},
-        {"FilledEllipse", "Filled Ellipse tool"}, {"Rectangle", "Rectangle tool"},
-        {"FilledRectangle", "Filled Rectangle tool"}, {nullptr, nullptr}, {"Pick", "Color Pick tool"},
-        {"Eraser", "Erase tool"}};
-    for (auto [img, tip] : tools) {
-        if (!img) ToolBarvs2->AddSplit();
-        else ToolBarvs2->AddButton(QString(), QString::fromLatin1(tip), icon16(img), true);
-    }
-
-    ToolBarvs3 = new ToolBarvs(Surface, false, 16);
-    ToolBarvs3->AddButton(QString(), QStringLiteral("Solid"), icon16("Solid"));
-    ToolBarvs3->AddButton(QString(), QStringLiteral("Horizontal Gradient"), icon16("HGradient"));
-    ToolBarvs3->AddButton(QString(), QStringLiteral("Vertical Gradient"), icon16("VGradient"));
-    ToolBarvs3->AddButton(QString(), QStringLiteral("Radial Gradient"), icon16("RGradient"));
-    ToolBarvs5 = new ToolBarvs(Surface, false, 16);
-    ToolBarvs5->AddButton(QString(), QStringLiteral("Rectangle Selection"), icon16("RectSel"));
-    ToolBarvs5->AddButton(QString(), QStringLiteral("Ellipse Selection"), icon16("EllipseSel"));
-    ToolBarvs5->AddButton(QString(), QStringLiteral("Polygon Selection"), icon16("PolygonSel"));
-    ToolBarvs6 = new ToolBarvs(Surface, false, 16);
-    ToolBarvs6->AddButton(QString(), QStringLiteral("Brush Eraser"), icon16("BrushEraser"));
-    ToolBarvs6->AddButton(QString(), QStringLiteral("Pencil Eraser"), icon16("PencilEraser"));
-    for (ToolBarvs* t : {ToolBarvs3, ToolBarvs5, ToolBarvs6}) {
-        t->resize(200, 30);
-        t->resize(t->preferredSize());
-        t->setVisible(false);
-    }
-
-    ToolBarvs4 = new ToolBarvs(RightPic, false, 16);
+    ToolBarvs3 = make(Surface, "ToolBarvs3");
+    ToolBarvs5 = make(Surface, "ToolBarvs5");
+    ToolBarvs6 = make(Surface, "ToolBarvs6");
+    for (ToolBarvs* t : {ToolBarvs3, ToolBarvs5, ToolBarvs6}) t->setVisible(false);
+    ToolBarvs4 = make(RightPic, "ToolBarvs4");
     ToolBarvs4->setGeometry(d.ToolBarvs4);
-    ToolBarvs4->AddButton(QString(), QStringLiteral("Import Icon..."), icon16("LayerAdd"));
-    ToolBarvs4->AddButton(QString(), QStringLiteral("Remove Layer"), icon16("LayerDel"));
-    ToolBarvs4->AddButton(QString(), QStringLiteral("Hide Layer"), icon16("Eye"));
-    ToolBarvs4->AddSplit();
-    ToolBarvs4->AddButton(QString(), QStringLiteral("Set Order"), icon16("LayerOrder"), false, false);
-    ToolBarvs4->AddButton(QStringLiteral("Merge Down"), QString(), icon16("LayerUnion"), false, false);
     ToolBarvs1->raise();
 }

@@ -2,6 +2,7 @@
 #include "editor/mForm.h"
 
 #include "editor/EditorArt.h"
+#include "controls/dialogs/FrmPrompt.h"
 #include "editor/MainSettings.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
@@ -29,6 +30,43 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& r)
     return l;
 }
 
+CtlTitle* MakeTitle(QWidget* parent, const QString& title)
+{
+    auto* t = new CtlTitle(parent);
+    t->setTitle(title);
+    return t;
+}
+
+CtlScroll2* MakeSlider(QWidget* parent, int min, int max, int value)
+{
+    auto* s = new CtlScroll2(parent);
+    s->setMinValue(int16_t(min));
+    s->setMaxValue(int16_t(max));
+    s->setScrollImage(QStringLiteral(":/controls/scroll2_thumb.png"));
+    s->setValue(int16_t(value));
+    s->setEnabled(true);
+    return s;
+}
+
+CtlScroll* MakeValueSlider(QWidget* parent, int min, int max, int value)
+{
+    auto* s = new CtlScroll(parent);
+    s->resize(57, 25);
+    s->setMinValue(min);
+    s->setMaxValue(max);
+    s->setColorValue(value);
+    s->setEnabled(true);
+    return s;
+}
+
+CtlCaptions* MakeCaption(QWidget* parent, const QString& text)
+{
+    auto* c = new CtlCaptions(parent);
+    c->setTipImage(QStringLiteral(":/controls/caption_tip.png"));
+    c->setCaption(text);
+    return c;
+}
+
 QLineEdit* MakeValueBox(QWidget* parent, const QRect& r)
 {
     auto* e = new QLineEdit(QStringLiteral("0"), parent);
@@ -42,6 +80,9 @@ QLineEdit* MakeValueBox(QWidget* parent, const QRect& r)
 mForm::mForm(const QString& commandLine, QWidget* parent) : QMainWindow(parent), CommandLine(commandLine)
 {
     setWindowTitle(QStringLiteral("Marwenly Vellumcraft 8"));
+    QFont designFont(QStringLiteral("Verdana"));
+    designFont.setPointSizeF(8.25);
+    setFont(designFont);
     setWindowIcon(QIcon(QPixmap::fromImage(art::Icon(QStringLiteral("AppIcon"), 64))));
     resize(mainsettings::DesignWidthTwips / mainsettings::TwipsPerPixel,
            mainsettings::DesignHeightTwips / mainsettings::TwipsPerPixel);
@@ -72,11 +113,11 @@ void mForm::BuildControls()
     RightPic = new QWidget(Surface);
     RightPic->setGeometry(d.RightPic);
     RightPic->setAutoFillBackground(true);
-    CtlTitle1 = new CtlTitle(RightPic, QStringLiteral("Icon Opacity"));
-    CtlTitle6 = new CtlTitle(RightPic, QStringLiteral("Icon Filter"));
-    CtlTitle2 = new CtlTitle(RightPic, QStringLiteral("HUE/Saturation"));
-    CtlTitle3 = new CtlTitle(RightPic, QStringLiteral("Icon Resize"));
-    CtlTitle5 = new CtlTitle(RightPic, QStringLiteral("Layer"));
+    CtlTitle1 = MakeTitle(RightPic, QStringLiteral("Icon Opacity"));
+    CtlTitle6 = MakeTitle(RightPic, QStringLiteral("Icon Filter"));
+    CtlTitle2 = MakeTitle(RightPic, QStringLiteral("HUE/Saturation"));
+    CtlTitle3 = MakeTitle(RightPic, QStringLiteral("Icon Resize"));
+    CtlTitle5 = MakeTitle(RightPic, QStringLiteral("Layer"));
     CtlTitle1->setGeometry(d.CtlTitle1);
     CtlTitle6->setGeometry(d.CtlTitle6);
     CtlTitle2->setGeometry(d.CtlTitle2);
@@ -86,18 +127,18 @@ void mForm::BuildControls()
     Label3[0] = MakeLabel(RightPic, QStringLiteral("Adjustment"), d.Label3_0);
     const char* names[4] = {"HUE", "Saturation", "Brightness", "Contrast"};
     for (int i = 0; i < 4; ++i) Label3[2 + i] = MakeLabel(RightPic, QString::fromLatin1(names[i]), d.Label3[i]);
-    CtlScroll21 = new CtlScroll2(RightPic, 0, 100, 0);
+    CtlScroll21 = MakeSlider(RightPic, 0, 100, 0);
     CtlScroll21->setGeometry(d.CtlScroll21);
-    Label1_1 = new CtlCaptions(RightPic,
+    Label1_1 = MakeCaption(RightPic,
                                QStringLiteral("Using the mouse drag and drop to adjust the opacity of the selected icon."));
     Label1_1->setGeometry(d.Label1_1);
-    FilterCaption = new CtlCaptions(RightPic, QString());
+    FilterCaption = MakeCaption(RightPic, QString());
     FilterCaption->setGeometry(24, 90, 217, 40);
     FilterCaption->setVisible(false);
-    HUEscroll = new CtlScroll2(RightPic, 0, 100, 0);
-    SaturationScroll = new CtlScroll2(RightPic, 0, 100, 40);
-    BrightnessScroll = new CtlScroll2(RightPic, 0, 100, 50);
-    ContrastScroll = new CtlScroll2(RightPic, 0, 100, 50);
+    HUEscroll = MakeSlider(RightPic, 0, 100, 0);
+    SaturationScroll = MakeSlider(RightPic, 0, 100, 40);
+    BrightnessScroll = MakeSlider(RightPic, 0, 100, 50);
+    ContrastScroll = MakeSlider(RightPic, 0, 100, 50);
     HUEscroll->setGeometry(d.HUEscroll);
     SaturationScroll->setGeometry(d.SaturationScroll);
     BrightnessScroll->setGeometry(d.BrightnessScroll);
@@ -107,10 +148,10 @@ void mForm::BuildControls()
     BrightnessValue = MakeValueBox(RightPic, d.BrightnessValue);
     ContrastValue = MakeValueBox(RightPic, d.ContrastValue);
     ScaleTitle = MakeLabel(RightPic, QStringLiteral("Adjustment"), d.ScaleTitle);
-    ScaleScroll = new CtlScroll2(RightPic, 0, 100, 50);
+    ScaleScroll = MakeSlider(RightPic, 0, 100, 50);
     ScaleScroll->setGeometry(d.ScaleScroll);
     ScaleValue = MakeValueBox(RightPic, d.ScaleValue);
-    Label1_3 = new CtlCaptions(RightPic,
+    Label1_3 = MakeCaption(RightPic,
                                QStringLiteral("Using the mouse drag and drop to adjust the size of the selected icon."));
     Label1_3->setGeometry(d.Label1_3);
     FocusShape = new QWidget(RightPic);
@@ -121,17 +162,17 @@ void mForm::BuildControls()
 
     BottomTips = new PictureBox(Surface);
     BottomTips->setGeometry(d.BottomTips);
-    CtlTitle4 = new CtlTitle(BottomTips, QStringLiteral("Properties"));
+    CtlTitle4 = MakeTitle(BottomTips, QStringLiteral("Properties"));
     CtlTitle4->setGeometry(d.CtlTitle4);
     MakeLabel(BottomTips, QStringLiteral("Page Width:"), QRect(12, 34, 80, 17));
-    CtlScroll1 = new CtlScroll(BottomTips, 5, 255, 48);
+    CtlScroll1 = MakeValueSlider(BottomTips, 5, 255, 48);
     CtlScroll1->move(96, 30);
     MakeLabel(BottomTips, QStringLiteral("Page Height:"), QRect(12, 66, 80, 17));
-    CtlScroll2_ = new CtlScroll(BottomTips, 5, 255, 48);
+    CtlScroll2_ = MakeValueSlider(BottomTips, 5, 255, 48);
     CtlScroll2_->move(96, 62);
     MakeLabel(BottomTips, QStringLiteral("Page Background Color:"), QRect(12, 100, 140, 17));
     WhiteColor = new PictureBox(BottomTips, Qt::white);
-    WhiteColor->setGeometry(d.WhiteColor.translated(-14, -22));
+    WhiteColor->setGeometry(d.WhiteColor.translated(-4, -22));
     Nocolor = new PictureBox(BottomTips, Qt::white);
     Nocolor->setGeometry(QRect(QPoint(0, 0), d.Nocolor.size()));
     Nocolor->Image = art::Icon(QStringLiteral("NoColor"), d.Nocolor.width());
@@ -150,20 +191,20 @@ void mForm::BuildControls()
     ExchangeColor->setToolTip(QStringLiteral("Switch Color"));
     connect(ExchangeColor, &PictureBox::Click, this, &mForm::ExchangeColor_Click);
     MakeLabel(BottomTips, QStringLiteral("Fill Color Opacity:"), QRect(186, 68, 110, 17));
-    ColorOpacity = new CtlScroll2(BottomTips, 0, 100, 100);
+    ColorOpacity = MakeSlider(BottomTips, 0, 100, 100);
     ColorOpacity->setGeometry(186, 88, 110, 17);
-    LineWidth = new CtlScroll(BottomTips, 1, 255, 1);
-    LineWidth->move(186, 112);
+    LineWidth = MakeValueSlider(BottomTips, 1, 255, 1);
+    LineWidth->move(316, 80);
 
     BrushPanel = new PictureBox(BottomTips);
     BrushPanel->setGeometry(d.BrushPanel);
     BrushPanel->setGeometry(350, 170, 170, 120);
     MakeLabel(BrushPanel, QStringLiteral("Brush Size:"), QRect(8, 6, 80, 17));
-    CtlScroll23 = new CtlScroll2(BrushPanel, 1, 100, 1);
+    CtlScroll23 = MakeSlider(BrushPanel, 1, 100, 1);
     CtlScroll23->setGeometry(8, 26, 110, 17);
     BrushSize = MakeLabel(BrushPanel, QString(), QRect(124, 26, 40, 17));
     MakeLabel(BrushPanel, QStringLiteral("Opacity:"), QRect(8, 52, 80, 17));
-    CtlScroll22 = new CtlScroll2(BrushPanel, 1, 100, 1);
+    CtlScroll22 = MakeSlider(BrushPanel, 1, 100, 1);
     CtlScroll22->setGeometry(8, 72, 110, 17);
     BrushOpacity = MakeLabel(BrushPanel, QString(), QRect(124, 72, 40, 17));
     Shape3 = new QWidget(BrushPanel);
@@ -196,25 +237,28 @@ void mForm::BuildControls()
     CloseTips->setToolTip(QStringLiteral("Close"));
     connect(CloseTips, &PictureBox::Click, this, &mForm::CloseTips_Click);
 
-    CtlTips1 = new CtlTips(Surface, 0);
-    CtlTips2 = new CtlTips(Surface, 1);
+    CtlTips1 = new CtlTips(Surface);
+    CtlTips2 = new CtlTips(Surface);
+    CtlTips2->setDirection(1);
     CtlTips1->setVisible(false);
     CtlTips2->setVisible(false);
     connect(CtlTips1, &CtlTips::CloseClick, this, &mForm::CtlTips1_CloseClick);
     connect(CtlTips2, &CtlTips::CloseClick, this, &mForm::CtlTips2_CloseClick);
 
     // events
-    connect(CtlTitle1, &CtlTitle::MouseUp, this, [this](int, int, float, float, bool c) { CtlTitle1_MouseUp(c); });
-    connect(CtlTitle2, &CtlTitle::MouseUp, this, [this](int, int, float, float, bool c) { CtlTitle2_MouseUp(c); });
-    connect(CtlTitle3, &CtlTitle::MouseUp, this, [this](int, int, float, float, bool c) { CtlTitle3_MouseUp(c); });
-    connect(CtlTitle4, &CtlTitle::MouseUp, this, [this](int, int, float, float, bool c) { CtlTitle4_MouseUp(c); });
-    connect(CtlTitle5, &CtlTitle::MouseUp, this, [this](int, int, float, float, bool c) { CtlTitle5_MouseUp(c); });
-    connect(CtlTitle6, &CtlTitle::MouseUp, this, [this](int, int, float, float, bool c) { CtlTitle6_MouseUp(c); });
+    connect(CtlTitle1, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle1_MouseUp(c); });
+    connect(CtlTitle2, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle2_MouseUp(c); });
+    connect(CtlTitle3, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle3_MouseUp(c); });
+    connect(CtlTitle4, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle4_MouseUp(c); });
+    connect(CtlTitle5, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle5_MouseUp(c); });
+    connect(CtlTitle6, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle6_MouseUp(c); });
     connect(CtlScroll1, &CtlScroll::Change, this, &mForm::CtlScroll1_Change);
     connect(CtlScroll2_, &CtlScroll::Change, this, &mForm::CtlScroll2_Change);
-    connect(CtlScroll21, &CtlScroll2::MouseDown, this, [this] { CtlScroll21_MouseDown(); });
+    connect(CtlScroll21, &CtlScroll2::MouseDown, this,
+            [this](int16_t&, int16_t&, float&, float&) { CtlScroll21_MouseDown(); });
     connect(CtlScroll21, &CtlScroll2::Change, this, [this](bool&) { CtlScroll21_Change(); });
-    connect(CtlScroll21, &CtlScroll2::MouseUp, this, [this] { CtlScroll21_MouseUp(); });
+    connect(CtlScroll21, &CtlScroll2::MouseUp, this,
+            [this](int16_t&, int16_t&, float&, float&) { CtlScroll21_MouseUp(); });
     connect(CtlScroll22, &CtlScroll2::Change, this, [this](bool&) { CtlScroll22_Change(); });
     connect(CtlScroll23, &CtlScroll2::Change, this, [this](bool&) { CtlScroll23_Change(); });
     connect(ColorOpacity, &CtlScroll2::Change, this, [this](bool&) { ColorOpacity_Change(); });
@@ -311,13 +355,11 @@ void mForm::Form_Load()
 
 int mForm::AskSaveChanges()
 {
-    // The save-changes question: Yes saves first, No discards, Cancel keeps everything.
-    const int r = platform::MsgBox(QStringLiteral("Save Icon Document? \nSave the icon document as MPVF format? You can "
-                                                  "open and continue editing the icon document next time."),
-                                   platform::MsgYesNoCancel, QStringLiteral("Vellumcraft"));
-    if (r == platform::MsgResYes) return 2;
-    if (r == platform::MsgResNo) return 1;
-    return 0;
+    if (PromptHook) return PromptHook();
+    // One dialog for the whole run: its answer outlives each showing.
+    if (!m_prompt) m_prompt = new FrmPrompt(this);
+    m_prompt->exec();
+    return m_prompt->Value();
 }
 
 void mForm::Form_LinkExecute(const QString& CmdStr, int16_t& Cancel)
