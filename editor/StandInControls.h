@@ -22,6 +22,7 @@ public:
     void DrawLayers() {}
     void RefreshDraw() { update(); }
     int RowCount() const { return int(m_rows.size()); }
+    float RowOpacity(int i) const { return i >= 0 && i < RowCount() ? m_rows[size_t(i)].opacity : 0.0f; }
 signals:
     void MouseDown(int button, int shift, float x, float y);
 
