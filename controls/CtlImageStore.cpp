@@ -9,6 +9,8 @@
 
 CtlImageStore::CtlImageStore(QWidget* parent) : QWidget(parent)
 {
+    // It shows nothing and raises nothing: presses go to the host beneath.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(32, 32);
 }
 

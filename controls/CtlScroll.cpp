@@ -192,7 +192,7 @@ void CtlScroll::paintEvent(QPaintEvent*)
 {
     if (m_noCaption) return;
     QPainter g(this);
-    const float y = float((height() - m_track->height()) / 2 - 3);
+    const float y = float((height() - m_track->height()) / 2.0 - 3);
     ModGdiPlus::DrawTextPlus(g, m_normalCaption, 0, y, font().family(), m_captionFontSize,
                              ModGdiPlus::ColorARGB(255, 0, 0, 0), ModGdiPlus::FontRegular, false, 200, false);
 }
@@ -212,7 +212,8 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         switch (e->type()) {
         case QEvent::KeyPress: {
             auto* ke = static_cast<QKeyEvent*>(e);
-            if (ke->key() == Qt::Key_Backspace) return false;
+            // Backspace edits; Tab moves the focus on, as it never reaches the box as a character.
+            if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) return false;
             const QString t = ke->text();
             const bool command = ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
             if (command) return true;  // paste, cut, undo shortcuts and other control characters

@@ -61,10 +61,7 @@ PreparedText PrepareText(QPainter& g, const QString& text, float x, float height
     t.font.setItalic(fontStyle & ModGdiPlus::FontItalic);
     t.font.setUnderline(fontStyle & ModGdiPlus::FontUnderline);
     t.font.setStrikeOut(fontStyle & ModGdiPlus::FontStrikeout);
-    if (hint >= 0 && hint <= 2) {
-        g.setRenderHint(QPainter::TextAntialiasing, true);
-        t.font.setHintingPreference(hint == 2 ? QFont::PreferNoHinting : QFont::PreferFullHinting);
-    }
+    if (hint >= 0 && hint <= 2) g.setRenderHint(QPainter::TextAntialiasing, true);  // else the default
     const QFontMetricsF fm(t.font, g.device());
     const double w = fm.horizontalAdvance(text);
     const double h = fm.height();

@@ -135,6 +135,7 @@ TEST(ToolBarvsGallery, InteractiveWindow)
         auto bar = hostBar(n, look);
         ToolBarvs* b = bar.get();
         b->setFixedSize(b->size());
+        b->setAttribute(Qt::WA_AlwaysShowToolTips);  // no window manager activates the window under Xvfb
         const QString name = b->objectName();
         QObject::connect(b, &ToolBarvs::MouseDown, [name, b](short i) {
             std::printf("%s MouseDown %d pressed=%d\n", qPrintable(name), i, int(b->GetButtonPressState(i)));
@@ -152,6 +153,7 @@ TEST(ToolBarvsGallery, InteractiveWindow)
         else grid->addWidget(b, row++, 0, Qt::AlignLeft);
         keep.push_back(std::move(bar));
     }
+    window.setAttribute(Qt::WA_AlwaysShowToolTips);
     window.move(0, 0);
     window.show();
     qApp->exec();

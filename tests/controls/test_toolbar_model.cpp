@@ -3,6 +3,7 @@
 #include "controls/ToolBarvsBag.h"
 #include "platform/MessageBox.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,4 +288,31 @@ TEST(ToolBarvsModel, MembersCheckTheirRange)
     EXPECT_EQ(bar.MenuClick(), QString("Entry"));
     EXPECT_EQ(bar.MenuClick(), QString());
     EXPECT_EQ(bar.FontSize(), 8);  // 8.25 points
+}
+
+TEST(ToolBarvsModel, AddImageBuildsTheStripFromFiles)
+{
+    QTemporaryDir dir;
+    ToolBarvs::setImageFolder(dir.path());
+    testsupport::solidImage(16, 16, 0xFFFF0000).save(dir.filePath("a.png"));
+    testsupport::solidImage(16, 16, 0xFF0000FF).save(dir.filePath("Zoom In.png"));
+    ToolBarvs bar;
+    bar.setIcoSizeW(16);
+    bar.setIcoSizeH(16);
+    bar.setButtonCounts(13);
+    bar.setAddImage("a.png,1,Zoom In.png");  // shorter than the buttons: the rest stay empty
+    ToolBarvs::setImageFolder(QString());
+    EXPECT_EQ(bar.AddImage(), QString("a.png,1,Zoom In.png"));
+    ASSERT_EQ(bar.ButtonArray().size(), 13);
+    EXPECT_EQ(bar.ButtonArray()[10], QString("11,Y,Original Size,,Original Size,1,0,1"));  // the main-bar set
+    const QImage strip = bar.Strip().Bitmap().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(strip.size(), QSize(500, 16));
+    EXPECT_EQ(strip.pixel(8, 8), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(strip.pixel(24, 8)), 0);
+    EXPECT_EQ(strip.pixel(40, 8), 0xFF0000FFu);
+    EXPECT_EQ(qAlpha(strip.pixel(56, 8)), 0);
+    // the bytes the design data would keep decode to the same strip
+    ToolBarvs copy;
+    copy.setnImage(bar.nImage());
+    EXPECT_EQ(copy.Strip().Bitmap().convertToFormat(QImage::Format_ARGB32), strip);
 }

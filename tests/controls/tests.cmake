@@ -17,3 +17,11 @@ endif()
 # Generator of the controls' artwork in resources/controls (its output is committed).
 add_executable(make_control_art ${PROJECT_SOURCE_DIR}/resources/controls/gen/make_control_art.cpp)
 target_link_libraries(make_control_art PRIVATE Qt6::Gui)
+
+# Real pointer input on the demo window under Xvfb.
+find_program(VC_XVFB_RUN xvfb-run)
+find_program(VC_XDOTOOL xdotool)
+if(VC_XVFB_RUN AND VC_XDOTOOL AND TARGET demo_controls)
+  add_test(NAME controls_e2e_xvfb COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e_controls.sh $<TARGET_FILE:demo_controls>)
+  set_tests_properties(controls_e2e_xvfb PROPERTIES TIMEOUT 120)
+endif()

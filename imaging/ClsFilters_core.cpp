@@ -1,0 +1,132 @@
+// Hit regions and edge antialiasing: the two pixel members most others rest on.
+#include "imaging/ClsFilters.h"
+
+#include "imaging/PixelView.h"
+
+#include <QPainter>
+#include <QRect>
+#include <QVector>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QImage asArgb(const QImage& img)
+{
+    return img.format() == QImage::Format_ARGB32 ? img : img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Fills a run of row y from P = x towards `dir`, n pixels long, with C's colour at alpha
+// A \ 2 at P, A \ 3 next, ... A \ (n + 1) at the far end.
+inline void fillStep(BGRA* target, int x, int dir, int n, const BGRA& c)
+{
+    for (int j = 0; j < n; ++j) {
+        BGRA& p = target[x + dir * j];
+        p.b = c.b;
+        p.g = c.g;
+        p.r = c.r;
+        p.a = static_cast<uint8_t>(c.a / (j + 2));
+    }
+}
+
+// Scans row y from x in direction dir (-1 or +1) against the tested row. Returns the run
+// length n >= 1 when the tested row turns transparent before row y meets an opaque pixel,
+// 0 when the case is abandoned or the scan leaves the image.
+inline int scanStep(const BGRA* row, const BGRA* tested, int x, int dir, int w)
+{
+    for (int i = x; i >= 0 && i < w; i += dir) {
+        if (row[i].a != 0) return 0;
+        if (tested[i].a == 0) return i > x ? i - x : x - i;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void ClsFilters::CreateRegion(QPainter* /*Grap*/, const QImage& img, QRegion& rRegion, int32_t Level)
+{
+    rRegion = QRegion();
+    if (img.isNull()) return;
+    const QImage src = asArgb(img);
+    const ConstPixelView view(src);
+    const int w = view.width();
+    const int h = view.height();
+
+    // Rows with the same runs as the band above are merged into it (taller rectangles), which
+    // is the banded form QRegion keeps itself, so equal pixel sets compare equal.
+    QVector<QRect> runs;
+    runs.reserve(h * 2);
+    qsizetype bandStart = 0;  // first rectangle of the current band
+    for (int y = 0; y < h; ++y) {
+        const BGRA* row = view.row(y);
+        const qsizetype rowStart = runs.size();
+        int x = 0;
+        while (x < w) {
+            while (x < w && int32_t(row[x].a) < Level) ++x;
+            if (x >= w) break;
+            const int x0 = x;
+            while (x < w && int32_t(row[x].a) >= Level) ++x;
+            runs.append(QRect(x0, y, x - x0, 1));
+        }
+        const qsizetype n = runs.size() - rowStart;
+        if (n == 0) continue;
+        const qsizetype bandLen = rowStart - bandStart;
+        bool same = bandLen == n && runs[bandStart].bottom() == y - 1;
+        for (qsizetype i = 0; same && i < n; ++i)
+            same = runs[bandStart + i].left() == runs[rowStart + i].left() &&
+                   runs[bandStart + i].width() == runs[rowStart + i].width();
+        if (same) {
+            for (qsizetype i = 0; i < n; ++i) runs[bandStart + i].setBottom(y);
+            runs.resize(rowStart);
+        } else {
+            bandStart = rowStart;
+        }
+    }
+    if (!runs.isEmpty()) rRegion.setRects(runs.constData(), int(runs.size()));
+}
+
+void ClsFilters::AntialiasEdge(QImage& img, int32_t /*Level*/)
+{
+    if (img.isNull()) return;
+    if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+    PixelView dst(img);
+    const int w = dst.width();
+    const int h = dst.height();
+
+    // Every test reads the unchanged source. Fills only touch row y, so the source is the
+    // saved copies of rows y - 1 and y plus row y + 1 of the image itself, which is not
+    // written yet: two row buffers instead of a copy of the whole image.
+    std::vector<BGRA> savedAbove(static_cast<size_t>(w)), savedRow(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        BGRA* out = dst.row(y);
+        std::swap(savedAbove, savedRow);
+        std::copy(out, out + w, savedRow.begin());
+        const BGRA* row = savedRow.data();
+        const BGRA* above = y > 0 ? savedAbove.data() : nullptr;
+        const BGRA* below = y + 1 < h ? dst.row(y + 1) : nullptr;
+        for (int x = 0; x < w; ++x) {
+            if (row[x].a != 0) continue;
+            const bool right = x + 1 < w && row[x + 1].a != 0;
+            const bool left = x > 0 && row[x - 1].a != 0;
+            if (!right && !left) continue;
+            // Cases in their fixed order: below+right, below+left, above+right, above+left.
+            if (below && below[x].a != 0) {
+                if (right) {
+                    if (int n = scanStep(row, below, x, -1, w)) fillStep(out, x, -1, n, row[x + 1]);
+                }
+                if (left) {
+                    if (int n = scanStep(row, below, x, +1, w)) fillStep(out, x, +1, n, row[x - 1]);
+                }
+            }
+            if (above && above[x].a != 0) {
+                if (right) {
+                    if (int n = scanStep(row, above, x, -1, w)) fillStep(out, x, -1, n, row[x + 1]);
+                }
+                if (left) {
+                    if (int n = scanStep(row, above, x, +1, w)) fillStep(out, x, +1, n, row[x - 1]);
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,157 @@
+// Reflection, shade and drop shadow layers, and the two erasers.
+#include "imaging/ClsFilters.h"
+
+#include "imaging/PixelView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QImage argbCopy(const QImage& img)
+{
+    if (img.isNull()) return {};
+    QImage copy = img.format() == QImage::Format_ARGB32 ? img.copy() : img.convertToFormat(QImage::Format_ARGB32);
+    return copy;
+}
+
+// Alpha of row y scaled by y / H (integer division): row 0 transparent, the last row keeps
+// (H - 1) / H.
+void fadeToTop(QImage& img, bool black)
+{
+    PixelView v(img);
+    const int64_t H = v.height();
+    for (int y = 0; y < v.height(); ++y) {
+        BGRA* row = v.row(y);
+        for (int x = 0; x < v.width(); ++x) {
+            BGRA& p = row[x];
+            if (black) p.b = p.g = p.r = 0;
+            p.a = uint8_t((int64_t(p.a) * y) / H);
+        }
+    }
+}
+
+// Largest canvas Shadow builds (pixels); beyond it the result is a null image.
+constexpr int64_t kMaxShadowPixels = int64_t(1) << 26;
+
+}  // namespace
+
+void ClsFilters::Reflection(const QImage& oImg, QImage& nImg, int32_t& topOff)
+{
+    nImg = argbCopy(oImg);
+    topOff = 0;
+    if (nImg.isNull()) return;
+    const ConstPixelView v(nImg);
+    int maxY = 0;
+    for (int y = v.height() - 1; y >= 0 && maxY == 0; --y) {
+        const BGRA* row = v.row(y);
+        for (int x = 0; x < v.width(); ++x)
+            if (row[x].a >= 150) {
+                maxY = y;
+                break;
+            }
+    }
+    fadeToTop(nImg, false);
+    topOff = nImg.height() - maxY - 1;
+}
+
+void ClsFilters::GradientBlack(const QImage& oImg, QImage& nImg)
+{
+    nImg = argbCopy(oImg);
+    if (nImg.isNull()) return;
+    fadeToTop(nImg, true);
+}
+
+void ClsFilters::Shadow(const QImage& oImg, QImage& nImg, int16_t Level)
+{
+    nImg = QImage();
+    if (oImg.isNull()) return;
+    const QImage src = oImg.format() == QImage::Format_ARGB32 ? oImg : oImg.convertToFormat(QImage::Format_ARGB32);
+    const int L = std::max<int>(0, Level);
+    const int W = src.width(), H = src.height();
+    const int64_t W2 = int64_t(W) + 2 * L, H2 = int64_t(H) + 2 * L;
+    if (W2 * H2 > kMaxShadowPixels) return;
+    QImage out(int(W2), int(H2), QImage::Format_ARGB32);
+    if (out.isNull()) return;
+    out.fill(Qt::transparent);
+
+    // Summed-area table of the working alpha (the source at the canvas's top-left corner,
+    // 0 elsewhere), so each block sum costs four reads whatever the radius.
+    const int cw = int(W2), ch = int(H2);
+    std::vector<int64_t> sat(size_t(cw + 1) * size_t(ch + 1), 0);
+    const ConstPixelView sv(src);
+    for (int y = 0; y < ch; ++y) {
+        const BGRA* row = y < H ? sv.row(y) : nullptr;
+        int64_t rowSum = 0;
+        int64_t* cur = sat.data() + size_t(y + 1) * size_t(cw + 1);
+        const int64_t* prev = sat.data() + size_t(y) * size_t(cw + 1);
+        for (int x = 0; x < cw; ++x) {
+            if (row && x < W) rowSum += row[x].a;
+            cur[x + 1] = prev[x + 1] + rowSum;
+        }
+    }
+    auto at = [&](int x, int y) { return sat[size_t(y) * size_t(cw + 1) + size_t(x)]; };
+
+    PixelView ov(out);
+    for (int y = 0; y < ch; ++y) {
+        const int y0 = std::max(0, y - L), y1 = std::min(ch - 1, y + L);
+        const BGRA* srow = y < H ? sv.row(y) : nullptr;
+        BGRA* orow = ov.row(y);
+        for (int x = 0; x < cw; ++x) {
+            const int x0 = std::max(0, x - L), x1 = std::min(cw - 1, x + L);
+            // The centre counts once on its own and once more inside its block.
+            const int64_t own = (srow && x < W) ? srow[x].a : 0;
+            const int64_t sum = own + at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0);
+            const int64_t count = 1 + int64_t(x1 - x0 + 1) * (y1 - y0 + 1);
+            orow[x].a = uint8_t(sum / count);
+        }
+    }
+    nImg = out;
+}
+
+void ClsFilters::EraseColor(QImage& img, int32_t x, int32_t y, int32_t Opacity)
+{
+    if (img.isNull()) return;
+    if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
+    PixelView v(img);
+    BGRA& p = v(x, y);
+    const double val = std::nearbyint(double(p.a) * (double(Opacity) / 100.0));
+    if (val < 0 || val > 255) return;  // an alpha outside 0..255 leaves the pixel as it was
+    p.a = uint8_t(val);
+}
+
+void ClsFilters::EraseTool(QPainter* /*hdc*/, QImage& img, int32_t x, int32_t y, int32_t d, int32_t Pressure,
+                           bool /*isLoad*/)
+{
+    if (img.isNull()) return;
+    if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+    const int W = img.width(), H = img.height();
+    const double rr = std::nearbyint(double(d) * 0.5 + d);
+    if (rr <= 0 || rr > 1.0e6) return;  // radius 0 erases nothing
+    const int r = int(rr);
+    const double P = double(Pressure) * 5;
+
+    const int64_t left = std::max<int64_t>(0, int64_t(x) - r);
+    const int64_t top = std::max<int64_t>(0, int64_t(y) - r);
+    const int64_t right = std::min<int64_t>(W - 1, int64_t(x) + r);
+    const int64_t bottom = std::min<int64_t>(H - 1, int64_t(y) + r);
+    if (right <= left || bottom <= top) return;
+
+    PixelView v(img);
+    const float fx = float(x), fy = float(y);
+    for (int py = int(top); py <= int(bottom); ++py) {
+        BGRA* row = v.row(py);
+        const float dy = float(py) - fy;
+        for (int px = int(left); px <= int(right); ++px) {
+            const float dx = float(px) - fx;
+            const double dist = std::sqrt(double(dx) * dx + double(dy) * dy);
+            if (dist >= r) continue;
+            double val = std::nearbyint(row[px].a - (1.0 - dist / r) * P);
+            if (val < 0) val = 0;
+            // A negative pressure would raise alpha; the eraser never does.
+            if (val < row[px].a) row[px].a = uint8_t(val);
+        }
+    }
+}
