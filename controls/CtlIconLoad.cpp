@@ -1,5 +1,7 @@
 #include "controls/CtlIconLoad.h"
 
+#include "controls/CtlCommon.h"
+
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
 
@@ -146,12 +148,18 @@ void CtlIconLoad::GetBestFitInfo(float SrcW, float SrcH, float DstW, float DstH,
 void CtlIconLoad::setColor(int32_t oleColor)
 {
     m_color = oleColor;
-    const uint32_t u = uint32_t(oleColor);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF)));
+    pal.setColor(QPalette::Window, ctl::OleToQColor(oleColor));
     setPalette(pal);
     layoutParts();
 }
+
+void CtlIconLoad::ReadProperties(const QVariantMap& bag)
+{
+    setColor(ctl::BagInt(bag, QStringLiteral("Color"), m_color));
+}
+
+QVariantMap CtlIconLoad::WriteProperties() const { return {{QStringLiteral("Color"), m_color}}; }
 
 void CtlIconLoad::resizeEvent(QResizeEvent*) { layoutParts(); }
 

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QVariantMap>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,10 @@ public:
     // The control's background, an OLE colour (red in the low byte).
     int32_t Color() const { return m_color; }
     void setColor(int32_t oleColor);
+
+    // Design data: "Color" (missing: the current background), always written.
+    void ReadProperties(const QVariantMap& bag);
+    QVariantMap WriteProperties() const;
 
     // State, for the host and the tests.
     const std::vector<IconFileReader::IconFrame>& frames() const { return m_frames; }
@@ -67,7 +72,7 @@ private:
     std::vector<QRect> m_cells;
     bool m_loaded = false;
     int32_t m_selected = -1;
-    int32_t m_color = 0xF0F0F0;
+    int32_t m_color = static_cast<int32_t>(0x8000000Fu);  // the system face colour
     Strip* m_strip = nullptr;  // Picture1
     QScrollBar* m_hs1 = nullptr;
     QImage m_surface;  // what is drawn on the strip, kept between repaints

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Damaged PNG frames make the decoder warn on every input; keep the output for libFuzzer.
+// Damaged PNG frames make Qt warn on almost every input; keep the output for libFuzzer.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

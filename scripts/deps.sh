@@ -5,6 +5,7 @@ VC_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick icoutils
+  clang
 )
 
 vc_install_missing() {

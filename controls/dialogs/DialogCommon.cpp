@@ -1,5 +1,7 @@
 #include "controls/dialogs/DialogCommon.h"
 
+#include "controls/CtlCaptions.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -43,19 +45,18 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QPoint pos, QColor color
     return l;
 }
 
-QWidget* makeCaptionStrip(QWidget* parent, QRect geometry, const QString& text, QColor color, bool showTip)
+CtlCaptions* makeCaptionStrip(QWidget* parent, QRect geometry, const QString& text, int32_t oleColor, bool withTip)
 {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(geometry);
-    l->setWordWrap(true);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setContentsMargins(20, 5, 0, 0);
-    l->setFont(smallFont(QStringLiteral("Verdana")));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    Q_UNUSED(showTip);
-    return l;
+    auto* c = new CtlCaptions(parent);
+    c->setGeometry(geometry);
+    QVariantMap bag{{QStringLiteral("Caption"), text},
+                    {QStringLiteral("DisplayImage"), false},
+                    {QStringLiteral("FontName"), QStringLiteral("Verdana")},
+                    {QStringLiteral("FontSize"), 8.25},
+                    {QStringLiteral("ForeColor"), oleColor}};
+    if (withTip) bag.insert(QStringLiteral("IMG"), QStringLiteral(":/controls/caption_tip.png"));
+    c->ReadProperties(bag);
+    return c;
 }
 
 BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 
+class CtlCaptions;
 class QDialog;
 class QLabel;
 class QPushButton;
@@ -19,8 +21,9 @@ void setupFrame(QDialog* dialog, const QString& title, int w, int h);
 QFont smallFont(const QString& family);
 QPushButton* makeButton(QWidget* parent, const QString& text, QRect geometry, const QFont& font);
 QLabel* makeLabel(QWidget* parent, const QString& text, QPoint pos, QColor color, const QFont& font);
-// A caption strip (text, colour, Verdana 8.25) with or without its tip image.
-QWidget* makeCaptionStrip(QWidget* parent, QRect geometry, const QString& text, QColor color, bool showTip);
+// A caption strip as the dialogs' design data makes it: Verdana 8.25 in the OLE colour,
+// with the tip image or with none at all.
+CtlCaptions* makeCaptionStrip(QWidget* parent, QRect geometry, const QString& text, int32_t oleColor, bool withTip);
 
 // The busy pointer for the length of a scope.
 class BusyPointer {

@@ -16,7 +16,7 @@ FormIcon::FormIcon(QWidget* parent) : QDialog(parent)
     dlg::setupFrame(this, QStringLiteral("Choose Icon Format"), 290, 239);
     m_iconLoad = new CtlIconLoad(this);
     m_iconLoad->setGeometry(0, 0, 289, 113);
-    m_iconLoad->setColor(ctl::RGB(245, 245, 245));
+    m_iconLoad->ReadProperties({{QStringLiteral("Color"), ctl::RGB(245, 245, 245)}});
     const QFont tahoma = dlg::smallFont(QStringLiteral("Tahoma"));
     m_okButton = dlg::makeButton(this, QStringLiteral("&Ok"), QRect(112, 136, 81, 25), tahoma);
     m_cancelButton = dlg::makeButton(this, QStringLiteral("&Cancel"), QRect(200, 136, 81, 25), tahoma);
@@ -24,7 +24,7 @@ FormIcon::FormIcon(QWidget* parent) : QDialog(parent)
     m_okButton->setEnabled(false);
     dlg::makeCaptionStrip(this, QRect(8, 192, 289, 41),
                           QStringLiteral("An icon can include several image formats, choose a image format you want."),
-                          QColor(128, 128, 128), true);
+                          ctl::RGB(128, 128, 128), true);
 
     connect(m_iconLoad, &CtlIconLoad::selectionChanged, this, [this](int i) { m_okButton->setEnabled(i >= 0); });
     connect(m_iconLoad, &CtlIconLoad::Dbclick, this, [this] {

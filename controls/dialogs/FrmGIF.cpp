@@ -1,6 +1,7 @@
 #include "controls/dialogs/FrmGIF.h"
 
 #include "controls/CtlScroll.h"
+#include "controls/CtlCommon.h"
 #include "controls/dialogs/DialogCommon.h"
 #include "imaging/ModGdiPlus.h"
 #include "imaging/ModvxReg.h"
@@ -60,7 +61,7 @@ FrmGIF::FrmGIF(QWidget* parent) : QDialog(parent)
     dlg::makeCaptionStrip(this, QRect(16, 432, 433, 41),
                           QStringLiteral("You can input a new transparent value if you not satisfactory current "
                                          "transparent result."),
-                          QColor(128, 128, 128), true);
+                          ctl::RGB(128, 128, 128), true);
 
     connect(m_scroll1, &CtlScroll::Change, this, &FrmGIF::sliderChanged);
     connect(m_okButton, &QPushButton::clicked, this, &FrmGIF::accept);

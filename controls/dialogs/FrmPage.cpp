@@ -1,6 +1,7 @@
 #include "controls/dialogs/FrmPage.h"
 
 #include "controls/CtlScroll.h"
+#include "controls/CtlCommon.h"
 #include "controls/dialogs/DialogCommon.h"
 #include "imaging/ModGdiPlus.h"
 #include "imaging/ModvxReg.h"
@@ -35,7 +36,7 @@ FrmPage::FrmPage(QWidget* parent) : QDialog(parent)
     m_cancelButton = dlg::makeButton(this, QStringLiteral("&Cancel"), QRect(264, 160, 81, 25), verdana);
     m_okButton->setDefault(true);
     dlg::makeCaptionStrip(this, QRect(16, 216, 289, 41), QStringLiteral("Import the icon width and height you wish."),
-                          QColor(128, 128, 128), true);
+                          ctl::RGB(128, 128, 128), true);
 
     // The fields follow the sliders as they are; OK does the checking.
     connect(m_scroll1, &CtlScroll::Change, this, [this] { m_width = float(m_scroll1->ColorValue()); });

@@ -1,9 +1,10 @@
 #pragma once
 // The save-changes question: Yes, No or Cancel before a modified document is dropped.
 #include <QDialog>
-#include <QImage>
 #include <cstdint>
 
+class CtlCaptions;
+class CtlImageStore;
 class QPushButton;
 
 class FrmPrompt : public QDialog {
@@ -16,14 +17,12 @@ public:
 
     static QString questionText();
     static QString explanationText();
-    // The 38 x 38 information image: an orange warning triangle with a white exclamation mark.
-    static QImage informationImage();
 
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* NoButton() const { return m_no; }
     QPushButton* CancelButton() const { return m_cancel; }
-    QWidget* questionStrip() const { return m_question; }
-    QWidget* explanationStrip() const { return m_explanation; }
+    CtlCaptions* questionStrip() const { return m_question; }
+    CtlCaptions* explanationStrip() const { return m_explanation; }
 
 public slots:
     void reject() override;
@@ -36,10 +35,10 @@ private:
     void answer(int16_t value);
 
     int16_t m_value = 0;
-    QImage m_info;
+    CtlImageStore* m_imageStore = nullptr;  // the 38 x 38 warning image
     QPushButton* m_ok = nullptr;
     QPushButton* m_no = nullptr;
     QPushButton* m_cancel = nullptr;
-    QWidget* m_question = nullptr;
-    QWidget* m_explanation = nullptr;
+    CtlCaptions* m_question = nullptr;
+    CtlCaptions* m_explanation = nullptr;
 };

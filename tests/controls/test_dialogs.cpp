@@ -2,6 +2,7 @@
 // boxes are answered by the test hook.
 #include "IconFixtures.h"
 #include "TestSupport.h"
+#include "controls/CtlCaptions.h"
 #include "controls/CtlIconLoad.h"
 #include "controls/CtlScroll.h"
 #include "controls/dialogs/FormIcon.h"
@@ -145,9 +146,19 @@ TEST_F(DialogTest, PromptAnswersAndCloseBoxIsCancel)
     EXPECT_TRUE(prompt.OkButton()->isDefault());
 
     // Question and explanation each break into two lines at the line feed.
+    prompt.open();
+    EXPECT_EQ(prompt.questionStrip()->Caption(), FrmPrompt::questionText());
+    EXPECT_EQ(prompt.explanationStrip()->Caption(), FrmPrompt::explanationText());
     for (const QString& t : {FrmPrompt::questionText(), FrmPrompt::explanationText()}) EXPECT_EQ(t.count(QChar(10)), 1);
     EXPECT_TRUE(FrmPrompt::questionText().startsWith(QStringLiteral("Save Icon Document? \n")));
     EXPECT_TRUE(FrmPrompt::explanationText().endsWith(QStringLiteral("available in Vellumcraft.")));
+    // The warning image at (15, 25), 38 x 38: orange inside, nothing left of it.
+    const QImage shot = prompt.grab().toImage();
+    const QColor mid = shot.pixelColor(15 + 10, 25 + 30);
+    EXPECT_GT(mid.red(), 200);
+    EXPECT_LT(mid.blue(), 100);
+    EXPECT_EQ(shot.pixelColor(12, 52), shot.pixelColor(5, 5));
+    prompt.reject();
 }
 
 // ---- FrmGIF ---------------------------------------------------------------------------

@@ -355,3 +355,20 @@ TEST_F(IconLoadTest, ReadsFilesWrittenByOtherTools)
         EXPECT_EQ(ctl.strip()->width(), 400);
     }
 }
+
+TEST_F(IconLoadTest, ColorIsTheBackgroundBesideTheStrip)
+{
+    CtlIconLoad ctl;
+    ctl.show();
+    ctl.resize(289, 113);
+    ctl.ReadProperties({{QStringLiteral("Color"), 0xF5F5F5}});
+    EXPECT_EQ(ctl.Color(), 0xF5F5F5);
+    ctl.ReadProperties({});
+    EXPECT_EQ(ctl.Color(), 0xF5F5F5) << "a missing key keeps the current colour";
+    EXPECT_EQ(ctl.WriteProperties().value(QStringLiteral("Color")).toInt(), 0xF5F5F5);
+    ASSERT_TRUE(ctl.LoadImageFromFile(write(iconFile({frame32(16)}))));
+    ctl.DrawIcon();
+    const QImage shot = ctl.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(200, 20), QColor(245, 245, 245)) << "right of the one 100-pixel cell";
+    EXPECT_EQ(shot.pixelColor(99, 20), QColor(192, 192, 192));
+}

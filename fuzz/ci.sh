@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target with clang into build-fuzz/ and runs each for a few seconds
+# on its generated seeds (fuzz/seeds/<target>.py, when there is one). Skipped without clang.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${VC_FUZZ_SECONDS:-10}"
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz: clang++ not installed, skipped"
+  exit 0
+fi
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVC_BUILD_FUZZ=ON -DVC_BUILD_TESTS=OFF -DVC_BUILD_BENCH=OFF >/dev/null
+targets=()
+for src in fuzz/fuzz_*.cpp; do
+  [ -e "$src" ] && targets+=("$(basename "$src" .cpp)")
+done
+[ ${#targets[@]} -gt 0 ] || exit 0
+cmake --build build-fuzz --target "${targets[@]}"
+for t in "${targets[@]}"; do
+  corpus="build-fuzz/corpus-$t"
+  mkdir -p "$corpus"
+  if [ -f "fuzz/seeds/$t.py" ] && command -v python3 >/dev/null; then python3 "fuzz/seeds/$t.py" "$corpus"; fi
+  echo "fuzz: $t for ${seconds}s"
+  rc=0
+  QT_QPA_PLATFORM=offscreen "build-fuzz/fuzz/$t" "$corpus" -max_total_time="$seconds" \
+    -rss_limit_mb=1024 -malloc_limit_mb=256 -artifact_prefix=build-fuzz/ >"build-fuzz/$t.log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    tail -n 60 "build-fuzz/$t.log"
+    echo "fuzz: $t failed (see build-fuzz/$t.log and the artifact in build-fuzz/)"
+    exit 1
+  fi
+  tail -n 1 "build-fuzz/$t.log"
+done
