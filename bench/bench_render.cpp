@@ -1,6 +1,7 @@
 // Composition of a full document: what every slider drag step costs.
 #include "editor/IconLayer.h"
 #include "editor/Render.h"
+#include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 
 #include <QGuiApplication>
@@ -24,8 +25,9 @@ static void BM_RenderDocument20Layers(benchmark::State& state)
         doc.Layers.push_back(l);
     }
     DIBSave view;
+    ClsFilters filters;
     for (auto _ : state) {
-        render::RenderDocument(doc, view);
+        render::RenderDocument(doc, view, filters);
         benchmark::DoNotOptimize(view.Bitmap.constBits());
     }
 }

@@ -1,5 +1,6 @@
 #include "editor/Render.h"
 
+#include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
 
@@ -61,27 +62,7 @@ void DrawPageBackground(QPainter& g, int32_t pageColor, int x, int y, int w, int
     g.fillRect(QRect(x, y + h - z2, w + 20 - z2, 20), band);
 }
 
-QPainterPath RoundedSquarePath(int w, int h, float x, float y)
-{
-    const int r = num::IDiv(std::min(w, h), 6);
-    const double rf = r, half = r / 2.0, ihalf = num::IDiv(r, 2);
-    const double w1 = std::max<double>(w - r, r), h1 = std::max<double>(h - r, r);
-    QPainterPath p;
-    p.setFillRule(Qt::OddEvenFill);
-    p.moveTo(x, y + rf);
-    p.cubicTo(x, y + half, x + half, y, x + rf, y);
-    p.cubicTo(x + rf, y, x + w1, y, x + w1, y);
-    p.cubicTo(x + w1 + ihalf, y, x + w1 + rf, y + ihalf, x + w1 + rf, y + rf);
-    p.cubicTo(x + w1 + rf, y + h1, x + w1 + rf, y + rf, x + w1 + rf, y + h1);
-    p.cubicTo(x + w1 + rf, y + h1 + half, x + w1 + half, y + h1 + rf, x + w1, y + h1 + rf);
-    p.cubicTo(x + w1, y + h1 + rf, x + rf, y + h1 + rf, x + rf, y + h1 + rf);
-    p.cubicTo(x + half, y + h1 + rf, x, y + h1 + half, x, y + h1);
-    p.cubicTo(x, y + h1, x, y + rf, x, y + rf);
-    p.closeSubpath();
-    return p;
-}
-
-void RenderDocument(IconDocument& doc, DIBSave& view, int interpolation)
+void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int interpolation)
 {
     if (doc.PageWidth < 1) doc.PageWidth = 1;
     if (doc.PageHeight < 1) doc.PageHeight = 1;
@@ -102,8 +83,8 @@ void RenderDocument(IconDocument& doc, DIBSave& view, int interpolation)
             if (i > 0) {
                 IconLayer& below = doc.Layers[size_t(i - 1)];
                 if (below.HasClipPath) {
-                    below.ClipPath = RoundedSquarePath(num::CLng(below.Width), num::CLng(below.Height), below.Left,
-                                                       below.Top);
+                    filters.UpdateiOSstylePath(&g, num::CLng(below.Width), num::CLng(below.Height), below.Left,
+                                               below.Top, below.ClipPath);
                     g.setClipPath(below.ClipPath, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
                 }
             }
@@ -115,7 +96,8 @@ void RenderDocument(IconDocument& doc, DIBSave& view, int interpolation)
     view.CreateBlankMemoryFromImg(page.convertToFormat(QImage::Format_ARGB32));
 }
 
-void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, const SceneGeometry& geo, float opacity)
+void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, const SceneGeometry& geo, float opacity,
+                ClsFilters* filters)
 {
     canvas.fill(SceneGrey);
     QPainter g(&canvas);
@@ -126,6 +108,12 @@ void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, con
     g.drawRect(QRect(geo.x0 - 1, geo.y0 - 1, geo.zw + 1, geo.zh + 1));
     DrawImageOpacity(g, page, opacity, float(geo.x0), float(geo.y0), float(geo.zw), float(geo.zh), 0, 0,
                      float(page.width()), float(page.height()));
+    if (filters && filters->SelectionOK()) {
+        const double z = doc.ZoomFactor;
+        const int sceneW = canvas.width(), sceneH = canvas.height();
+        filters->DrawCropRegion(g, float(geo.rx * (sceneW - doc.PageWidth * z)), float(geo.ry * (sceneH - doc.PageHeight * z)),
+                                num::CLng(doc.PageWidth * z), num::CLng(doc.PageHeight * z), 0, 0, float(z));
+    }
 }
 
 std::optional<QRect> SelectionFrame(const IconDocument& doc, int sceneW, int sceneH, double rx, double ry)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+class ClsFilters;
 class DIBSave;
 class QPainter;
 
@@ -39,15 +40,15 @@ void DrawImageOpacity(QPainter& g, const QImage& image, float opacity, float dst
 // transparent page; then the two grey bands along the right and bottom edges.
 void DrawPageBackground(QPainter& g, int32_t pageColor, int x, int y, int w, int h, int z2);
 
-// The rounded-square outline that clip-path layers keep (corner min(w, h) \ 6).
-QPainterPath RoundedSquarePath(int w, int h, float x, float y);
-
 // Composes the visible layers, bottom to top, into a fresh page-sized ARGB32 bitmap held by
-// `view`. A page size below 1 is raised to 1 in the document first.
-void RenderDocument(IconDocument& doc, DIBSave& view, int interpolation = InterpolationNearest);
+// `view`. A page size below 1 is raised to 1 in the document first. The layers above a
+// clip-path layer are clipped to its rounded square, rebuilt through `filters`.
+void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int interpolation = InterpolationNearest);
 
-// Paints the canvas picture: grey ground, page background, border and the page bitmap.
-void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, const SceneGeometry& geo, float opacity);
+// Paints the canvas picture: grey ground, page background, border, the page bitmap and,
+// when the filters hold a crop selection, the dimmed outside of it.
+void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, const SceneGeometry& geo, float opacity,
+                ClsFilters* filters = nullptr);
 
 // The selection frame of the selected layer on the canvas, none when no layer is selected.
 std::optional<QRect> SelectionFrame(const IconDocument& doc, int sceneW, int sceneH, double rx, double ry);

@@ -5,12 +5,12 @@
 #include "editor/IconLayer.h"
 #include "editor/MainLayout.h"
 #include "controls/CtlCaptions.h"
+#include "controls/CtlLayers.h"
 #include "controls/CtlScroll.h"
 #include "controls/CtlScroll2.h"
 #include "controls/CtlTips.h"
 #include "controls/CtlTitle.h"
 #include "controls/ToolBarvs.h"
-#include "editor/StandInControls.h"
 #include "imaging/DIBSave.h"
 
 #include <functional>
@@ -30,9 +30,10 @@ class QMenu;
 class QScrollBar;
 class ClsFilters;
 
-// The layer list control is not in the controls library yet; the window uses its stand-in.
-using CtlLayers = standin::CtlLayers;
 class FrmPrompt;
+
+// The opacity a layer list row is given: the layer's opacity as the text "#.00" read back.
+double LayerRowOpacity(const IconLayer& l);
 
 // A picture box that keeps what is drawn on it (its Image) and reports clicks.
 class PictureBox : public QWidget {
@@ -211,6 +212,7 @@ public:
     void Hs1_Change();
     void Vs1_Change();
     DIBSave& View();
+    ClsFilters& Filter();
 
     // ---- layer list ----
     void RefreshLayerPanel();

@@ -3,6 +3,7 @@
 #include "editor/mForm.h"
 
 #include "editor/Render.h"
+#include "imaging/ClsFilters.h"
 #include "platform/Numeric.h"
 
 #include <QLineEdit>
@@ -14,9 +15,15 @@ DIBSave& mForm::View()
     return *ViewBuffer;
 }
 
+ClsFilters& mForm::Filter()
+{
+    if (!Filters) Filters = std::make_unique<ClsFilters>();
+    return *Filters;
+}
+
 void mForm::RenderDocument(int interpolation, bool refresh)
 {
-    render::RenderDocument(Doc, View(), interpolation);
+    render::RenderDocument(Doc, View(), Filter(), interpolation);
     DrawScene(View().Bitmap, refresh, 1.0f);
 }
 
@@ -27,11 +34,13 @@ void mForm::DrawScene(const QImage& bitmap, bool refresh, float opacity)
     if (Scene->Image.size() != QSize(w, h)) Scene->Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), Doc.ZoomFactor, w, h,
                                                            Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
-    render::PaintScene(Scene->Image, Doc, bitmap, geo, opacity);
-    // The crop selection overlay comes with the selection tools; the frame otherwise.
-    PlaceSelectionFrame();
-    const IconLayer* l = Doc.Selected();
-    Scene->SelectedShapeVisible = l && l->Visible;
+    render::PaintScene(Scene->Image, Doc, bitmap, geo, opacity, &Filter());
+    // With a crop selection the frame stays as it is; otherwise it follows the selected layer.
+    if (!Filter().SelectionOK()) {
+        PlaceSelectionFrame();
+        const IconLayer* l = Doc.Selected();
+        Scene->SelectedShapeVisible = l && l->Visible;
+    }
     if (refresh) Scene->repaint();
     else Scene->update();
 }
@@ -67,12 +76,14 @@ void mForm::Vs1_Change()
 }
 
 // ---- layer list ----
+double LayerRowOpacity(const IconLayer& l) { return num::FormatHash00(l.Opacity).toDouble(); }
+
 void mForm::RefreshLayerPanel()
 {
     LayerPanel->Clean();
     for (const IconLayer& l : Doc.Layers)
         LayerPanel->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height),
-                              float(num::FormatHash00(l.Opacity).toDouble()), l.Visible != 0);
+                              LayerRowOpacity(l), l.Visible != 0);
     LayerPanel->setSelectedIndex(Doc.SelectedLayer);
     LayerPanel->DrawLayers();
     LayerPanel->RefreshDraw();
@@ -82,7 +93,7 @@ void mForm::UpdateLayerThumbnail()
 {
     if (const IconLayer* l = Doc.Selected())
         LayerPanel->UpdateImage(l->Image, num::CLng(l->Width), num::CLng(l->Height), Doc.SelectedLayer,
-                                float(num::FormatHash00(l->Opacity).toDouble()), l->Visible != 0);
+                                LayerRowOpacity(*l), l->Visible != 0);
     LayerPanel->DrawLayers();
     LayerPanel->RefreshDraw();
 }
@@ -90,7 +101,7 @@ void mForm::UpdateLayerThumbnail()
 void mForm::AddLayerThumbnail()
 {
     if (const IconLayer* l = Doc.Selected())
-        LayerPanel->LoadImage(l->Image, num::CLng(l->Width), num::CLng(l->Height));
+        LayerPanel->LoadImage(l->Image, num::CLng(l->Width), num::CLng(l->Height), 1.0, true);
     LayerPanel->setSelectedIndex(Doc.SelectedLayer);
     LayerPanel->DrawLayers();
     LayerPanel->RefreshDraw();

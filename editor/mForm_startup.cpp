@@ -158,6 +158,7 @@ void mForm::BuildControls()
     FocusShape->setStyleSheet(QStringLiteral("border: 1px dotted rgb(60,60,60);"));
     FocusShape->setVisible(false);
     LayerPanel = new CtlLayers(RightPic);
+    LayerPanel->setSelectedIndex(-1);
     LayerPanel->setGeometry(d.LayerPanel);
 
     BottomTips = new PictureBox(Surface);
@@ -262,7 +263,8 @@ void mForm::BuildControls()
     connect(CtlScroll22, &CtlScroll2::Change, this, [this](bool&) { CtlScroll22_Change(); });
     connect(CtlScroll23, &CtlScroll2::Change, this, [this](bool&) { CtlScroll23_Change(); });
     connect(ColorOpacity, &CtlScroll2::Change, this, [this](bool&) { ColorOpacity_Change(); });
-    connect(LayerPanel, &CtlLayers::MouseDown, this, [this] { LayerPanel_MouseDown(); });
+    connect(LayerPanel, &CtlLayers::MouseDown, this,
+            [this](int16_t&, int16_t&, float&, float&) { LayerPanel_MouseDown(); });
 }
 
 void mForm::Form_Load()

@@ -274,13 +274,13 @@ TEST(MainWindowLayers, ListFollowsTheModelAndClicksSelect)
     f->Doc.Layers[1].Brightness = 70;
     f->Doc.SelectedLayer = 2;
     f->RefreshLayerPanel();
-    EXPECT_EQ(f->LayerPanel->RowCount(), 3);
+    EXPECT_EQ(f->LayerPanel->rowCount(), 3);
     EXPECT_EQ(f->LayerPanel->SelectedIndex(), 2);
-    EXPECT_FLOAT_EQ(f->LayerPanel->RowOpacity(1), 0.46f);
+    EXPECT_DOUBLE_EQ(LayerRowOpacity(f->Doc.Layers[1]), 0.46);
     f->Doc.Layers.pop_back();
     f->Doc.SelectedLayer = 0;
     f->RefreshLayerPanel();
-    EXPECT_EQ(f->LayerPanel->RowCount(), 2);
+    EXPECT_EQ(f->LayerPanel->rowCount(), 2);
     EXPECT_EQ(f->LayerPanel->SelectedIndex(), 0);
 
     // A click on row 1 selects the layer and brings its values to the controls.

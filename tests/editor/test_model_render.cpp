@@ -1,6 +1,7 @@
 // Document model and composition on small fixtures.
 #include "editor/IconLayer.h"
 #include "editor/Render.h"
+#include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 #include "TestSupport.h"
 
@@ -42,7 +43,8 @@ TEST(Composition, OpacityHiddenLayersAndStackOrder)
     d.Layers.push_back(SolidLayer(2, 2, 2, 2, 0xFF00FF00));        // green, hidden
     d.Layers.back().Visible = 0;
     DIBSave view;
-    render::RenderDocument(d, view);
+    ClsFilters filters;
+    render::RenderDocument(d, view, filters);
     ASSERT_EQ(view.Bitmap.format(), QImage::Format_ARGB32);
     ASSERT_EQ(view.Bitmap.size(), QSize(4, 4));
     const QRgb mixed = view.Bitmap.pixel(0, 0);
@@ -54,7 +56,7 @@ TEST(Composition, OpacityHiddenLayersAndStackOrder)
     // A lone 40 % layer keeps 40 % of its alpha; the uncovered page stays transparent.
     IconDocument e = Page(3, 1);
     e.Layers.push_back(SolidLayer(0, 0, 1, 1, 0xFFFFFFFF, 0.4f));
-    render::RenderDocument(e, view);
+    render::RenderDocument(e, view, filters);
     EXPECT_NEAR(qAlpha(view.Bitmap.pixel(0, 0)), 102, 1);
     EXPECT_EQ(view.Bitmap.pixel(2, 0), 0u);
 }
@@ -69,7 +71,8 @@ TEST(Composition, BaseSizeAndScaledRectangle)
     l.BaseHeight = 1;
     d.Layers.push_back(l);
     DIBSave view;
-    render::RenderDocument(d, view);
+    ClsFilters filters;
+    render::RenderDocument(d, view, filters);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(view.Bitmap.pixel(x, y), 0xFFFF0000u) << x << "," << y;
 }
@@ -78,6 +81,7 @@ TEST(Composition, ClipRuleFollowsTheLayerDirectlyBelow)
 {
     // A clip-path layer at 0 covering the page's left half (rounded square 30 x 60 at 0, 0).
     auto build = [](bool hideLayer1, bool hideLayer0) {
+        ClsFilters filters;
         IconDocument d = Page(60, 60);
         d.Layers.push_back(SolidLayer(0, 0, 30, 60, 0xFF000000));
         d.Layers[0].HasClipPath = -1;
@@ -86,7 +90,7 @@ TEST(Composition, ClipRuleFollowsTheLayerDirectlyBelow)
         if (hideLayer1) d.Layers[1].Visible = 0;
         d.Layers.push_back(SolidLayer(0, 0, 60, 60, 0xFF00FF00));
         DIBSave view;
-        render::RenderDocument(d, view);
+        render::RenderDocument(d, view, filters);
         return view.Bitmap.copy();
     };
     // Layer 1 is clipped, and the clip stays for layer 2.
@@ -104,12 +108,30 @@ TEST(Composition, ClipRuleFollowsTheLayerDirectlyBelow)
     EXPECT_EQ(c.pixel(15, 30), 0xFF00FF00u);
 }
 
+TEST(Composition, TwoClipLayersIntersect)
+{
+    ClsFilters filters;
+    IconDocument d = Page(60, 60);
+    d.Layers.push_back(SolidLayer(0, 0, 40, 60, 0xFF000000));
+    d.Layers[0].HasClipPath = -1;
+    d.Layers.push_back(SolidLayer(0, 0, 60, 30, 0xFF0000FF));
+    d.Layers[1].HasClipPath = -1;
+    d.Layers.push_back(SolidLayer(0, 0, 60, 60, 0xFF00FF00));
+    DIBSave view;
+    render::RenderDocument(d, view, filters);
+    EXPECT_EQ(view.Bitmap.pixel(20, 15), 0xFF00FF00u);
+    EXPECT_EQ(view.Bitmap.pixel(50, 15), 0u);            // outside the first square
+    EXPECT_EQ(view.Bitmap.pixel(20, 45), 0xFF000000u);   // outside the second: layer 0 shows
+    EXPECT_FALSE(d.Layers[1].ClipPath.isEmpty());        // the record keeps the rebuilt path
+}
+
 TEST(Composition, GuardsPageSizeAndNoSelection)
 {
     IconDocument d = Page(0, -3);
     d.Layers.push_back(SolidLayer(0, 0, 2, 2, 0xFFFFFFFF));
     DIBSave view;
-    render::RenderDocument(d, view);
+    ClsFilters filters;
+    render::RenderDocument(d, view, filters);
     EXPECT_EQ(d.PageWidth, 1);
     EXPECT_EQ(d.PageHeight, 1);
     EXPECT_EQ(view.Bitmap.size(), QSize(1, 1));
@@ -135,7 +157,8 @@ TEST(Canvas, TransparentPageBackgroundBandsAndBorder)
 {
     IconDocument d = Page(10, 10);
     DIBSave view;
-    render::RenderDocument(d, view);
+    ClsFilters filters;
+    render::RenderDocument(d, view, filters);
     // Origin 1,1 on the canvas so the border at -1 stays visible; ratios 0.
     QImage canvas(50, 50, QImage::Format_RGB32);
     render::SceneGeometry geo = render::ComputeScene(10, 10, 1.0, 50, 50, 0, 10, 0, 10);
