@@ -42,6 +42,7 @@ public:
     explicit PictureBox(QWidget* parent, QColor back = QColor(240, 240, 240));
     QImage Image;  // the persistent surface, resized with the box
     QColor BackColor;
+    bool Framed = false;  // a 1-pixel frame around the box (the tips strip's Shape1)
     QString Tag;
     void Cls();  // clears the surface to the back colour
 signals:
@@ -208,6 +209,8 @@ public:
     void SetZoom(int16_t zoom);
     void ResetZoom() { SetZoom(1); }
     void PlaceSelectionFrame();
+    // Canvas position of a layer's top-left corner.
+    void GetDocumentOrigin(const IconLayer& layer, int32_t& x, int32_t& y) const;
     void ShowFocusFrame(int x, int y, int w, int h);
     void Hs1_Change();
     void Vs1_Change();

@@ -254,6 +254,10 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter g(this);
     g.fillRect(rect(), BackColor);
     if (!Image.isNull()) g.drawImage(0, 0, Image);
+    if (Framed) {
+        g.setPen(QColor(160, 160, 120));
+        g.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void PictureBox::resizeEvent(QResizeEvent* e)

@@ -59,6 +59,15 @@ void mForm::PlaceSelectionFrame()
     if (r) Scene->SelectedShape = *r;
 }
 
+void mForm::GetDocumentOrigin(const IconLayer& layer, int32_t& x, int32_t& y) const
+{
+    const double z = Doc.ZoomFactor;
+    x = num::CLng(render::ScrollRatio(Hs1->value(), Hs1->maximum()) * (Scene->width() - Doc.PageWidth * z) +
+                  layer.Left * z);
+    y = num::CLng(render::ScrollRatio(Vs1->value(), Vs1->maximum()) * (Scene->height() - Doc.PageHeight * z) +
+                  layer.Top * z);
+}
+
 void mForm::ShowFocusFrame(int x, int y, int w, int h)
 {
     FocusShape->setGeometry(x - 2, y - 2, w + 4, h + 4);

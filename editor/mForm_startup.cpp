@@ -232,6 +232,7 @@ void mForm::BuildControls()
     BottomCloseTips = new PictureBox(Surface, QColor(255, 255, 225));
     BottomCloseTips->setGeometry(d.BottomCloseTips);
     BottomCloseTips->setVisible(false);
+    BottomCloseTips->Framed = true;
     CloseTips = new PictureBox(BottomCloseTips, QColor(255, 255, 225));
     CloseTips->setGeometry(d.CloseTips);
     CloseTips->Image = art::Icon(QStringLiteral("Close"), 16);

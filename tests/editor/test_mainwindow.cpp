@@ -350,6 +350,13 @@ TEST(MainWindowCanvas, ScrollBarsAndPainting)
     EXPECT_EQ(f->Vs1->maximum(), 0);
     f->RenderDocument(5, true);
     EXPECT_EQ(f->Scene->Image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);  // page at the canvas origin
+    IconLayer l = Layer(4, 4, 1.0f);
+    l.Left = 3;
+    l.Top = 2.5f;
+    int32_t x = -1, y = -1;
+    f->GetDocumentOrigin(l, x, y);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 2);  // 2.5 rounds to even
     f->close();
 }
 
