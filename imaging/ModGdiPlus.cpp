@@ -48,21 +48,31 @@ void DrawTextPlus(QPainter& target, const QString& text, float x, float y, const
     target.setFont(f);
     const QFontMetricsF fm(f, target.device());
 
-    // Measured box: open height, the given width when there is one.
+    // Measured box: open height; with a width the text wraps at word boundaries inside it,
+    // and a single line wider than the box ends in an ellipsis.
+    int flags = Qt::AlignLeft | Qt::AlignTop;
     QString shown = text;
-    qreal w = fm.horizontalAdvance(text);
-    if (width > 0 && w > width) {
-        shown = fm.elidedText(text, Qt::ElideRight, width);
-        w = width;
+    QRectF box;
+    if (width > 0) {
+        flags |= Qt::TextWordWrap;
+        box = fm.boundingRect(QRectF(x, y, width, 0), flags, text);
+        if (box.width() > width) {  // an unbreakable word
+            flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+            shown = fm.elidedText(text, Qt::ElideRight, width);
+            box = QRectF(x, y, width, fm.height());
+        }
+    } else {
+        flags |= Qt::TextSingleLine;
+        box = QRectF(x, y, fm.horizontalAdvance(text), fm.height());
     }
-    QRectF box(x, y, w, fm.height());
+    box.moveTopLeft(QPointF(x, y));
     if (shadow) {
         target.setPen(ToQColor(ColorARGB(200, 0, 0, 0)));
-        target.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        target.drawText(box, flags, shown);
         box.translate(0, -1);
     }
     target.setPen(ToQColor(color));
-    target.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+    target.drawText(box, flags, shown);
     target.restore();
 }
 

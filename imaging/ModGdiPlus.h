@@ -29,7 +29,8 @@ enum FontStyle { FontRegular = 0, FontBold = 1, FontItalic = 2, FontUnderline = 
 
 // Draws `text` in the box (x, y, width, open height) measured for the font. With a shadow,
 // a copy in ARGB(200,0,0,0) lies 1 pixel below and the text itself moves 1 pixel up.
-// width 0 leaves the width open; text that does not fit ends in an ellipsis. A family that
+// width 0 leaves the width open; with a width the text wraps at word boundaries, and a
+// word wider than the box ends in an ellipsis. A family that
 // is not installed falls back to the default sans font.
 void DrawTextPlus(QPainter& target, const QString& text, float x, float y, const QString& family, int size,
                   int32_t color, int style, bool shadow, int width, bool clearType);

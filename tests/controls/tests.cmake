@@ -23,5 +23,11 @@ find_program(VC_XVFB_RUN xvfb-run)
 find_program(VC_XDOTOOL xdotool)
 if(VC_XVFB_RUN AND VC_XDOTOOL AND TARGET demo_controls)
   add_test(NAME controls_e2e_xvfb COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e_controls.sh $<TARGET_FILE:demo_controls>)
-  set_tests_properties(controls_e2e_xvfb PROPERTIES TIMEOUT 120)
+  set_tests_properties(controls_e2e_xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()
+if(VC_XVFB_RUN AND VC_XDOTOOL AND TARGET controls_test_toolbar_gallery)
+  add_test(NAME controls_toolbar_xvfb
+           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1024x600x24" ${CMAKE_CURRENT_LIST_DIR}/toolbar_xvfb.sh
+                   $<TARGET_FILE:controls_test_toolbar_gallery> ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(controls_toolbar_xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()

@@ -226,3 +226,23 @@ TEST(ClsTools, Pencil)
     t.DrawPencil(9, -1, -1, img);
     EXPECT_EQ(img, before);
 }
+
+TEST(ModGdiPlus, TextWrapsAtTheGivenWidth)
+{
+    auto inkRows = [](int width) {
+        QImage img(200, 120, QImage::Format_ARGB32);
+        img.fill(0);
+        QPainter g(&img);
+        DrawTextPlus(g, "one two three four five six", 0, 0, "DejaVu Sans", 10, -1, 0, false, width, false);
+        g.end();
+        int last = -1, maxX = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y))) { last = y; maxX = std::max(maxX, x); }
+        return std::pair{last, maxX};
+    };
+    const auto open = inkRows(0);
+    const auto wrapped = inkRows(60);
+    EXPECT_GT(wrapped.first, open.first + 10);  // more than one line
+    EXPECT_LT(wrapped.second, 60);              // nothing beyond the box
+}
