@@ -93,6 +93,13 @@ TEST(MainWindowStart, FirstStartDefaults)
     EXPECT_EQ(sw.pixel(11, 11) & 0xFFFFFF, 0xE6E6E6u);
     EXPECT_EQ(sw.pixel(1, 10) & 0xFFFFFF, 0x464646u);
     EXPECT_NE(f->ForeColorOLE[1]->Image.pixel(1, 10) & 0xFFFFFF, 0x464646u);
+    // A too-small side comes back to the 12500 x 10000 twips minimum; a large one stays.
+    f->resize(500, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(f->size(), QSize(833, 900));
+    f->resize(1000, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(f->size(), QSize(1000, 667));
     f->close();
 }
 
