@@ -63,6 +63,12 @@ TEST(MainSettingsTest, FirstStartReadsZerosAndCentres)
     r = mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen});
     EXPECT_EQ(r.size(), QSize(1000, 800));
     EXPECT_TRUE(screen.contains(r));
+    // A damaged size larger than the desktop shrinks to it; the minimum still holds.
+    s.MainLeft = s.MainTop = 150;
+    s.MainWidth = s.MainHeight = 2000000000;
+    EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen}), QRect(10, 10, 1920, 1080));
+    EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), QRect(0, 0, 640, 480), {QRect(0, 0, 640, 480)}).size(),
+              QSize(833, 667));
 }
 
 TEST(MainSettingsTest, RoundTripAndOutOfRangeValues)
