@@ -156,10 +156,8 @@ void ToolBarvs::ReadProperties(const ToolBarvsBag& bag)
             m_menuStrings[size_t(i) * ToolButton::MaxEntries + j] = bag.readString(MenuKey(i, j), QString());
     }
 
-    if (bag.contains(QStringLiteral("IMG"))) {
-        m_strip.GetImageSize(m_icoW, m_icoH);
-        m_strip.LoadStream(bag.readBytes(QStringLiteral("IMG")));
-    }
+    m_strip.GetImageSize(m_icoW, m_icoH);
+    if (bag.contains(QStringLiteral("IMG"))) m_strip.LoadStream(bag.readBytes(QStringLiteral("IMG")));
     m_title->setVisible(m_direction == 1);
     Parse();
     DrawButtons(false);
@@ -432,8 +430,8 @@ void ToolBarvs::setAddImage(const QString& list)
     m_imageFiles = list;
     const QStringList files = list.split(QLatin1Char(','));
     const int count = std::max(m_buttonCounts, 0);
-    while (m_buttonStrings.size() < count) m_buttonStrings.append(QString());
-    while (m_buttonStrings.size() > count) m_buttonStrings.removeLast();
+    m_buttonStrings = QStringList();  // a fresh array: only the main-bar set is filled in
+    for (int i = 0; i < count; ++i) m_buttonStrings.append(QString());
     for (int i = 0; i < int(std::size(MainButtons)) && i < count; ++i)
         m_buttonStrings[i] = QString::fromLatin1(MainButtons[i]);
 

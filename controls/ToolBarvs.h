@@ -166,6 +166,8 @@ private:
     void EndHover(const QPointF& pos);
     void SurfaceMove(short button, short shift, const QPointF& pos);
     bool validIndex(int16_t Index) const;
+    // The hovered button is there and enabled (a host may disable it while it is hovered).
+    bool hoverEnabled() const;
     ToolButton* record(int16_t Index);
     const ToolButton* record(int16_t Index) const;
 

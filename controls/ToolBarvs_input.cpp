@@ -34,6 +34,11 @@ short shiftCode(Qt::KeyboardModifiers m)
 
 void ToolBarvs::ParkTipRect() { m_tipRect = QRect(0, 0, 1, 1); }
 
+bool ToolBarvs::hoverEnabled() const
+{
+    return m_hoverIndex >= 0 && size_t(m_hoverIndex) < m_records.size() && (m_records[size_t(m_hoverIndex)].enabled & 1);
+}
+
 void ToolBarvs::TrackHover(int i)
 {
     const QRectF& r = m_rects[size_t(i)];
@@ -72,7 +77,8 @@ void ToolBarvs::SurfaceMove(short button, short shift, const QPointF& pos)
 void ToolBarvs::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF pos = e->position();
-    const bool onTip = m_hoverIndex >= 0 && m_tipRect.contains(pos.toPoint());
+    // a button disabled while hovered gives up the hit area at the next move
+    const bool onTip = hoverEnabled() && m_tipRect.contains(pos.toPoint());
     if (m_tipCaptured || onTip) {
         // over the hit area: remember where, nothing raised
         m_pointer = QPointF(num::CLng(pos.x()), num::CLng(pos.y()));
@@ -85,8 +91,8 @@ void ToolBarvs::mouseMoveEvent(QMouseEvent* e)
 void ToolBarvs::mousePressEvent(QMouseEvent* e)
 {
     const QPointF pos = e->position();
-    // only the hit area over a hovered button takes presses
-    if (m_hoverIndex < 0 || !m_tipRect.contains(pos.toPoint())) return;
+    // only the hit area over a hovered, enabled button takes presses
+    if (!hoverEnabled() || !m_tipRect.contains(pos.toPoint())) return;
     m_tipCaptured = true;
     m_pointer = QPointF(num::CLng(pos.x()), num::CLng(pos.y()));
     m_currentIndex = m_hoverIndex;
@@ -166,7 +172,7 @@ bool ToolBarvs::event(QEvent* e)
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         const int i = m_hoverIndex;
-        if (i >= 0 && size_t(i) < m_records.size() && m_tipRect.contains(help->pos()) &&
+        if (hoverEnabled() && m_tipRect.contains(help->pos()) &&
             !m_records[size_t(i)].tooltip.isEmpty())
             QToolTip::showText(help->globalPos(), m_records[size_t(i)].tooltip, this, m_tipRect);
         else

@@ -53,7 +53,8 @@ void ToolBarvs::DrawButtons(bool isDown)
                     ModEnumIcons::DrawButtonSkin(g, r, m_normalSkin, m_downSkin, true);
                     return -1;
                 }
-                if (int32_t(i) == m_hoverIndex) {
+                // a disabled button shows no hover frame, even when its host disabled it under the pointer
+                if (int32_t(i) == m_hoverIndex && (b.enabled & 1)) {
                     ModEnumIcons::DrawButtonSkin(g, r, m_normalSkin, m_downSkin, isDown);
                     return isDown ? -1 : 0;
                 }

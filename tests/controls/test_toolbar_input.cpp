@@ -122,6 +122,29 @@ TEST(ToolBarvsInput, DisabledButtonsSplitLinesAndEmptyPlacesRaiseNothing)
     EXPECT_FALSE(main->GetButtonPressState(3));
 }
 
+TEST(ToolBarvsInput, ButtonDisabledUnderThePointerRaisesNothingMore)
+{
+    // the host disables "Undo" in its MouseUp handler (nothing left to undo) while the
+    // pointer rests on it: no hover frame, and a second click there raises nothing
+    auto main = load("ToolBarvs1", {800, 43});
+    main->SetButtonEnable(6, true);
+    QObject::connect(main.get(), &ToolBarvs::MouseUp, [&main](short i, short, short, float, float) {
+        if (i == 6) main->SetButtonEnable(6, false);
+    });
+    Recorder rec(*main);
+    const QPoint undo = centre(*main, 5);
+    click(main.get(), undo);
+    EXPECT_EQ(rec.without("Move").size(), 3);
+    const QColor back = ToolBarvs::OleToColor(main->BackColor());
+    EXPECT_EQ(main->Surface().pixelColor(int(main->ButtonRect(5).left()) + 10, 2), back);
+    rec.log.clear();
+    send(main.get(), QEvent::MouseButtonPress, undo, Qt::LeftButton);
+    send(main.get(), QEvent::MouseButtonRelease, undo, Qt::LeftButton);
+    EXPECT_EQ(rec.log, QStringList());
+    send(main.get(), QEvent::MouseMove, undo + QPoint(1, 0));  // the next move ends the hover
+    EXPECT_EQ(main->HoverIndex(), -1);
+}
+
 TEST(ToolBarvsInput, RightButtonDoesNotLeaveAToggleFlipped)
 {
     auto bar = load("ToolBarvs2", {41, 400});

@@ -202,6 +202,11 @@ TEST(ToolBarvsModel, BadDesignDataIsSkippedKeyByKey)
     EXPECT_EQ(bar.Records()[0].entries[0].enabled, 0);
     EXPECT_EQ(bar.Records()[1].kind, QString());   // a number where a string belongs reads as empty
     EXPECT_FALSE(bar.Strip().HasBitmap());
+    // the strip's cell size follows the icon size even without "IMG"
+    ToolBarvs small;
+    small.ReadProperties(ToolBarvsBag::fromText("isw = 16\nish = 20\n"));
+    EXPECT_EQ(small.Strip().CellWidth(), 16);
+    EXPECT_EQ(small.Strip().CellHeight(), 20);
 }
 
 TEST(ToolBarvsModel, AddButtonMenusInsertCases)
@@ -299,12 +304,14 @@ TEST(ToolBarvsModel, AddImageBuildsTheStripFromFiles)
     ToolBarvs bar;
     bar.setIcoSizeW(16);
     bar.setIcoSizeH(16);
-    bar.setButtonCounts(13);
+    bar.setButtonCounts(14);
+    bar.setButtonArray(QStringList(14, "9,Y,,,old,0,-1,0"));
     bar.setAddImage("a.png,1,Zoom In.png");  // shorter than the buttons: the rest stay empty
     ToolBarvs::setImageFolder(QString());
     EXPECT_EQ(bar.AddImage(), QString("a.png,1,Zoom In.png"));
-    ASSERT_EQ(bar.ButtonArray().size(), 13);
+    ASSERT_EQ(bar.ButtonArray().size(), 14);
     EXPECT_EQ(bar.ButtonArray()[10], QString("11,Y,Original Size,,Original Size,1,0,1"));  // the main-bar set
+    EXPECT_EQ(bar.ButtonArray()[13], QString());  // the array is made anew, not kept beyond the set
     const QImage strip = bar.Strip().Bitmap().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(strip.size(), QSize(500, 16));
     EXPECT_EQ(strip.pixel(8, 8), 0xFFFF0000u);
