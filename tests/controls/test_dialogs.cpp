@@ -257,6 +257,20 @@ TEST_F(DialogTest, GifWithoutImageShowsTheCheckerboard)
     gif.okButton()->click();
 }
 
+TEST_F(DialogTest, LabelsStayClearOfTheControlsBesideThem)
+{
+    FrmPage page;
+    FrmGIF gif;
+    for (QDialog* d : {static_cast<QDialog*>(&page), static_cast<QDialog*>(&gif)}) {
+        d->open();
+        for (const QLabel* label : d->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            for (const QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (qobject_cast<const CtlScroll*>(w) || qobject_cast<const QPushButton*>(w))
+                    EXPECT_FALSE(label->geometry().intersects(w->geometry())) << qPrintable(label->text());
+        d->reject();
+    }
+}
+
 // ---- FormIcon -------------------------------------------------------------------------
 
 class FormIconTest : public DialogTest {
