@@ -181,6 +181,11 @@ TEST(CtlScroll, ThumbOverflowKeepsPosition)
     EXPECT_EQ(s.ColorValue(), 300000000);
     EXPECT_FLOAT_EQ(float(s.thumbRect().x()), before);
     EXPECT_EQ(rec.take(), "CC");
+    // 214748365 x 10 overflows although the result less 7 would fit.
+    s.setColorValue(214748365);
+    EXPECT_FLOAT_EQ(float(s.thumbRect().x()), before);
+    s.setColorValue(214748364);
+    EXPECT_FLOAT_EQ(float(s.thumbRect().x()), 2147483633.0f);
 }
 
 TEST(CtlScroll, DesignDataAndLayout)
