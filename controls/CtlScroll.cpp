@@ -213,8 +213,11 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         switch (e->type()) {
         case QEvent::KeyPress: {
             auto* ke = static_cast<QKeyEvent*>(e);
-            // Backspace edits; Tab moves the focus on, as it never reaches the box as a character.
-            if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) return false;
+            // Backspace and Delete edit; Tab moves the focus on, as it never reaches the box as a
+            // character.
+            if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Tab ||
+                ke->key() == Qt::Key_Backtab)
+                return false;
             // Enter and Esc never reach the box as text; they go on to the dialog's buttons.
             if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Escape) return false;
             const QString t = ke->text();

@@ -95,6 +95,13 @@ TEST(CtlScroll, ActionTable)
         {"down at the bottom of the range",
          [&] { s.setMinValue(kMin); s.setColorValue(kMin); rec.take(); down(s); }, kMin, "U"},
         {"out-of-range text keeps the value", [&] { s.valueBox()->setText("99999999999"); }, kMin, "C"},
+        {"Delete edits the text, as it is no character",
+         [&] {
+             s.valueBox()->home(false);
+             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+             QApplication::sendEvent(s.valueBox(), &del);
+         },
+         kMin, "C"},
     };
     for (const Row& r : rows) {
         r.act();
