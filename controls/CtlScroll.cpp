@@ -149,7 +149,8 @@ void CtlScroll::updateStep()
     const int64_t value = m_value;
     switch (m_scrollType) {
     case 0:
-        if (fitsInt32(value * 10 - 7)) m_thumbX = float(value * 10 - 7);
+        // value x 10 overflows on its own before the 7 is taken off.
+        if (fitsInt32(value * 10) && fitsInt32(value * 10 - 7)) m_thumbX = float(value * 10 - 7);
         break;
     case 1: m_thumbX = float(double(value) / 2.55 - 7); break;
     case 2: m_thumbX = float(double(value) / 1.8 - 7); break;
@@ -212,8 +213,13 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         switch (e->type()) {
         case QEvent::KeyPress: {
             auto* ke = static_cast<QKeyEvent*>(e);
-            // Backspace edits; Tab moves the focus on, as it never reaches the box as a character.
-            if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) return false;
+            // Backspace and Delete edit; Tab moves the focus on, as it never reaches the box as a
+            // character.
+            if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Tab ||
+                ke->key() == Qt::Key_Backtab)
+                return false;
+            // Enter and Esc never reach the box as text; they go on to the dialog's buttons.
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Escape) return false;
             const QString t = ke->text();
             const bool command = ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
             if (command) return true;  // paste, cut, undo shortcuts and other control characters

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 
@@ -22,6 +23,10 @@ QFont smallFont(const QString& family)
     QFont f(family);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(8.25);
+    // Tahoma is a narrow face: where it is missing, a condensed sans keeps the labels inside
+    // their places instead of running under the controls beside them.
+    if (family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0 && !QFontDatabase::hasFamily(family))
+        f.setStretch(QFont::SemiCondensed);
     return f;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -119,6 +120,28 @@ TEST_F(DialogTest, PageRemembersOnlyAcceptedSizes)
     page.close();  // the close box is Cancel
     EXPECT_TRUE(page.Cancel());
     EXPECT_EQ(stored("Width"), 300);
+}
+
+// Enter and Esc typed into a slider's value box reach the dialog's buttons.
+TEST_F(DialogTest, EnterAndEscFromAValueBox)
+{
+    // The text that a keyboard gives with these keys.
+    auto key = [](QWidget* w, Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier,
+                        k == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r"));
+        QApplication::sendEvent(w, &press);
+    };
+    FrmPage page;
+    page.open();
+    key(page.widthSlider()->valueBox(), Qt::Key_Escape);
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_TRUE(page.Cancel());
+
+    FrmGIF gif;
+    gif.open();
+    key(gif.slider()->valueBox(), Qt::Key_Return);
+    EXPECT_FALSE(gif.isVisible());
+    EXPECT_FALSE(gif.Cancel());
 }
 
 // ---- FrmPrompt ------------------------------------------------------------------------
@@ -255,6 +278,20 @@ TEST_F(DialogTest, GifWithoutImageShowsTheCheckerboard)
     EXPECT_EQ(s.pixel(195, 199), base);
     EXPECT_EQ(gif.objectSurface(), s);
     gif.okButton()->click();
+}
+
+TEST_F(DialogTest, LabelsStayClearOfTheControlsBesideThem)
+{
+    FrmPage page;
+    FrmGIF gif;
+    for (QDialog* d : {static_cast<QDialog*>(&page), static_cast<QDialog*>(&gif)}) {
+        d->open();
+        for (const QLabel* label : d->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            for (const QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (qobject_cast<const CtlScroll*>(w) || qobject_cast<const QPushButton*>(w))
+                    EXPECT_FALSE(label->geometry().intersects(w->geometry())) << qPrintable(label->text());
+        d->reject();
+    }
 }
 
 // ---- FormIcon -------------------------------------------------------------------------

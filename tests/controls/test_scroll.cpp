@@ -95,6 +95,13 @@ TEST(CtlScroll, ActionTable)
         {"down at the bottom of the range",
          [&] { s.setMinValue(kMin); s.setColorValue(kMin); rec.take(); down(s); }, kMin, "U"},
         {"out-of-range text keeps the value", [&] { s.valueBox()->setText("99999999999"); }, kMin, "C"},
+        {"Delete edits the text, as it is no character",
+         [&] {
+             s.valueBox()->home(false);
+             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+             QApplication::sendEvent(s.valueBox(), &del);
+         },
+         kMin, "C"},
     };
     for (const Row& r : rows) {
         r.act();
@@ -181,6 +188,11 @@ TEST(CtlScroll, ThumbOverflowKeepsPosition)
     EXPECT_EQ(s.ColorValue(), 300000000);
     EXPECT_FLOAT_EQ(float(s.thumbRect().x()), before);
     EXPECT_EQ(rec.take(), "CC");
+    // 214748365 x 10 overflows although the result less 7 would fit.
+    s.setColorValue(214748365);
+    EXPECT_FLOAT_EQ(float(s.thumbRect().x()), before);
+    s.setColorValue(214748364);
+    EXPECT_FLOAT_EQ(float(s.thumbRect().x()), 2147483633.0f);
 }
 
 TEST(CtlScroll, DesignDataAndLayout)
