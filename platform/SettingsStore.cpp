@@ -79,27 +79,30 @@ std::optional<QString> SettingsStore::readText(const QString& keyPath, const QSt
     return v.toString();
 }
 
-void SettingsStore::writeNumber(const QString& keyPath, const QString& name, int32_t value)
+bool SettingsStore::writeNumber(const QString& keyPath, const QString& name, int32_t value)
 {
     auto s = open();
     s->remove(slot(keyPath, QLatin1String(kText), name));
     s->setValue(slot(keyPath, QLatin1String(kNumber), name), QString::number(value));
     s->sync();
+    return s->status() == QSettings::NoError;
 }
 
-void SettingsStore::writeText(const QString& keyPath, const QString& name, const QString& value)
+bool SettingsStore::writeText(const QString& keyPath, const QString& name, const QString& value)
 {
     auto s = open();
     s->remove(slot(keyPath, QLatin1String(kNumber), name));
     s->setValue(slot(keyPath, QLatin1String(kText), name), value);
     s->sync();
+    return s->status() == QSettings::NoError;
 }
 
-void SettingsStore::writeRaw(const QString& keyPath, const QString& name, const QString& kind, const QString& value)
+bool SettingsStore::writeRaw(const QString& keyPath, const QString& name, const QString& kind, const QString& value)
 {
     auto s = open();
     s->setValue(slot(keyPath, kind, name), value);
     s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -212,8 +213,23 @@ TEST(ModvxReg, RoundTripAndWrongTypes)
     EXPECT_EQ(GetDWord("ForeColor0"), 5);
     // Another root reads nothing.
     EXPECT_EQ(GetDWord(0x80000002, kKeyPath, "MainLeft"), 0);
-    // The store is the test folder, never the user's settings.
-    EXPECT_TRUE(platform::SettingsStore::filePath().startsWith(testsupport::settingsFolder()));
+    // The store is the test folder, never the user's settings, even at its default location.
+    const QString folder = testsupport::settingsFolder();
+    EXPECT_TRUE(platform::SettingsStore::filePath().startsWith(folder));
+    platform::SettingsStore::setLocation(QString());
+    EXPECT_TRUE(platform::SettingsStore::filePath().startsWith(folder)) << platform::SettingsStore::filePath().toStdString();
+
+    // A store that cannot be written says so and keeps nothing.
+    QFile blocker(folder + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::SettingsStore::setLocation(folder + "/blocker/sub");
+    EXPECT_FALSE(platform::SettingsStore::writeNumber(kKeyPath, "Width", 7));
+    EXPECT_FALSE(platform::SettingsStore::writeText(kKeyPath, "ForeColor0", "1,2,3,4"));
+    EXPECT_EQ(GetDWord("Width"), 0);
+    platform::SettingsStore::setLocation(folder);
+    EXPECT_TRUE(platform::SettingsStore::writeNumber(kKeyPath, "Width", 7));
+    EXPECT_EQ(GetDWord("Width"), 7);
 }
 
 TEST(ClsTools, Pencil)
