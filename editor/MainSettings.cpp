@@ -62,6 +62,8 @@ void MainSettingsOut::Save() const
 
 namespace mainsettings {
 
+int TwipsToPixels(int32_t twips) { return num::CLng(double(twips) / TwipsPerPixel); }
+
 QRect RestoreRect(const MainSettings& s, QSize currentSize, const QRect& screen, const QList<QRect>& screens)
 {
     const int tpp = TwipsPerPixel;
@@ -74,7 +76,13 @@ QRect RestoreRect(const MainSettings& s, QSize currentSize, const QRect& screen,
         top = int(screen.y()) * tpp + num::IDiv(sh - wh, 2);
     }
     const int w = std::max(s.MainWidth, MinWidthTwips), h = std::max(s.MainHeight, MinHeightTwips);
-    QRect r(num::IDiv(left, tpp), num::IDiv(top, tpp), num::IDiv(w, tpp), num::IDiv(h, tpp));
+    QRect r(num::IDiv(left, tpp), num::IDiv(top, tpp), TwipsToPixels(w), TwipsToPixels(h));
+    // A stored size beyond the whole desktop (a damaged value) would make a window too large
+    // to paint: it shrinks to the desktop, never below the minimum.
+    QRect desk = screen;
+    for (const QRect& sc : screens) desk |= sc;
+    r.setWidth(std::min(r.width(), std::max(desk.width(), TwipsToPixels(MinWidthTwips))));
+    r.setHeight(std::min(r.height(), std::max(desk.height(), TwipsToPixels(MinHeightTwips))));
     // A rectangle whose title area lies on no screen (a monitor that is gone) comes back
     // centred on the main one.
     const QRect grip(r.x(), r.y(), r.width(), std::min(r.height(), 40));

@@ -37,6 +37,9 @@ constexpr int TwipsPerPixel = 15;
 constexpr int DesignWidthTwips = 12495, DesignHeightTwips = 9285;
 constexpr int MinWidthTwips = 12500, MinHeightTwips = 10000;
 
+// Twips to whole pixels, to the nearest: the 12500 x 10000 minimum is 833 x 667 pixels.
+int TwipsToPixels(int32_t twips);
+
 // Placement at load: centres on the screen when left and top are both 0 (using the window's
 // current size), raises the size to the minimum, and brings a rectangle that lies on no
 // screen back onto the given available area. All values in pixels.

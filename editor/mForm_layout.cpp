@@ -49,8 +49,8 @@ void mForm::Form_Resize()
 {
     if (m_unloaded || !Surface) return;
     // 1: the minimum size (the client area here), applied to a normal window only.
-    const QSize minSize(mainsettings::MinWidthTwips / mainsettings::TwipsPerPixel,
-                        mainsettings::MinHeightTwips / mainsettings::TwipsPerPixel);
+    const QSize minSize(mainsettings::TwipsToPixels(mainsettings::MinWidthTwips),
+                        mainsettings::TwipsToPixels(mainsettings::MinHeightTwips));
     if (minimumSize() != minSize) setMinimumSize(minSize);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
         (width() < minSize.width() || height() < minSize.height()) && !m_inResize) {

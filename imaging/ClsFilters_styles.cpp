@@ -193,9 +193,11 @@ bool ClsFilters::OrigamiStyle(const QImage& mImg, int16_t isHorizontal, int32_t 
 bool ClsFilters::FreshStyle(const QImage& mImg, float oX, float oY, int32_t /*oW*/, int32_t /*oH*/, QImage& rImg,
                             float& rX, float& rY, int32_t& rW, int32_t& rH)
 {
+    // The caller may pass its layer's image as both mImg and rImg: read it before any output
+    // is written.
+    QImage img = mImg.isNull() ? QImage() : asArgb(mImg);
     clearResult(rImg, rX, rY, rW, rH);
-    if (mImg.isNull()) return false;
-    QImage img = asArgb(mImg);
+    if (img.isNull()) return false;
     rW = img.width();
     rH = img.height();
     // The canvas is the layer's own size: a layer larger than the page is not cut and a

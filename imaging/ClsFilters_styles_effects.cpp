@@ -65,9 +65,10 @@ void ClsFilters::GradientBlack(const QImage& oImg, QImage& nImg)
 
 void ClsFilters::Shadow(const QImage& oImg, QImage& nImg, int16_t Level)
 {
-    nImg = QImage();
-    if (oImg.isNull()) return;
+    // oImg and nImg may be the same variable (the layer's image replaced by its shadow).
     const QImage src = oImg.format() == QImage::Format_ARGB32 ? oImg : oImg.convertToFormat(QImage::Format_ARGB32);
+    nImg = QImage();
+    if (src.isNull()) return;
     const int L = std::max<int>(0, Level);
     const int W = src.width(), H = src.height();
     const int64_t W2 = int64_t(W) + 2 * L, H2 = int64_t(H) + 2 * L;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -93,6 +94,13 @@ TEST(MainWindowStart, FirstStartDefaults)
     EXPECT_EQ(sw.pixel(11, 11) & 0xFFFFFF, 0xE6E6E6u);
     EXPECT_EQ(sw.pixel(1, 10) & 0xFFFFFF, 0x464646u);
     EXPECT_NE(f->ForeColorOLE[1]->Image.pixel(1, 10) & 0xFFFFFF, 0x464646u);
+    // A too-small side comes back to the 12500 x 10000 twips minimum; a large one stays.
+    f->resize(500, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(f->size(), QSize(833, 900));
+    f->resize(1000, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(f->size(), QSize(1000, 667));
     f->close();
 }
 
@@ -414,4 +422,50 @@ TEST(MainWindowRequests, CloseAsksOnlyWhenModifiedAndKeepsTheMaximisedRectangle)
     EXPECT_TRUE(g->close());
     EXPECT_EQ(ModvxReg::GetDWord(QStringLiteral("MainState")), 2);
     EXPECT_EQ(ModvxReg::GetDWord(QStringLiteral("MainWidth")), 900 * 15);
+}
+
+TEST(MainWindowMenus, ItemsCaptionsShortcutsAndSeparators)
+{
+    testsupport::clearSettings();
+    auto f = Shown();
+    // Each menu as "caption[|shortcut]" entries, "-" for a separator, hidden items in brackets.
+    auto describe = [](QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions()) {
+            QString s = a->isSeparator() ? QStringLiteral("-") : a->text();
+            if (!a->shortcut().isEmpty()) s += QLatin1Char('|') + a->shortcut().toString();
+            out << (a->isVisible() ? s : QLatin1Char('[') + s + QLatin1Char(']'));
+        }
+        return out.join(QStringLiteral(", "));
+    };
+    const struct {
+        QMenu* menu;
+        const char* title;
+        const char* items;
+    } menus[] = {
+        {f->menu_File, "File",
+         "New|Ctrl+N, Open|Ctrl+O, Save|Ctrl+S, Save As..., -, Import...|Ctrl+I, Export..., -, Exit|Ctrl+Q"},
+        {f->m_ExportMenu, "Export...",
+         "ICO Windows Icon File, PNG with Transparency, GIF Image, JPEG Image, BMP Image"},
+        {f->menu_Edit, "Edit",
+         "Undo|Ctrl+Z, Redo|Ctrl+Y, -, Cut|Ctrl+X, Copy|Ctrl+C, Paste|Ctrl+V, -, Delete|Del, Merge Down|Ctrl+E, -, "
+         "Flip Horizontal, Flip Veritcal, Rotate 90 CW, Rotate 90 CWW, -, Back One, Foward One, To Back, To Front"},
+        {f->menu_Tools, "Tool", "Selecetion, Pencil, Line, Ellipse, Rectangle"},
+        {f->menu_Style, "Style",
+         "Disabled State, Hot State, -, [Marwenly Fresh Style], Round Style, IOS Style, Origami style, Mac Style, "
+         "Vista Style, Crystal Style, -, Blur, Sharpen, Irradiation, Shade, Reflection, Drop Shadow"},
+        {f->m_origamistyle, "Origami style", "Vertical, Horizontal"},
+        {f->menu_Help, "Help",
+         "Tips, -, Samples, -, Free Download Sample Icons..., Download Over 60,000 Professional Icons..., "
+         "Marwenly Website, -, About"},
+        {f->menu_Rightmenu, "Right_Layer", "Back One, Foward One, To Back, To Front"},
+    };
+    for (const auto& m : menus) {
+        EXPECT_EQ(m.menu->title(), QString::fromLatin1(m.title));
+        EXPECT_EQ(describe(m.menu), QString::fromLatin1(m.items)) << m.title;
+    }
+    // The Tool menu is designed but never on the menu bar.
+    EXPECT_FALSE(f->menu_Tools->menuAction()->isVisible());
+    EXPECT_TRUE(f->menu_File->menuAction()->isVisible());
+    f->close();
 }

@@ -48,9 +48,10 @@ TEST(MainSettingsTest, FirstStartReadsZerosAndCentres)
     EXPECT_EQ(*s.CtlScroll22, 0);
     EXPECT_TRUE(s.ForeColor0.isEmpty());
     const QRect screen(0, 0, 1920, 1080);
-    // Centred from the current (designed) size 833 x 619, then raised to the 833 x 666 minimum.
+    // Centred from the current (designed) size 833 x 619, then raised to the 833 x 667 minimum
+    // (12500 x 10000 twips to the nearest pixel, never below 10000 twips high).
     QRect r = mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen});
-    EXPECT_EQ(r, QRect(543, 230, 833, 666));
+    EXPECT_EQ(r, QRect(543, 230, 833, 667));
     // Left 0 with a top keeps the left edge at 0.
     s.MainTop = 1500;
     EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen}).topLeft(), QPoint(0, 100));
@@ -62,6 +63,12 @@ TEST(MainSettingsTest, FirstStartReadsZerosAndCentres)
     r = mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen});
     EXPECT_EQ(r.size(), QSize(1000, 800));
     EXPECT_TRUE(screen.contains(r));
+    // A damaged size larger than the desktop shrinks to it; the minimum still holds.
+    s.MainLeft = s.MainTop = 150;
+    s.MainWidth = s.MainHeight = 2000000000;
+    EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen}), QRect(10, 10, 1920, 1080));
+    EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), QRect(0, 0, 640, 480), {QRect(0, 0, 640, 480)}).size(),
+              QSize(833, 667));
 }
 
 TEST(MainSettingsTest, RoundTripAndOutOfRangeValues)

@@ -181,6 +181,12 @@ TEST(CropSelection, CutAndCopyTogether)
     CropResult cutOnly = crop(f, layer, {0, 3}, {10, 10}, true, false);
     EXPECT_EQ(cutOnly.copy.size(), QSize(1, 1));
     EXPECT_EQ(cutOnly.layer, r.layer);
+    // Delete passes the layer's image as both the source and the result of a cut alone.
+    QImage same = layer;
+    float nLeft = -1, nTop = -1;
+    int32_t nWidth = -1, nHeight = -1;
+    f.CropImage(same, same, 6, 5, 10, 10, 0, 3, nLeft, nTop, nWidth, nHeight, true, false);
+    EXPECT_EQ(same, r.layer);
     EXPECT_TRUE(f.SelectionOK());
     EXPECT_EQ(bounds(f), (Rect{1, 4, 3, 5}));
 

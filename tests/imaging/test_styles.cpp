@@ -126,6 +126,22 @@ TEST(FreshStyle, WorksOnTheLayersOwnSize)
     }
 }
 
+TEST(FreshStyle, LayerVariablesMayReceiveTheResult)
+{
+    // The Fresh command passes the layer's image and position as both input and output.
+    ClsFilters f;
+    QImage img = square(10, 10, QRect(0, 0, 10, 10), qRgba(100, 100, 100, 255));
+    float left = 3.5f, top = -2.f;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(f.FreshStyle(img, left, top, 64, 64, img, left, top, w, h));
+    ASSERT_EQ(img.size(), QSize(10, 10));
+    EXPECT_EQ(img.pixel(1, 1), qRgba(5, 5, 5, 255));
+    EXPECT_EQ(left, 3.5f);
+    EXPECT_EQ(top, -2.f);
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 10);
+}
+
 TEST(FreshStyle, TransparentInputStaysInvisible)
 {
     ClsFilters f;

@@ -86,6 +86,16 @@ TEST(Shadow, BoxBlurWithTheCentreCountedTwice)
     }
 }
 
+TEST(Shadow, SourceVariableMayReceiveTheResult)
+{
+    // The drop-shadow command replaces the layer's own image: Shadow(img, img, 1).
+    ClsFilters f;
+    QImage img = testsupport::solidImage(1, 1, 0xFFFFFFFF);
+    f.Shadow(img, img, 1);
+    ASSERT_EQ(img.size(), QSize(3, 3));
+    EXPECT_EQ(img.pixel(0, 0), qRgba(0, 0, 0, 102));
+}
+
 TEST(Shadow, MatchesTheDirectSumOnAnIrregularImage)
 {
     // The direct form of the blur, for comparison with the fast one.
