@@ -21,6 +21,7 @@ void ClsTools::DrawLine(QPainter& graphics, float x1, float y1, float x2, float 
 {
     QPen pen(ModGdiPlus::ToQColor(pencilColor));
     pen.setWidthF(width);
+    pen.setCapStyle(Qt::FlatCap);  // the line ends at its end points
     graphics.save();
     graphics.setPen(pen);
     graphics.drawLine(QPointF(x1, y1), QPointF(x2, y2));

@@ -147,7 +147,9 @@ bool DIBSave::Save(const QString& sFilename, int32_t FileTypes, bool TransBG, in
     if (Bitmap.isNull() || sFilename.isEmpty()) return false;
     switch (FileTypes) {
     case FileBMP:
-        return writeWithQt(Bitmap.hasAlphaChannel() ? Bitmap.convertToFormat(QImage::Format_RGB888) : Bitmap,
+        // Always 24-bit: Qt would keep 32 bits for alpha formats and 8 or 1 for indexed ones.
+        return writeWithQt(Bitmap.format() == QImage::Format_RGB888 ? Bitmap
+                                                                    : Bitmap.convertToFormat(QImage::Format_RGB888),
                            sFilename, "bmp", -1);
     case FileJPEG:
         return writeWithQt(Bitmap, sFilename, "jpeg", std::clamp(JPEG_Quality, 0, 100));

@@ -62,12 +62,12 @@ void GetDragRect(float x1, float y1, float x2, float y2, float& left, float& top
 void ClampToView(float ax, float ay, int32_t nx, int32_t ny, float sx, float sy, double zoom, float& px, float& py)
 {
     auto axis = [zoom](float a, int32_t n, float s, float& p) {
-        const float span = static_cast<float>(n * zoom);
         const float low = static_cast<float>((a - n * zoom) * s);
+        const float high = static_cast<float>(n * zoom + low);  // summed in double, then rounded
         if (p < low)
             p = low;
-        else if (static_cast<float>(span + low) < p)
-            p = static_cast<float>(span + low);
+        else if (high < p)
+            p = high;
     };
     axis(ax, nx, sx, px);
     axis(ay, ny, sy, py);

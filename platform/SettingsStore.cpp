@@ -46,8 +46,20 @@ std::unique_ptr<QSettings> open()
 #endif
 }
 
+// The Windows registry keeps each value's type itself: there the values sit directly under
+// the key, numbers as REG_DWORD (read back as int) and texts as REG_SZ.
+bool nativeRegistry()
+{
+#ifdef Q_OS_WIN
+    return folderInUse().isEmpty();
+#else
+    return false;
+#endif
+}
+
 QString slot(const QString& keyPath, const QString& kind, const QString& name)
 {
+    if (nativeRegistry()) return groupOf(keyPath) + QLatin1Char('/') + name;
     return groupOf(keyPath) + QLatin1Char('/') + kind + QLatin1Char('/') + name;
 }
 
@@ -65,6 +77,10 @@ std::optional<int32_t> SettingsStore::readNumber(const QString& keyPath, const Q
     auto s = open();
     const QVariant v = s->value(slot(keyPath, QLatin1String(kNumber), name));
     if (!v.isValid()) return std::nullopt;
+    if (nativeRegistry()) {
+        if (v.typeId() != QMetaType::Int) return std::nullopt;
+        return v.toInt();
+    }
     bool ok = false;
     const qlonglong n = v.toString().trimmed().toLongLong(&ok);
     if (!ok || n < INT32_MIN || n > UINT32_MAX) return std::nullopt;
@@ -76,30 +92,37 @@ std::optional<QString> SettingsStore::readText(const QString& keyPath, const QSt
     auto s = open();
     const QVariant v = s->value(slot(keyPath, QLatin1String(kText), name));
     if (!v.isValid()) return std::nullopt;
+    if (nativeRegistry() && v.typeId() != QMetaType::QString) return std::nullopt;
     return v.toString();
 }
 
-void SettingsStore::writeNumber(const QString& keyPath, const QString& name, int32_t value)
+bool SettingsStore::writeNumber(const QString& keyPath, const QString& name, int32_t value)
 {
     auto s = open();
     s->remove(slot(keyPath, QLatin1String(kText), name));
-    s->setValue(slot(keyPath, QLatin1String(kNumber), name), QString::number(value));
+    if (nativeRegistry())
+        s->setValue(slot(keyPath, QLatin1String(kNumber), name), static_cast<int>(value));
+    else
+        s->setValue(slot(keyPath, QLatin1String(kNumber), name), QString::number(value));
     s->sync();
+    return s->status() == QSettings::NoError;
 }
 
-void SettingsStore::writeText(const QString& keyPath, const QString& name, const QString& value)
+bool SettingsStore::writeText(const QString& keyPath, const QString& name, const QString& value)
 {
     auto s = open();
     s->remove(slot(keyPath, QLatin1String(kNumber), name));
     s->setValue(slot(keyPath, QLatin1String(kText), name), value);
     s->sync();
+    return s->status() == QSettings::NoError;
 }
 
-void SettingsStore::writeRaw(const QString& keyPath, const QString& name, const QString& kind, const QString& value)
+bool SettingsStore::writeRaw(const QString& keyPath, const QString& name, const QString& kind, const QString& value)
 {
     auto s = open();
     s->setValue(slot(keyPath, kind, name), value);
     s->sync();
+    return s->status() == QSettings::NoError;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -146,6 +147,11 @@ TEST(ModMisc, GeometryHelpers)
     ClampToView(10, 10, 4, 4, 1, 1, 2.0, px, py);  // low = 2, high = 10
     EXPECT_FLOAT_EQ(px, 2);
     EXPECT_FLOAT_EQ(py, 10);
+    // The upper bound is summed in double and only then rounded to single: 3 x 0.1 plus
+    // low = -0.3f gives -1.19e-8, not the 0 a single-precision sum would give.
+    px = py = 5;
+    ClampToView(0, 0, 3, 3, 1, 1, 0.1, px, py);
+    EXPECT_FLOAT_EQ(px, -1.1920929e-08f);
 
     EXPECT_DOUBLE_EQ(Distance({0, 0}, {3, 4}), 5.0);
 }
@@ -212,8 +218,23 @@ TEST(ModvxReg, RoundTripAndWrongTypes)
     EXPECT_EQ(GetDWord("ForeColor0"), 5);
     // Another root reads nothing.
     EXPECT_EQ(GetDWord(0x80000002, kKeyPath, "MainLeft"), 0);
-    // The store is the test folder, never the user's settings.
-    EXPECT_TRUE(platform::SettingsStore::filePath().startsWith(testsupport::settingsFolder()));
+    // The store is the test folder, never the user's settings, even at its default location.
+    const QString folder = testsupport::settingsFolder();
+    EXPECT_TRUE(platform::SettingsStore::filePath().startsWith(folder));
+    platform::SettingsStore::setLocation(QString());
+    EXPECT_TRUE(platform::SettingsStore::filePath().startsWith(folder)) << platform::SettingsStore::filePath().toStdString();
+
+    // A store that cannot be written says so and keeps nothing.
+    QFile blocker(folder + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    platform::SettingsStore::setLocation(folder + "/blocker/sub");
+    EXPECT_FALSE(platform::SettingsStore::writeNumber(kKeyPath, "Width", 7));
+    EXPECT_FALSE(platform::SettingsStore::writeText(kKeyPath, "ForeColor0", "1,2,3,4"));
+    EXPECT_EQ(GetDWord("Width"), 0);
+    platform::SettingsStore::setLocation(folder);
+    EXPECT_TRUE(platform::SettingsStore::writeNumber(kKeyPath, "Width", 7));
+    EXPECT_EQ(GetDWord("Width"), 7);
 }
 
 TEST(ClsTools, Pencil)
@@ -225,6 +246,17 @@ TEST(ClsTools, Pencil)
     const QImage before = img;
     t.DrawPencil(9, -1, -1, img);
     EXPECT_EQ(img, before);
+
+    // A line ends at its end points: no cap reaches past them.
+    QImage line = testsupport::solidImage(20, 5, 0);
+    {
+        QPainter g(&line);
+        t.DrawLine(g, 5, 2, 10, 2, -1, 3);
+    }
+    EXPECT_EQ(qAlpha(line.pixel(4, 2)), 0);
+    EXPECT_EQ(qAlpha(line.pixel(11, 2)), 0);
+    EXPECT_EQ(qAlpha(line.pixel(5, 2)), 255);
+    EXPECT_EQ(qAlpha(line.pixel(9, 2)), 255);
 }
 
 TEST(ModGdiPlus, TextWrapsAtTheGivenWidth)

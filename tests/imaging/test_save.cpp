@@ -181,6 +181,21 @@ TEST_F(SaveTest, BmpIsTwentyFourBitAndPngKeepsAlpha)
     EXPECT_EQ(uint8_t(head[28]) | (uint8_t(head[29]) << 8), 24);
     EXPECT_EQ(readBack(path("a.bmp")).pixel(0, 0), qRgb(10, 20, 30));
 
+    // Buffers of other formats come out 24-bit too.
+    QImage indexed(3, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(200, 0, 0)});
+    indexed.fill(0);
+    for (const QImage& other : {indexed, page.convertToFormat(QImage::Format_RGB32)}) {
+        DIBSave o;
+        fill(o, other);
+        ASSERT_TRUE(o.Save(path("o.bmp"), DIBSave::FileBMP, false, 99, 0, true, 24, 6, 130));
+        QFile ob(path("o.bmp"));
+        ASSERT_TRUE(ob.open(QIODevice::ReadOnly));
+        const QByteArray oh = ob.read(30);
+        EXPECT_EQ(uint8_t(oh[28]) | (uint8_t(oh[29]) << 8), 24) << other.format();
+        EXPECT_EQ(readBack(path("o.bmp")).pixel(0, 0), other.pixel(0, 0) | 0xFF000000u);
+    }
+
     ASSERT_TRUE(b.Save(path("a.png"), DIBSave::FilePNG, false, 99, 0, true, 24, 6, 130));
     const QImage png = readBack(path("a.png"));
     EXPECT_EQ(png.pixel(0, 0), qRgba(10, 20, 30, 255));

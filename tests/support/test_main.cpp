@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <memory>
 
 namespace testsupport {
@@ -27,6 +29,7 @@ QString settingsFolder() { return g_settings ? g_settings->path() : QString(); }
 
 void clearSettings()
 {
+    if (settingsFolder().isEmpty()) return;  // never the working folder
     QDir(settingsFolder()).removeRecursively();
     QDir().mkpath(settingsFolder());
 }
@@ -43,8 +46,18 @@ QImage solidImage(int w, int h, unsigned argb)
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Settings live in a temporary folder. The environment points there too, before anything
+    // opens a store, so even the default location (after setLocation("")) is not the user's.
     testsupport::g_settings = std::make_unique<QTemporaryDir>();
+    if (!testsupport::g_settings->isValid()) {
+        std::fprintf(stderr, "no temporary folder for the settings: %s\n",
+                     qPrintable(testsupport::g_settings->errorString()));
+        return 2;
+    }
+    const QByteArray folder = QFile::encodeName(testsupport::g_settings->path());
+    qputenv("VELLUMCRAFT_CONFIG_DIR", folder);
+    qputenv("XDG_CONFIG_HOME", folder + "/xdg-config");
+    QApplication app(argc, argv);
     platform::SettingsStore::setLocation(testsupport::g_settings->path());
     platform::setMsgBoxHook([](const QString& text, int style, const QString& title) {
         testsupport::shownMessages().push_back({text, style, title});
