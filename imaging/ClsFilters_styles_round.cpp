@@ -19,7 +19,10 @@ bool newBackground(int32_t oW, int32_t oH, QImage& img)
 {
     img = QImage();
     if (oW < 1 || oH < 1) return false;
-    QImage bg(oW, oH, QImage::Format_ARGB32);
+    // Far beyond any page: refused before asking the allocator, which may overcommit.
+    constexpr int64_t kMaxPixels = int64_t(1) << 26;
+    QImage bg;
+    if (int64_t(oW) * oH <= kMaxPixels) bg = QImage(oW, oH, QImage::Format_ARGB32);
     if (bg.isNull()) {
         platform::MsgBox(QStringLiteral("Out of memory"), platform::MsgOkOnly);
         return false;
