@@ -92,6 +92,11 @@ void mForm::BuildMenus()
     menu_Help->addSeparator();
     Item(menu_Help, QStringLiteral("About"));
 
+    // A check mark changes only when a command sets it: undo Qt's own flip on a click, before
+    // any command handler runs.
+    for (QAction* a : {m_Selection, m_Pencil, m_Line, m_Ellipse, m_Rectangle, m_Tips})
+        connect(a, &QAction::triggered, a, [a](bool checked) { a->setChecked(!checked); });
+
     // Pop-up only: the layer order menu.
     menu_Rightmenu = new QMenu(QStringLiteral("Right_Layer"), this);
     for (const char* c : {"Back One", "Foward One", "To Back", "To Front"}) Item(menu_Rightmenu, QString::fromLatin1(c));

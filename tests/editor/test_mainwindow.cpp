@@ -464,6 +464,12 @@ TEST(MainWindowMenus, ItemsCaptionsShortcutsAndSeparators)
         EXPECT_EQ(m.menu->title(), QString::fromLatin1(m.title));
         EXPECT_EQ(describe(m.menu), QString::fromLatin1(m.items)) << m.title;
     }
+    // A click leaves a check mark as the commands set it.
+    for (QAction* a : {f->m_Tips, f->m_Pencil}) {
+        const bool before = a->isChecked();
+        a->trigger();
+        EXPECT_EQ(a->isChecked(), before) << a->text().toStdString();
+    }
     // The Tool menu is designed but never on the menu bar.
     EXPECT_FALSE(f->menu_Tools->menuAction()->isVisible());
     EXPECT_TRUE(f->menu_File->menuAction()->isVisible());
