@@ -719,8 +719,8 @@ int main(int argc, char** argv)
         {"t18.png", {16, iconBrushEraser}},
         {"T17.png", {16, iconPencilEraser}},
     };
-    for (const auto& [name, spec] : icons) {
-        const QImage img = render(spec.first, spec.second);
+    for (const auto& [name, drawing] : icons) {
+        const QImage img = render(drawing.first, drawing.second);
         if (!img.save(out.filePath(QStringLiteral("icons/") + name), "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
             return 1;
