@@ -50,8 +50,6 @@ public:
     int32_t PageHeight = 0;
     int32_t PageColor = 0;  // ARGB; 0 is a transparent page
     QString DocumentPath;
-    double ZoomFactor = 1.0;
-    int32_t CurrentTool = 0;
 
     int16_t LayerCount() const { return static_cast<int16_t>(Layers.size()); }
     bool HasSelection() const { return SelectedLayer >= 0 && SelectedLayer < LayerCount(); }

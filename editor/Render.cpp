@@ -28,6 +28,7 @@ SceneGeometry ComputeScene(int bufferW, int bufferH, double zoom, int sceneW, in
     g.x0 = num::CLng(g.rx * (sceneW - g.zw));
     g.y0 = num::CLng(g.ry * (sceneH - g.zh));
     g.z2 = num::IDiv(num::CLng(zoom), 2);
+    g.zoom = zoom;
     return g;
 }
 
@@ -109,18 +110,18 @@ void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, con
     DrawImageOpacity(g, page, opacity, float(geo.x0), float(geo.y0), float(geo.zw), float(geo.zh), 0, 0,
                      float(page.width()), float(page.height()));
     if (filters && filters->SelectionOK()) {
-        const double z = doc.ZoomFactor;
+        const double z = geo.zoom;
         const int sceneW = canvas.width(), sceneH = canvas.height();
         filters->DrawCropRegion(g, float(geo.rx * (sceneW - doc.PageWidth * z)), float(geo.ry * (sceneH - doc.PageHeight * z)),
                                 num::CLng(doc.PageWidth * z), num::CLng(doc.PageHeight * z), 0, 0, float(z));
     }
 }
 
-std::optional<QRect> SelectionFrame(const IconDocument& doc, int sceneW, int sceneH, double rx, double ry)
+std::optional<QRect> SelectionFrame(const IconDocument& doc, double zoom, int sceneW, int sceneH, double rx, double ry)
 {
     const IconLayer* l = doc.Selected();
     if (!l) return std::nullopt;
-    const double z = doc.ZoomFactor;
+    const double z = zoom;
     return QRect(num::CLng(rx * (sceneW - doc.PageWidth * z) + l->Left * z),
                  num::CLng(ry * (sceneH - doc.PageHeight * z) + l->Top * z), num::CLng(l->Width * z),
                  num::CLng(l->Height * z));

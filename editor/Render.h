@@ -27,6 +27,7 @@ struct SceneGeometry {
     int zw = 0, zh = 0;     // zoomed size of the view buffer
     int x0 = 0, y0 = 0;     // page origin on the canvas
     int z2 = 0;             // zoom rounded, halved
+    double zoom = 1.0;      // the zoom factor the geometry was computed for
 };
 SceneGeometry ComputeScene(int bufferW, int bufferH, double zoom, int sceneW, int sceneH, int hsValue, int hsMax,
                            int vsValue, int vsMax);
@@ -51,7 +52,7 @@ void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, con
                 ClsFilters* filters = nullptr);
 
 // The selection frame of the selected layer on the canvas, none when no layer is selected.
-std::optional<QRect> SelectionFrame(const IconDocument& doc, int sceneW, int sceneH, double rx, double ry);
+std::optional<QRect> SelectionFrame(const IconDocument& doc, double zoom, int sceneW, int sceneH, double rx, double ry);
 
 // Canvas ground colour.
 constexpr QRgb SceneGrey = 0xFF808080;

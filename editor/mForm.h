@@ -225,15 +225,48 @@ public:
     void SetAdjustSliders(int hue, int brightness, int saturation, int contrast);
     void ShowLayerAdjust(int index);
 
-    // ---- undo records (the history commands come later) ----
+    // Each command area below lives in its own mForm_<area>.cpp, keeps the handler names of the
+    // design and delegates its logic to a widget-free type. Wire<Area>() connects the area's
+    // menu items, toolbar buttons and timers; the constructor calls each once.
+    QAction* FindAction(QMenu* menu, const QString& caption) const;  // a menu item by its caption
+
+    // ---- edit: undo history, layer insertion, layer operations, Edit menu (mForm_edit.cpp) ----
+    void WireEdit();
     void SaveUndo();
     void ClearRedo();
+    // Inserts a blank layer above the selected one (on top when none), selects it and records
+    // an undo step first. Neither composes nor repaints.
+    void InsertLayer(int32_t width, int32_t height);
 
-    // ---- commands of other areas, present and not doing anything yet ----
-    void ShowTips(int TipsValue, bool ShowLayerTips);
-    void LoadDocument();
-    void m_Save_Click();
+    // ---- file: new, open, import, save, document file, start-up hand-off (mForm_file.cpp) ----
+    void WireFile();
+    // Both report success so that a caller (save-changes question, close) can stop.
+    bool LoadDocument();
+    bool m_Save_Click();
+
+    // ---- export (mForm_export.cpp) ----
+    void WireExport();
+
+    // ---- canvas: tools, drawing, pick, pointer and keys, crop selection, clipboard
+    //      (mForm_canvas.cpp, mForm_tools.cpp, mForm_clipboard.cpp) ----
+    void WireCanvas();
+    int32_t CurrentTool = 0;  // ToolCode of the canvas
     void FreeClipImage();
+
+    // ---- style: styles, adjustments, resize slider, page background (mForm_style.cpp,
+    //      mForm_adjust.cpp) ----
+    void WireStyle();
+    // Recomputes the selected layer from `source`: 0 hue, 1 brightness and contrast,
+    // 2 saturation, 3 erase one pixel, 4 smooth, 5 sharpen, 6 soft round eraser.
+    void AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, bool& flag);
+
+    // ---- view: zoom, tips, welcome animation, Help menu, main toolbar (mForm_view.cpp,
+    //      mForm_tips.cpp, mForm_help.cpp) ----
+    void WireView();
+    double ZoomFactor = 1.0;  // 1.0 is 100 %
+    void ShowTips(int TipsValue, bool ShowLayerTips);
+    // New and Open: the page grows from zoom 0 to 100 %.
+    void StartZoomAnimation();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

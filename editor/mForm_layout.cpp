@@ -106,8 +106,8 @@ void mForm::Form_Resize()
     in.ResizePanelOpen = CtlTitle3->isClosed();
     in.PageWidth = Doc.PageWidth;
     in.PageHeight = Doc.PageHeight;
-    in.ZoomFactor = Doc.ZoomFactor;
-    in.ToolCode = Doc.CurrentTool;
+    in.ZoomFactor = ZoomFactor;
+    in.ToolCode = CurrentTool;
     ScrollState hs = HsState(), vs = VsState();
     LayoutMain(g, in, hs, vs);
 

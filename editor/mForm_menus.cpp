@@ -32,7 +32,6 @@ void mForm::BuildMenus()
         Item(m_ExportMenu, QString::fromLatin1(c));
     menu_File->addSeparator();
     m_Exit = Item(menu_File, QStringLiteral("Exit"), QKeySequence(QStringLiteral("Ctrl+Q")));
-    connect(m_Save, &QAction::triggered, this, &mForm::m_Save_Click);
     connect(m_Exit, &QAction::triggered, this, &QWidget::close);
 
     menu_Edit = bar->addMenu(QStringLiteral("Edit"));
@@ -123,4 +122,12 @@ void mForm::BuildToolbars()
     ToolBarvs4 = make(RightPic, "ToolBarvs4");
     ToolBarvs4->setGeometry(d.ToolBarvs4);
     ToolBarvs1->raise();
+}
+
+QAction* mForm::FindAction(QMenu* menu, const QString& caption) const
+{
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
 }

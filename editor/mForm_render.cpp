@@ -32,7 +32,7 @@ void mForm::DrawScene(const QImage& bitmap, bool refresh, float opacity)
     if (!Doc.DocumentOpen || !Scene) return;
     const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
     if (Scene->Image.size() != QSize(w, h)) Scene->Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), Doc.ZoomFactor, w, h,
+    const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), ZoomFactor, w, h,
                                                            Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
     render::PaintScene(Scene->Image, Doc, bitmap, geo, opacity, &Filter());
     // With a crop selection the frame stays as it is; otherwise it follows the selected layer.
@@ -47,13 +47,13 @@ void mForm::DrawScene(const QImage& bitmap, bool refresh, float opacity)
 
 void mForm::SetZoom(int16_t zoom)
 {
-    Doc.ZoomFactor = zoom;
+    ZoomFactor = zoom;
     DrawScene(View().Bitmap, true, 1.0f);
 }
 
 void mForm::PlaceSelectionFrame()
 {
-    const auto r = render::SelectionFrame(Doc, Scene->width(), Scene->height(),
+    const auto r = render::SelectionFrame(Doc, ZoomFactor, Scene->width(), Scene->height(),
                                           render::ScrollRatio(Hs1->value(), Hs1->maximum()),
                                           render::ScrollRatio(Vs1->value(), Vs1->maximum()));
     if (r) Scene->SelectedShape = *r;
@@ -61,7 +61,7 @@ void mForm::PlaceSelectionFrame()
 
 void mForm::GetDocumentOrigin(const IconLayer& layer, int32_t& x, int32_t& y) const
 {
-    const double z = Doc.ZoomFactor;
+    const double z = ZoomFactor;
     x = num::CLng(render::ScrollRatio(Hs1->value(), Hs1->maximum()) * (Scene->width() - Doc.PageWidth * z) +
                   layer.Left * z);
     y = num::CLng(render::ScrollRatio(Vs1->value(), Vs1->maximum()) * (Scene->height() - Doc.PageHeight * z) +
@@ -163,23 +163,3 @@ void mForm::ShowLayerAdjust(int index)
     SetAdjustSliders(l.Hue, l.Brightness, l.Saturation, l.Contrast);
 }
 
-// ---- undo records ----
-void mForm::SaveUndo()
-{
-    Doc.Modified = -1;
-    UndoHistory.resize(size_t(UndoPos));
-    UndoHistory.push_back(Doc.Snapshot());
-    ++UndoPos;
-    ToolBarvs1->SetButtonEnable(6, true);
-    ToolBarvs1->RefreshGO();
-    m_Undo->setEnabled(true);
-}
-
-void mForm::ClearRedo()
-{
-    if (UndoHistory.size() > size_t(UndoPos)) UndoHistory.resize(size_t(UndoPos));
-    RedoCount = 0;
-    ToolBarvs1->SetButtonEnable(7, false);
-    ToolBarvs1->RefreshGO();
-    m_Redo->setEnabled(false);
-}

@@ -95,6 +95,12 @@ mForm::mForm(const QString& commandLine, QWidget* parent) : QMainWindow(parent),
     connect(&Timer1, &QTimer::timeout, this, &mForm::Timer1_Timer);
     connect(&Timer3, &QTimer::timeout, this, &mForm::Timer3_Timer);
     connect(&Timer7, &QTimer::timeout, this, &mForm::Timer7_Timer);
+    WireEdit();
+    WireFile();
+    WireExport();
+    WireCanvas();
+    WireStyle();
+    WireView();
     Timer1.start();
     Form_Load();
 }
@@ -478,7 +484,3 @@ void mForm::Timer7_Timer()
 }
 
 // ---- commands that come with other areas ----
-void mForm::ShowTips(int, bool) {}
-void mForm::LoadDocument() {}
-void mForm::m_Save_Click() {}
-void mForm::FreeClipImage() { ClipImage = QImage(); }

@@ -128,6 +128,7 @@ TEST(Composition, TwoClipLayersIntersect)
 TEST(Composition, GuardsPageSizeAndNoSelection)
 {
     IconDocument d = Page(0, -3);
+    double zoom = 1.0;
     d.Layers.push_back(SolidLayer(0, 0, 2, 2, 0xFFFFFFFF));
     DIBSave view;
     ClsFilters filters;
@@ -135,13 +136,13 @@ TEST(Composition, GuardsPageSizeAndNoSelection)
     EXPECT_EQ(d.PageWidth, 1);
     EXPECT_EQ(d.PageHeight, 1);
     EXPECT_EQ(view.Bitmap.size(), QSize(1, 1));
-    EXPECT_FALSE(render::SelectionFrame(d, 100, 100, 0.5, 0.5).has_value());
+    EXPECT_FALSE(render::SelectionFrame(d, zoom, 100, 100, 0.5, 0.5).has_value());
     d.SelectedLayer = 7;  // stale index
-    EXPECT_FALSE(render::SelectionFrame(d, 100, 100, 0.5, 0.5).has_value());
+    EXPECT_FALSE(render::SelectionFrame(d, zoom, 100, 100, 0.5, 0.5).has_value());
     d.SelectedLayer = 0;
-    d.ZoomFactor = 2;
+    zoom = 2;
     // left = 0.5 * (100 - 1 * 2) + 0 = 49
-    EXPECT_EQ(*render::SelectionFrame(d, 100, 100, 0.5, 0.5), QRect(49, 49, 4, 4));
+    EXPECT_EQ(*render::SelectionFrame(d, zoom, 100, 100, 0.5, 0.5), QRect(49, 49, 4, 4));
 }
 
 TEST(Canvas, ScrollRatioRoundsToTenthsAndNeverDividesByZero)
