@@ -237,6 +237,8 @@ public:
     // Inserts a blank layer above the selected one (on top when none), selects it and records
     // an undo step first. Neither composes nor repaints.
     void InsertLayer(int32_t width, int32_t height);
+    // Removes the selected layer (one undo step); with isRefresh it recomposes and refreshes the list.
+    void DeleteIcon(bool isRefresh);
 
     // ---- file: new, open, import, save, document file, start-up hand-off (mForm_file.cpp) ----
     void WireFile();

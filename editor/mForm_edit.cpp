@@ -42,3 +42,16 @@ void mForm::InsertLayer(int32_t width, int32_t height)
     Doc.Layers.insert(Doc.Layers.begin() + at, l);
     Doc.SelectedLayer = int16_t(at);
 }
+
+void mForm::DeleteIcon(bool isRefresh)
+{
+    if (!Doc.HasSelection()) return;
+    ClearRedo();
+    SaveUndo();
+    Doc.Layers.erase(Doc.Layers.begin() + Doc.SelectedLayer);
+    Doc.SelectedLayer = int16_t(std::min<int>(Doc.SelectedLayer, Doc.LayerCount() - 1));
+    if (isRefresh) {
+        RenderDocument(5, true);
+        RefreshLayerPanel();
+    }
+}
