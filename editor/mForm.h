@@ -245,6 +245,9 @@ public:
     // Both report success so that a caller (save-changes question, close) can stop.
     bool LoadDocument();
     bool m_Save_Click();
+    void m_New_Click();
+    // Replaces the document by an empty page; with addBlankLayer one blank layer is inserted.
+    void NewDocument(int32_t width, int32_t height, bool addBlankLayer);
 
     // ---- export (mForm_export.cpp) ----
     void WireExport();
