@@ -5,7 +5,9 @@
 #include "tools/iconcombine/FrmPNGcombine.h"
 #include "tools/iconcombine/PNGread.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -104,6 +106,19 @@ TEST_F(WindowTest, ScrollBarsPreviewAndStep)
     EXPECT_EQ(get<QScrollBar>("HScroll2")->value(), 256);
     EXPECT_EQ(m.ObjPosValueX(), 0.f);
     EXPECT_EQ(w->pngRead()->preview(0).pixel(255, 255), kElement);
+
+    // A drag over a preview records the displacement on the frames but moves nothing.
+    const QImage before = w->pngRead()->preview(1);
+    QWidget* box = w->pngRead()->previewBox(1);
+    QTest::mousePress(box, Qt::RightButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(13, 8), box->mapToGlobal(QPointF(13, 8)), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QTest::mouseRelease(box, Qt::RightButton, {}, QPoint(13, 8));
+    ASSERT_FALSE(m.Frames().empty());
+    EXPECT_EQ(m.Frames()[0].dragX, 3);
+    EXPECT_EQ(m.Frames()[0].dragY, -2);
+    EXPECT_EQ(w->pngRead()->preview(1), before);
 
     // Step: the element entry after the base entry's index.
     file1->setCurrentRow(0);
