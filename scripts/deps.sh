@@ -3,7 +3,7 @@ VC_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth xdotool x11-utils imagemagick icoutils
   clang libclang-rt-14-dev
 )
