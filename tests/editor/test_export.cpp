@@ -464,6 +464,18 @@ TEST_F(ExportWindow, OverwriteQuestionAndOptimizerCancelLeaveTheTargetAlone)
 
 TEST_F(ExportWindow, PageColourSkipsTheOptimizerAndFailuresAreReported)
 {
+    // A colour of alpha 0 is no colour: the optimizer opens and the page comes out transparent.
+    f->Doc.PageColor = int32_t(0x00C03020);
+    dialogAnswer = dir.filePath(QStringLiteral("invisible.gif"));
+    AnswerOptimizer(true);
+    Export(QStringLiteral("GIF Image"));
+    EXPECT_EQ(optimizerShown, 1);
+    const QImage clear = ReadBack(dialogAnswer);
+    ASSERT_EQ(clear.size(), QSize(6, 4));
+    EXPECT_EQ(qAlpha(clear.pixel(5, 3)), 0);
+    EXPECT_EQ(clear.pixel(0, 0), 0xFF1040C0u);
+
+    optimizerShown = 0;
     f->Doc.PageColor = int32_t(0xFFC03020);
     dialogAnswer = dir.filePath(QStringLiteral("coloured.gif"));
     Export(QStringLiteral("GIF Image"));
@@ -471,6 +483,16 @@ TEST_F(ExportWindow, PageColourSkipsTheOptimizerAndFailuresAreReported)
     const QImage back = ReadBack(dialogAnswer);
     ASSERT_EQ(back.size(), QSize(6, 4));
     EXPECT_EQ(back.pixel(5, 3), 0xFFC03020u);
+
+    // The icon never carries the page colour: the 6 x 4 page centred in its 16-pixel image.
+    dialogAnswer = dir.filePath(QStringLiteral("coloured.ico"));
+    Export(QStringLiteral("ICO Windows Icon File"));
+    const auto icon = IconFileReader::ReadFile(dialogAnswer);
+    ASSERT_EQ(icon.frames.size(), 1u);
+    EXPECT_EQ(icon.frames[0].image.pixel(5, 6), 0xFF1040C0u);  // the blue layer at (0, 0) of the page
+    EXPECT_EQ(qAlpha(icon.frames[0].image.pixel(10, 9)), 0);   // under the hidden layer
+    EXPECT_EQ(qAlpha(icon.frames[0].image.pixel(0, 0)), 0);
+    EXPECT_TRUE(testsupport::shownMessages().empty());
 
     // A folder that does not exist: the failure is reported and nothing appears.
     dialogAnswer = dir.filePath(QStringLiteral("missing/out.png"));
