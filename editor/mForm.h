@@ -251,6 +251,11 @@ public:
 
     // ---- export (mForm_export.cpp) ----
     void WireExport();
+    // Export submenu item Index (0 ICO, 1 PNG, 2 GIF, 3 JPEG, 4 BMP): save dialog, then export.
+    void m_ExportFormat_Click(int16_t Index);
+    // Writes the composed page to FileName in the format (Exporter::Format*), after the
+    // overwrite question and, for a GIF of a transparent page, the GIF optimizer.
+    void ExportImage(QString FileName, int32_t FormatCode);
 
     // ---- canvas: tools, drawing, pick, pointer and keys, crop selection, clipboard
     //      (mForm_canvas.cpp, mForm_tools.cpp, mForm_clipboard.cpp) ----

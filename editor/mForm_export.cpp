@@ -1,6 +1,108 @@
 // Export area: File, Export to ICO, PNG, GIF, JPEG and BMP.
 #include "editor/mForm.h"
 
-#include <QAction>
+#include "controls/dialogs/FrmGIF.h"
+#include "editor/Exporter.h"
+#include "imaging/ModGdiPlus.h"
+#include "platform/MessageBox.h"
+#include "platform/Numeric.h"
 
-void mForm::WireExport() {}
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+// The busy pointer for the length of an export; it can be dropped early (the GIF optimizer
+// sets the default pointer for the rest of the export).
+class ExportPointer {
+public:
+    ExportPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ExportPointer() { release(); }
+    ExportPointer(const ExportPointer&) = delete;
+    ExportPointer& operator=(const ExportPointer&) = delete;
+    void release()
+    {
+        if (m_on) QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+}  // namespace
+
+void mForm::WireExport()
+{
+    const auto& formats = Exporter::Formats();
+    for (size_t i = 0; i < formats.size(); ++i) {
+        QAction* a = FindAction(m_ExportMenu, QString::fromLatin1(formats[i].caption));
+        if (!a) continue;
+        connect(a, &QAction::triggered, this, [this, i] { m_ExportFormat_Click(static_cast<int16_t>(i)); });
+    }
+}
+
+void mForm::m_ExportFormat_Click(int16_t Index)
+{
+    const auto& formats = Exporter::Formats();
+    if (Index < 0 || size_t(Index) >= formats.size()) return;
+    QString path;
+    ModGdiPlus::ShowFileDialog(this, QString::fromLatin1(formats[size_t(Index)].filter), path, false);
+    if (path.isEmpty()) return;
+    ExportImage(path, formats[size_t(Index)].code);
+}
+
+void mForm::ExportImage(QString FileName, int32_t FormatCode)
+{
+    ExportPointer busy;
+    const QImage view = View().Bitmap;
+    const int32_t pageW = Doc.PageWidth, pageH = Doc.PageHeight;
+
+    DIBSave buffer;
+    if (FormatCode != Exporter::FormatICO) {
+        buffer.CreateBlankMemoryFromImg(Exporter::ComposeFlat(view, pageW, pageH, Doc.PageColor, FormatCode));
+        if (!buffer.holdsImage()) return;
+    }
+
+    if (QFileInfo::exists(FileName)) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const int answer = platform::MsgBox(QStringLiteral("Image already exists, overwrite it?"),
+                                            platform::MsgOkCancel | platform::MsgInformation |
+                                                platform::MsgDefaultButton2,
+                                            QStringLiteral("Warning"), this);
+        QApplication::restoreOverrideCursor();
+        if (answer != platform::MsgResOk) return;
+    }
+
+    bool written = false;
+    switch (FormatCode) {
+    case Exporter::FormatICO:
+        written = Exporter::WriteIcon(Exporter::PageImage(view, pageW, pageH), FileName);
+        break;
+    case Exporter::FormatGIF: {
+        const bool transparent = Exporter::GifHasTransparency(Doc.PageColor);
+        uint8_t threshold = FrmGIF::kDefaultThreshold;
+        if (transparent) {
+            busy.release();
+            FrmGIF optimizer(this);
+            optimizer.setOriginalImage(&buffer);
+            optimizer.exec();
+            if (optimizer.Cancel()) return;
+            threshold = num::CByte(optimizer.OptimizeValue());
+        }
+        written = Exporter::WriteGif(buffer.Bitmap, transparent, threshold, FileName);
+        break;
+    }
+    default:
+        written = Exporter::WriteFlat(buffer, FormatCode, FileName);
+        break;
+    }
+    if (!written) {
+        busy.release();
+        platform::MsgBox(QStringLiteral("The image could not be written to %1.").arg(QDir::toNativeSeparators(FileName)),
+                         platform::MsgOkOnly | platform::MsgExclamation, QStringLiteral("Warning"), this);
+    }
+}

@@ -9,3 +9,12 @@ if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
                    ${CMAKE_BINARY_DIR}/e2e_mainwindow)
   set_tests_properties(editor_e2e_mainwindow PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 endif()
+
+# File, Export in the real editor under Xvfb: ICO, GIF and PNG through the real dialogs.
+if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
+  add_test(NAME editor_e2e_export
+           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                   ${CMAKE_CURRENT_LIST_DIR}/e2e_export.sh $<TARGET_FILE:vellumcraft>
+                   ${CMAKE_BINARY_DIR}/e2e_export)
+  set_tests_properties(editor_e2e_export PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endif()
