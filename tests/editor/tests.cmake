@@ -9,3 +9,10 @@ if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
                    ${CMAKE_BINARY_DIR}/e2e_mainwindow)
   set_tests_properties(editor_e2e_mainwindow PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 endif()
+# Layers through the real window: insert, turn, move up, Ctrl+Z, Edit/Redo.
+if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
+  add_test(NAME editor_e2e_layers
+           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                   ${CMAKE_CURRENT_LIST_DIR}/e2e_layers.sh $<TARGET_FILE:vellumcraft> ${CMAKE_BINARY_DIR}/e2e_layers)
+  set_tests_properties(editor_e2e_layers PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endif()
