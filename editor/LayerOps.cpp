@@ -157,6 +157,7 @@ bool MergeDown(IconDocument& doc)
     const QRectF R = MergeBounds(L, U);
     const int w = std::max(1, num::CLng(R.width())), h = std::max(1, num::CLng(R.height()));
     QImage merged(w, h, QImage::Format_ARGB32);
+    if (merged.isNull()) return false;  // too large to allocate: both layers stay
     merged.fill(0);
     {
         QPainter g(&merged);

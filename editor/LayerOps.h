@@ -43,7 +43,7 @@ bool FlipRotateSelected(IconDocument& doc, int mode);
 QRectF MergeBounds(const IconLayer& a, const IconLayer& b);
 // Merges the selected layer into the one below it: one layer covering both rectangles, the
 // opacities baked in, the lower layer's clip path kept. False (nothing changes) when the
-// selected layer is the bottom one or none is selected.
+// selected layer is the bottom one, none is selected or the merged bitmap cannot be made.
 bool MergeDown(IconDocument& doc);
 
 // Replaces the selected layer's image by a canvas at least three pages wide and high with the

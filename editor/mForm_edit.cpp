@@ -226,9 +226,13 @@ void mForm::CombineIcon()
 {
     if (!Doc.HasSelection() || Doc.SelectedLayer < 1) return;
     BusyCursor busy;
+    // Merged on a copy (its images shared): a merge that cannot be made records nothing.
+    IconDocument merged = Doc;
+    if (!layerops::MergeDown(merged)) return;
     ClearRedo();
     SaveUndo();
-    layerops::MergeDown(Doc);
+    Doc.Layers = std::move(merged.Layers);
+    Doc.SelectedLayer = merged.SelectedLayer;
     ShowLayerControls(*this);
     ToolBarvs4->SetButtonEnable(2, true);
     ToolBarvs4->SetButtonEnable(3, true);

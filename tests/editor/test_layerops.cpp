@@ -270,7 +270,11 @@ TEST(LayerOps, MergeDownGeometryOpacityAndRegion)
     EXPECT_EQ(m.Image.pixel(20, 2), 0u);  // neither: never the red beyond the base
     EXPECT_EQ(m.Contrast, 50);
 
-    // The bottom layer or no selection: nothing.
+    // Too large to allocate, the bottom layer or no selection: nothing.
+    IconDocument far = Stack(2, 1);
+    far.Layers[1].Left = 2.0e9f;
+    EXPECT_FALSE(MergeDown(far));
+    EXPECT_EQ(far.LayerCount(), 2);
     d.SelectedLayer = 0;
     EXPECT_FALSE(MergeDown(d));
     d.SelectedLayer = -1;
