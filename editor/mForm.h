@@ -4,6 +4,7 @@
 #include "editor/ColorSlots.h"
 #include "editor/IconLayer.h"
 #include "editor/MainLayout.h"
+#include "editor/UndoHistory.h"
 #include "controls/CtlCaptions.h"
 #include "controls/CtlLayers.h"
 #include "controls/CtlScroll.h"
@@ -92,9 +93,6 @@ public:
 
     // ---- document and window state ----
     IconDocument Doc;
-    std::vector<UndoSnapshot> UndoHistory;
-    int UndoPos = 0;
-    int RedoCount = 0;
     std::unique_ptr<DIBSave> ViewBuffer;
     std::unique_ptr<ClsFilters> Filters;
     QImage ClipImage;
@@ -239,6 +237,39 @@ public:
     void InsertLayer(int32_t width, int32_t height);
     // Removes the selected layer (one undo step); with isRefresh it recomposes and refreshes the list.
     void DeleteIcon(bool isRefresh);
+    UndoHistory History;  // the undo steps; New and Open empty it (ClearUndo)
+    // Step back / forward one recorded state (nothing when there is none) and bring the
+    // panels, the canvas and the layer list up to date.
+    void UndoStep();
+    void RedoStep();
+    void ClearUndo();
+    // 0 to the front, 1 to the back, 2 back one, 3 forward one.
+    void ArrangeLayer(int mode);
+    // 0 flip horizontal, 1 flip vertical, 2 quarter turn counter-clockwise, 3 clockwise.
+    void FlipRotateLayer(int mode, bool noRedraw);
+    // Merge Down: the selected layer into the one below it (one undo step).
+    void CombineIcon();
+    // The selected layer's image replaced by a canvas of three pages with the image centred.
+    void ReplaceLayerImage(const QImage& image, int32_t width, int32_t height);
+    void m_Undo_Click();
+    void m_Redo_Click();
+    void menu_Edit_Click();  // the Edit menu opens: enabled states of its layer items and Paste
+    void ToolBarvs4_MouseUp(int16_t Index);
+    void menu_Orders_Click(int Index);  // the layer order pop-up: 0 back one .. 3 to front
+    void menu_Merge_Click();
+    void menu_FlipH_Click();
+    void menu_FlipV_Click();
+    void m_90CW_Click();
+    void m_90CWW_Click();
+    void m_BackOne_Click();
+    void m_FowardOne_Click();
+    void m_ToBack_Click();
+    void m_ToFront_Click();
+    QAction *menu_FlipH = nullptr, *menu_FlipV = nullptr, *m_90CW = nullptr, *m_90CWW = nullptr,
+            *m_BackOne = nullptr, *m_FowardOne = nullptr, *m_ToBack = nullptr, *m_ToFront = nullptr;
+    QAction* menu_Orders[4]{};
+    // Whether the system clipboard holds a bitmap (tests may answer instead).
+    std::function<bool()> ClipboardHasImageHook;
 
     // ---- file: new, open, import, save, document file, start-up hand-off (mForm_file.cpp) ----
     void WireFile();

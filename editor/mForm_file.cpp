@@ -31,9 +31,7 @@ void mForm::m_New_Click()
 void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
 {
     Doc.Layers.clear();
-    UndoHistory.clear();
-    UndoPos = 0;
-    RedoCount = 0;
+    ClearUndo();
     setWindowTitle(QStringLiteral("Marwenly Vellumcraft - Project *"));
     ZoomFactor = 0;
     Doc.DocumentPath.clear();

@@ -279,7 +279,7 @@ void mForm::Form_Load()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Document arrays start empty; the history grows with use.
     Doc = IconDocument();
-    UndoHistory.clear();
+    History.Clear();
 
     const MainSettings s = MainSettings::Load();
     // Placement: centred on a first start, raised to the minimum, kept on a visible screen.
@@ -453,7 +453,7 @@ void mForm::Form_Unload()
     out.Save();
 
     Doc.Layers.clear();
-    UndoHistory.clear();
+    History.Clear();
     // Only what this program put on the clipboard is taken off it again.
     if (QClipboard* cb = QGuiApplication::clipboard(); cb && cb->ownsClipboard()) cb->clear();
     FreeClipImage();

@@ -228,7 +228,7 @@ TEST(MainWindowSliders, PageSizeClampAndLock)
     f->CtlScroll1->setColorValue(64);
     EXPECT_EQ(f->Doc.PageWidth, 300);
     EXPECT_TRUE(f->PageSizeMarker.isEmpty());
-    EXPECT_EQ(f->UndoPos, 0);  // page size records no undo step
+    EXPECT_EQ(f->History.UndoPos(), 0);  // page size records no undo step
     f->close();
 }
 
@@ -242,20 +242,20 @@ TEST(MainWindowSliders, LayerOpacityDragIsOneUndoStep)
     f->Doc.SelectedLayer = 0;
     f->CtlScroll21_MouseDown();
     EXPECT_EQ(f->Doc.Modified, -1);
-    EXPECT_EQ(f->UndoPos, 1);
+    EXPECT_EQ(f->History.UndoPos(), 1);
     EXPECT_TRUE(f->m_Undo->isEnabled());
     f->CtlScroll21->setValue(75);
     f->CtlScroll21_Change();
     f->CtlScroll21_MouseUp();
     EXPECT_FLOAT_EQ(f->Doc.Layers[0].Opacity, 0.75f);
-    EXPECT_FLOAT_EQ(f->UndoHistory[0].Layers[0].Opacity, 0.4f);
+    EXPECT_FLOAT_EQ(f->History.Slot(0).Layers[0].Opacity, 0.4f);
     EXPECT_NEAR(qAlpha(f->View().Bitmap.pixel(0, 0)), 191, 1);
     // No selection: the press still records, the change does nothing.
     f->Doc.SelectedLayer = -1;
     f->CtlScroll21_MouseDown();
     f->CtlScroll21->setValue(10);
     f->CtlScroll21_Change();
-    EXPECT_EQ(f->UndoPos, 2);
+    EXPECT_EQ(f->History.UndoPos(), 2);
     EXPECT_FLOAT_EQ(f->Doc.Layers[0].Opacity, 0.75f);
     // Brush captions follow their sliders.
     f->CtlScroll22->setValue(35);

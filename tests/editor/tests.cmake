@@ -1,20 +1,18 @@
-# The real editor under Xvfb: start, screenshot, close, settings written and restored.
+# The real editor under Xvfb: every tests/editor/e2e_*.sh script is one test, run alone, with
+# the program and an output folder of its own as arguments.
 find_program(VC_XVFB_RUN xvfb-run)
 find_program(VC_XDOTOOL xdotool)
 find_program(VC_IMPORT import)
-if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
-  add_test(NAME editor_e2e_mainwindow
-           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                   ${CMAKE_CURRENT_LIST_DIR}/e2e_mainwindow.sh $<TARGET_FILE:vellumcraft>
-                   ${CMAKE_BINARY_DIR}/e2e_mainwindow)
-  set_tests_properties(editor_e2e_mainwindow PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
-endif()
-
-# File, Export in the real editor under Xvfb: ICO, GIF and PNG through the real dialogs.
-if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
-  add_test(NAME editor_e2e_export
-           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                   ${CMAKE_CURRENT_LIST_DIR}/e2e_export.sh $<TARGET_FILE:vellumcraft>
-                   ${CMAKE_BINARY_DIR}/e2e_export)
-  set_tests_properties(editor_e2e_export PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+if(TARGET vellumcraft)
+  if(NOT (VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT))
+    message(FATAL_ERROR "The editor's end-to-end tests need xvfb-run, xdotool and ImageMagick's import")
+  endif()
+  file(GLOB _vc_e2e CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/e2e_*.sh)
+  foreach(_script ${_vc_e2e})
+    get_filename_component(_name ${_script} NAME_WE)
+    add_test(NAME editor_${_name}
+             COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                     ${_script} $<TARGET_FILE:vellumcraft> ${CMAKE_BINARY_DIR}/${_name})
+    set_tests_properties(editor_${_name} PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  endforeach()
 endif()
