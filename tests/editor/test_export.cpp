@@ -378,7 +378,7 @@ protected:
 
 TEST_F(ExportWindow, MenuItemsWriteEachFormatAndLeaveTheDocumentAlone)
 {
-    const size_t undoBefore = f->UndoHistory.size();
+    const size_t undoBefore = size_t(f->History.SlotCount());
     const QString title = f->windowTitle();
     struct Item {
         const char* caption;
@@ -411,7 +411,7 @@ TEST_F(ExportWindow, MenuItemsWriteEachFormatAndLeaveTheDocumentAlone)
     EXPECT_EQ(f->Doc.Modified, -1);
     EXPECT_EQ(f->Doc.DocumentPath, QStringLiteral("/some/doc.mpvf"));
     EXPECT_EQ(f->windowTitle(), title);
-    EXPECT_EQ(f->UndoHistory.size(), undoBefore);
+    EXPECT_EQ(size_t(f->History.SlotCount()), undoBefore);
 
     // A cancelled save dialog writes nothing and asks nothing.
     dialogAnswer.clear();
