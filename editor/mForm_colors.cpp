@@ -1,7 +1,8 @@
 // Colour slots and their swatches.
 #include "editor/mForm.h"
 
-#include <QColorDialog>
+#include "editor/ModDialogColor.h"
+
 #include <QPainter>
 
 void mForm::DrawColorSwatch(PictureBox* picture, ColorSlot colour, float border)
@@ -55,11 +56,13 @@ void mForm::ForeColorOLE_DblClick(int Index)
 {
     if (Index < 0 || Index > 1) return;
     ColorSlot& slot = ColorSlots[size_t(Index)];
-    const QColor start(colorslots::Red(slot), colorslots::Green(slot), colorslots::Blue(slot));
-    const QColor chosen = QColorDialog::getColor(start, this);
-    if (chosen.isValid()) {
-        slot = colorslots::Make(colorslots::AlphaFromPercent(ColorOpacity->Value()), uint8_t(chosen.red()),
-                                uint8_t(chosen.green()), uint8_t(chosen.blue()));
+    const int32_t start = int32_t(colorslots::Red(slot)) | int32_t(colorslots::Green(slot)) << 8 |
+                          int32_t(colorslots::Blue(slot)) << 16;
+    const int32_t chosen = ModDialogColor::ShowColorDialog(this, start, true);
+    if (chosen != -1) {
+        uint8_t r = 0, g = 0, b = 0;
+        ModDialogColor::SplitRGB(chosen, r, g, b);
+        slot = colorslots::Make(colorslots::AlphaFromPercent(ColorOpacity->Value()), r, g, b);
         DrawColorSwatch(ForeColorOLE[Index], slot, 2);
     }
     SelectedSlot = int16_t(Index);
