@@ -14,10 +14,10 @@ void mForm::DrawColorSwatch(PictureBox* picture, ColorSlot colour, float border)
     picture->BackColor = back;
     QPainter g(&picture->Image);
     const int w = picture->width(), h = picture->height();
-    // Checkerboard of 5-pixel squares on a 10-pixel pitch.
+    // Checkerboard of 5-pixel squares on a 10-pixel pitch, the first row from x = 5.
     int row = 0;
     for (int y = 0; y < h; y += 5, ++row)
-        for (int x = (row % 2) * 5; x < w; x += 10) g.fillRect(x, y, 5, 5, QColor(230, 230, 230));
+        for (int x = (row % 2 == 0) ? 5 : 0; x < w; x += 10) g.fillRect(x, y, 5, 5, QColor(230, 230, 230));
     if (colorslots::Alpha(colour) != 0) g.fillRect(QRect(3, 3, w - 6, h - 6), QColor::fromRgba(colour));
     QPen pen(QColor(70, 70, 70), border);
     pen.setJoinStyle(Qt::MiterJoin);
