@@ -9,3 +9,14 @@ if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
                    ${CMAKE_BINARY_DIR}/e2e_mainwindow)
   set_tests_properties(editor_e2e_mainwindow PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 endif()
+
+# Styles, the adjustment and resize sliders and the page colour with real input under Xvfb.
+find_program(VC_CONVERT convert)
+find_program(VC_COMPARE compare)
+if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT AND VC_CONVERT AND VC_COMPARE)
+  add_test(NAME editor_e2e_styles
+           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                   ${CMAKE_CURRENT_LIST_DIR}/e2e_styles.sh $<TARGET_FILE:vellumcraft>
+                   ${CMAKE_BINARY_DIR}/e2e_styles)
+  set_tests_properties(editor_e2e_styles PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endif()
