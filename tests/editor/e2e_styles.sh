@@ -15,6 +15,7 @@ for tool in xdotool import convert compare; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 export VELLUMCRAFT_CONFIG_DIR="$out/config"
+export XDG_CONFIG_HOME="$out/xdg"  # Qt's colour dialog keeps its own settings there
 cat >"$out/config/Vellumcraft.conf" <<'EOF'
 [SOFTWARE]
 Vellumcraft\dword\CtlTitle1=-1

@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -588,4 +590,38 @@ TEST(PageColor, SplitRGB)
         EXPECT_EQ(g, c.g) << c.c;
         EXPECT_EQ(b, c.b) << c.c;
     }
+}
+
+// The real dialog: Qt's own, our 16 custom colours handed to it and read back, cancel is -1.
+TEST(PageColor, RealDialogKeepsCustomColoursForTheRun)
+{
+    QWidget owner;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->testOption(QColorDialog::DontUseNativeDialog));
+        EXPECT_EQ(d->currentColor(), QColor(0x30, 0x20, 0x10));
+        EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::black));
+        EXPECT_EQ(QColorDialog::customColor(15),
+                  QApplication::palette().color(QPalette::Active, QPalette::Button));
+        QColorDialog::setCustomColor(5, QColor(0, 0, 255));  // the user defines a colour
+        d->setCurrentColor(QColor(255, 0, 0));
+        d->accept();
+        checked = true;
+    });
+    EXPECT_EQ(ModDialogColor::ShowColorDialog(&owner, 0x102030, true), 0x0000FF);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(ModDialogColor::CustomColors()[5], 0xFF0000u);
+
+    checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(QColorDialog::customColor(5), QColor(0, 0, 255));
+        d->reject();
+        checked = true;
+    });
+    EXPECT_EQ(ModDialogColor::ShowColorDialog(&owner, -1, true), -1);
+    EXPECT_TRUE(checked);
 }
