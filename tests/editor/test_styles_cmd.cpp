@@ -512,6 +512,9 @@ TEST(Resize, FocusFrameLivesOnTheCanvas)
     EXPECT_EQ(w.f->FocusShape->parentWidget(), w.f->Scene);
     w.f->ShowFocusFrame(10, 20, 30, 40);
     EXPECT_EQ(w.f->FocusShape->geometry(), QRect(8, 18, 34, 44));
+    w.f->Scene->show();
+    const QImage shown = w.f->Scene->grab().toImage();
+    EXPECT_LT(qGray(shown.pixel(8, 30)), 100);  // the frame's dotted left edge
     w.f->FocusShapeShown = -1;
     w.f->ScaleScroll_FocusEvent();
     EXPECT_FALSE(w.f->FocusShape->isVisible());
