@@ -300,6 +300,51 @@ public:
     // Recomputes the selected layer from `source`: 0 hue, 1 brightness and contrast,
     // 2 saturation, 3 erase one pixel, 4 smooth, 5 sharpen, 6 soft round eraser.
     void AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, bool& flag);
+    // Style menu (mForm_style.cpp): enabled states when it opens, one handler per item.
+    void menu_Style_Click();
+    void m_Disabled_Click();
+    void m_Hot_Click();
+    void m_freshstyle_Click();
+    void m_roundstyle_Click();
+    void m_iosstyle_Click();
+    void m_origamistylelevel_Click(int16_t Index);  // 1 vertical, 2 horizontal
+    void m_Macstyle_Click();
+    void m_Vistastyle_Click();
+    void m_Crystal_Click();
+    void m_Blur_Click();
+    void m_Sharpen_Click();
+    void m_Irradiation_Click();
+    void m_Shade_Click();
+    void m_Reflection_Click();
+    void m_Shadow_Click();
+    // Adjustment sliders (mForm_adjust.cpp; WireAdjust connects them and the resize slider).
+    void WireAdjust();
+    // A drag recomputes the layer from AdjustBase, the
+    // bitmap at the drag's start, applying the change from the positions at that start.
+    QImage AdjustBase;
+    int16_t AdjustStartHue = 0, AdjustStartSaturation = 40, AdjustStartBrightness = 50, AdjustStartContrast = 50;
+    void HUEscroll_MouseDown();
+    void HUEscroll_Change();
+    void HUEscroll_MouseUp();
+    void SaturationScroll_MouseDown();
+    void SaturationScroll_Change();
+    void SaturationScroll_MouseUp();
+    void BrightnessScroll_MouseDown();
+    void BrightnessScroll_Change();
+    void BrightnessScroll_MouseUp();
+    void ContrastScroll_MouseDown();
+    void ContrastScroll_Change();
+    void ContrastScroll_MouseUp();
+    // Resize slider (mForm_adjust.cpp).
+    float ResizeStartLeft = 0, ResizeStartTop = 0, ResizeStartWidth = 0, ResizeStartHeight = 0;
+    int16_t FocusShapeShown = 0;
+    void ScaleScroll_MouseDown();
+    void ScaleScroll_Change();
+    void ScaleScroll_MouseUp();
+    void ScaleScroll_FocusEvent();
+    // Page background (mForm_background.cpp); PageDialogColor is the dialog's start colour.
+    void Nocolor_MouseDown();
+    void WhiteColor_Click();
 
     // ---- view: zoom, tips, welcome animation, Help menu, main toolbar (mForm_view.cpp,
     //      mForm_tips.cpp, mForm_help.cpp) ----

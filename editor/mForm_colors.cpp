@@ -1,7 +1,8 @@
 // Colour slots and their swatches.
 #include "editor/mForm.h"
 
-#include <QColorDialog>
+#include "editor/ModDialogColor.h"
+
 #include <QPainter>
 
 void mForm::DrawColorSwatch(PictureBox* picture, ColorSlot colour, float border)
@@ -13,10 +14,10 @@ void mForm::DrawColorSwatch(PictureBox* picture, ColorSlot colour, float border)
     picture->BackColor = back;
     QPainter g(&picture->Image);
     const int w = picture->width(), h = picture->height();
-    // Checkerboard of 5-pixel squares on a 10-pixel pitch.
+    // Checkerboard of 5-pixel squares on a 10-pixel pitch, the first row from x = 5.
     int row = 0;
     for (int y = 0; y < h; y += 5, ++row)
-        for (int x = (row % 2) * 5; x < w; x += 10) g.fillRect(x, y, 5, 5, QColor(230, 230, 230));
+        for (int x = (row % 2 == 0) ? 5 : 0; x < w; x += 10) g.fillRect(x, y, 5, 5, QColor(230, 230, 230));
     if (colorslots::Alpha(colour) != 0) g.fillRect(QRect(3, 3, w - 6, h - 6), QColor::fromRgba(colour));
     QPen pen(QColor(70, 70, 70), border);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -55,11 +56,13 @@ void mForm::ForeColorOLE_DblClick(int Index)
 {
     if (Index < 0 || Index > 1) return;
     ColorSlot& slot = ColorSlots[size_t(Index)];
-    const QColor start(colorslots::Red(slot), colorslots::Green(slot), colorslots::Blue(slot));
-    const QColor chosen = QColorDialog::getColor(start, this);
-    if (chosen.isValid()) {
-        slot = colorslots::Make(colorslots::AlphaFromPercent(ColorOpacity->Value()), uint8_t(chosen.red()),
-                                uint8_t(chosen.green()), uint8_t(chosen.blue()));
+    const int32_t start = int32_t(colorslots::Red(slot)) | int32_t(colorslots::Green(slot)) << 8 |
+                          int32_t(colorslots::Blue(slot)) << 16;
+    const int32_t chosen = ModDialogColor::ShowColorDialog(this, start, true);
+    if (chosen != -1) {
+        uint8_t r = 0, g = 0, b = 0;
+        ModDialogColor::SplitRGB(chosen, r, g, b);
+        slot = colorslots::Make(colorslots::AlphaFromPercent(ColorOpacity->Value()), r, g, b);
         DrawColorSwatch(ForeColorOLE[Index], slot, 2);
     }
     SelectedSlot = int16_t(Index);

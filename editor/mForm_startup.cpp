@@ -160,9 +160,6 @@ void mForm::BuildControls()
     Label1_3 = MakeCaption(RightPic,
                                QStringLiteral("Using the mouse drag and drop to adjust the size of the selected icon."));
     Label1_3->setGeometry(d.Label1_3);
-    FocusShape = new QWidget(RightPic);
-    FocusShape->setStyleSheet(QStringLiteral("border: 1px dotted rgb(60,60,60);"));
-    FocusShape->setVisible(false);
     LayerPanel = new CtlLayers(RightPic);
     LayerPanel->setSelectedIndex(-1);
     LayerPanel->setGeometry(d.LayerPanel);
@@ -223,6 +220,10 @@ void mForm::BuildControls()
     Scene = new SceneBox(Surface);
     Scene->setGeometry(d.Scene);
     Scene->setVisible(false);
+    FocusShape = new QWidget(Scene);  // a frame on the canvas, in canvas coordinates
+    FocusShape->setStyleSheet(QStringLiteral("border: 1px dotted rgb(60,60,60);"));
+    FocusShape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FocusShape->setVisible(false);
     Hs1 = new QScrollBar(Qt::Horizontal, Surface);
     Vs1 = new QScrollBar(Qt::Vertical, Surface);
     Hs1->setGeometry(d.Hs1);

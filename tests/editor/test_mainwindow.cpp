@@ -89,9 +89,10 @@ TEST(MainWindowStart, FirstStartDefaults)
     EXPECT_EQ(f->FormTag, QStringLiteral("1"));
     // Transparent swatch: white and the checkerboard only, border 2 on the selected slot.
     const QImage& sw = f->ForeColorOLE[0]->Image;
-    EXPECT_EQ(sw.pixel(6, 6) & 0xFFFFFF, 0xE6E6E6u);
-    EXPECT_EQ(sw.pixel(6, 11) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(sw.pixel(11, 11) & 0xFFFFFF, 0xE6E6E6u);
+    // (rows of squares alternate, the first from x = 5, the second from x = 0)
+    EXPECT_EQ(sw.pixel(6, 6) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(sw.pixel(6, 11) & 0xFFFFFF, 0xE6E6E6u);
+    EXPECT_EQ(sw.pixel(11, 11) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(sw.pixel(1, 10) & 0xFFFFFF, 0x464646u);
     EXPECT_NE(f->ForeColorOLE[1]->Image.pixel(1, 10) & 0xFFFFFF, 0x464646u);
     // A too-small side comes back to the 12500 x 10000 twips minimum; a large one stays.

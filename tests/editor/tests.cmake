@@ -16,3 +16,4 @@ if(TARGET vellumcraft)
     set_tests_properties(editor_${_name} PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
   endforeach()
 endif()
+
