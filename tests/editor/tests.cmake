@@ -9,3 +9,12 @@ if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
                    ${CMAKE_BINARY_DIR}/e2e_mainwindow)
   set_tests_properties(editor_e2e_mainwindow PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 endif()
+
+# Zoom with the main toolbar and Help/Tips kept across restarts, with real input.
+if(TARGET vellumcraft AND VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT)
+  add_test(NAME editor_e2e_zoom_tips
+           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                   ${CMAKE_CURRENT_LIST_DIR}/e2e_zoom_tips.sh $<TARGET_FILE:vellumcraft>
+                   ${CMAKE_BINARY_DIR}/e2e_zoom_tips)
+  set_tests_properties(editor_e2e_zoom_tips PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+endif()
