@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End to end under Xvfb with real input: File/New (Ctrl+N) makes a page, the main toolbar's
-# Zoom In and Zoom Out change its scale on the canvas, Help/Tips switches the tips and the
+# Zoom In, Zoom Out and Original Size change its scale on the canvas, Help/Tips switches the tips and the
 # choice survives a restart (tip 1 shows after New only while tips are on).
 # usage: e2e_zoom_tips.sh <vellumcraft executable> <output folder>
 set -u
@@ -51,6 +51,7 @@ help_menu() { click 130 9 0.8; }
 tips_item() { click 150 32 0.8; }
 zoom_in() { click 359 $(( $(menubar_h) + 21 )) 1; }
 zoom_out() { click 401 $(( $(menubar_h) + 21 )) 1; }
+original_size() { click 494 $(( $(menubar_h) + 21 )) 1; }
 
 # Width in pixels of the page on the canvas: the white / light checker run on the canvas's
 # middle row (the page is centred there).
@@ -127,6 +128,15 @@ zoom_out
 shot zoomout
 w08=$(page_width "$out/off-zoomout.png")
 [ "$w08" -ge 49 ] && [ "$w08" -le 53 ] || fail "page at 80 % is $w08 pixels wide, not 51"
+# Original Size pressed shows 100 %; released returns to 80 %.
+original_size
+shot original
+w=$(page_width "$out/off-original.png")
+[ "$w" -ge 62 ] && [ "$w" -le 66 ] || fail "Original Size shows the page $w pixels wide, not 64"
+original_size
+shot restored
+w=$(page_width "$out/off-restored.png")
+[ "$w" -ge 49 ] && [ "$w" -le 53 ] || fail "released Original Size shows the page $w pixels wide, not 51"
 # Help/Tips on, kept at close.
 help_menu
 shot helpmenu
