@@ -532,7 +532,7 @@ TEST(MainToolbar, ZoomButtonsOnANewPage)
     EXPECT_FALSE(f->ToolBarvs1->GetButtonPressState(11));
     EXPECT_TRUE(f->Hs1->isEnabled());
     EXPECT_EQ(f->Hs1->maximum(), 768 - f->Scene->width());
-    // The page's first pixel is white on the canvas where the zoomed page starts.
+    // The zoomed page starts further left on the canvas than the page at 100 %.
     const int x0 = num::CLng(render::ScrollRatio(f->Hs1->value(), f->Hs1->maximum()) * (f->Scene->width() - 768));
     EXPECT_LT(x0, g1.x0);
     // Original Size pressed at 3 and released: back at 3.
