@@ -33,6 +33,27 @@ static void BM_RenderDocument20Layers(benchmark::State& state)
 }
 BENCHMARK(BM_RenderDocument20Layers)->Unit(benchmark::kMillisecond);
 
+// One repaint of the canvas from the view buffer: a transparent 512 x 512 page (the checker
+// background) at the highest and the lowest zoom, centred in an 800 x 600 canvas.
+static void BM_PaintTransparentPage(benchmark::State& state)
+{
+    const double zoom = double(state.range(0)) / 10.0;
+    IconDocument doc;
+    doc.PageWidth = doc.PageHeight = 512;
+    doc.DocumentOpen = -1;
+    QImage page(512, 512, QImage::Format_ARGB32);
+    page.fill(0);
+    QImage canvas(800, 600, QImage::Format_ARGB32_Premultiplied);
+    const int over = int(512 * zoom) - 800;
+    const render::SceneGeometry geo =
+        render::ComputeScene(512, 512, zoom, 800, 600, over > 0 ? over / 2 : 5, over > 0 ? over : 10, 5, 10);
+    for (auto _ : state) {
+        render::PaintScene(canvas, doc, page, geo, 1.0f);
+        benchmark::DoNotOptimize(canvas.constBits());
+    }
+}
+BENCHMARK(BM_PaintTransparentPage)->Arg(200)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -45,15 +45,39 @@ void DrawImageOpacity(QPainter& g, const QImage& image, float opacity, float dst
     g.setOpacity(old);
 }
 
+namespace {
+// Rounds a quotient up (toward positive infinity); b > 0.
+int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+// The part of the device a painter can reach, in its own coordinates. Without a plain
+// translation-free transform the whole page is treated as visible.
+QRect VisibleArea(const QPainter& g)
+{
+    constexpr int kHuge = 1 << 29;
+    const QRect everything(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge);
+    if (!g.device() || !g.worldTransform().isIdentity()) return everything;
+    QRect r(0, 0, g.device()->width(), g.device()->height());
+    if (g.hasClipping()) r &= g.clipBoundingRect().toAlignedRect();
+    return r;
+}
+}  // namespace
+
 void DrawPageBackground(QPainter& g, int32_t pageColor, int x, int y, int w, int h, int z2)
 {
     if (pageColor == 0) {
         g.fillRect(QRect(x, y, w, h), QColor(255, 255, 255));
+        // 5 x 5 squares on every other cell, starting one cell in on the first row. Only the
+        // squares that meet the visible part of the device are drawn: at a high zoom the page
+        // is many times the canvas.
         const QColor light(240, 240, 240);
-        int row = 0;
-        for (int j = 0; j <= h; j += 5, ++row) {
+        const QRect vis = VisibleArea(g);
+        const int rowFirst = std::max(0, CeilDiv(vis.top() - y - 4, 5));
+        const int jLast = std::min(h, vis.bottom() - y);
+        for (int row = rowFirst, j = row * 5; j <= jLast; j += 5, ++row) {
             const int start = (row % 2 == 0) ? 5 : 0;
-            for (int i = start; i <= w; i += 10) g.fillRect(QRect(x + i, y + j, 5, 5), light);
+            const int kFirst = std::max(0, CeilDiv(vis.left() - x - 4 - start, 10));
+            const int iLast = std::min(w, vis.right() - x);
+            for (int i = start + kFirst * 10; i <= iLast; i += 10) g.fillRect(QRect(x + i, y + j, 5, 5), light);
         }
     } else {
         g.fillRect(QRect(x, y, w, h), QColor::fromRgba(static_cast<QRgb>(static_cast<uint32_t>(pageColor))));

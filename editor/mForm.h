@@ -5,7 +5,9 @@
 #include "editor/IconLayer.h"
 #include "editor/MainLayout.h"
 #include "editor/UndoHistory.h"
+#include "editor/ZoomState.h"
 #include "controls/CtlCaptions.h"
+#include "controls/CtlImageStore.h"
 #include "controls/CtlLayers.h"
 #include "controls/CtlScroll.h"
 #include "controls/CtlScroll2.h"
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <random>
 #include <vector>
 
 class QAction;
@@ -353,6 +356,41 @@ public:
     void ShowTips(int TipsValue, bool ShowLayerTips);
     // New and Open: the page grows from zoom 0 to 100 %.
     void StartZoomAnimation();
+
+    // zoom (mForm_view.cpp): the commands of toolbar buttons 9, 10 and 11 and the animation
+    int16_t ZoomLimit = 0;
+    float ZoomStep = 0, ZoomTarget = 0;
+    zoom::SavedView SavedView;  // what Original Size keeps while pressed
+    void ZoomIn();
+    void ZoomOut();
+    // False when the view stays at 100 % with nothing restored (the toolbar then skips its focus step).
+    bool OriginalSize();
+    void Timer4_Timer();
+    zoom::ZoomView ReadZoomView() const;
+    void ApplyZoomView(const zoom::ZoomView& v, bool repaint);
+
+    // context tips (mForm_tips.cpp)
+    std::mt19937 TipRandom{5489u};  // tip 3's choices; fixed start, the same sequence every run
+    void Timer2_Timer();
+    void m_Tips_Click();
+
+    // welcome animation (mForm_view.cpp; Timer7_Timer)
+    CtlImageStore* CtlImageStore1 = nullptr;
+    void DrawWelcome();
+
+    // Help menu (mForm_help.cpp)
+    void m_Samples_Click();
+    void m_DownloadSample_Click();
+    void m_GetIcons_Click();
+    void m_Web_Click();
+    void OpenWebSite();
+    void m_About_Click();
+    // Shows the About window; connected by the splash window's owner.
+    std::function<void()> ShowAbout;
+
+    // main toolbar (mForm_view.cpp)
+    void ToolBarvs1_MouseUp(int Index);
+    void ToolBarvs1_MouseDown(int Index);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -470,18 +470,4 @@ void mForm::Timer1_Timer()
     }
 }
 
-void mForm::Timer7_Timer()
-{
-    // Welcome animation count; its drawing comes with the welcome screen.
-    const int count = Timer7Tag.toInt() + WelcomeStep;
-    if (count >= 2000) {
-        Timer7Tag = QStringLiteral("230");
-        WelcomeStep = -10;
-        if (TipsOn == 1) ShowTips(0, false);
-        return;
-    }
-    Timer7Tag = QString::number(count);
-    if (count < 0) Timer7.stop();
-}
-
 // ---- commands that come with other areas ----

@@ -465,11 +465,11 @@ TEST(MainWindowMenus, ItemsCaptionsShortcutsAndSeparators)
         EXPECT_EQ(m.menu->title(), QString::fromLatin1(m.title));
         EXPECT_EQ(describe(m.menu), QString::fromLatin1(m.items)) << m.title;
     }
-    // A click leaves a check mark as the commands set it.
+    // A click leaves a check mark as the commands set it: Tips inverts it once.
     for (QAction* a : {f->m_Tips, f->m_Pencil}) {
         const bool before = a->isChecked();
         a->trigger();
-        EXPECT_EQ(a->isChecked(), before) << a->text().toStdString();
+        EXPECT_EQ(a->isChecked(), a == f->m_Tips ? !before : before) << a->text().toStdString();
     }
     // The Tool menu is designed but never on the menu bar.
     EXPECT_FALSE(f->menu_Tools->menuAction()->isVisible());

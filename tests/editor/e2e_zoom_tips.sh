@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# End to end under Xvfb with real input: File/New (Ctrl+N) makes a page, the main toolbar's
+# Zoom In, Zoom Out and Original Size change its scale on the canvas, Help/Tips switches the tips and the
+# choice survives a restart (tip 1 shows after New only while tips are on).
+# usage: e2e_zoom_tips.sh <vellumcraft executable> <output folder>
+set -u
+exe="$1"
+out="$2"
+for tool in xdotool import convert compare; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+rm -rf "$out"
+mkdir -p "$out/config"
+export VELLUMCRAFT_CONFIG_DIR="$out/config"
+conf="$out/config/Vellumcraft.conf"
+pid=""
+run=""
+fail() {
+    echo "FAIL: $*"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    for log in "$out"/*.log; do [ -f "$log" ] && { echo "---- $log"; cat "$log"; }; done
+    exit 1
+}
+
+start() {  # $1 run name
+    run="$1"
+    "$exe" >"$out/$run.log" 2>&1 &
+    pid=$!
+    wid=""
+    for _ in $(seq 1 100); do
+        wid=$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" 2>/dev/null | head -1)
+        [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    [ -n "$wid" ] || fail "no main window"
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    WX=$X
+    WY=$Y
+    xdotool windowfocus --sync "$wid"
+}
+
+shot() { import -window root "$out/$run-$1.png" || fail "screenshot $1"; }
+
+# Clicks a point of the main window (client coordinates).
+click() { xdotool mousemove $((WX + $1)) $((WY + $2)) click 1; sleep "${3:-0.6}"; }
+
+# The menu bar and the main toolbar's buttons, from the window's design.
+menubar_h() { echo 18; }
+help_menu() { click 130 9 0.8; }
+tips_item() { click 150 32 0.8; }
+zoom_in() { click 359 $(( $(menubar_h) + 21 )) 1; }
+zoom_out() { click 401 $(( $(menubar_h) + 21 )) 1; }
+original_size() { click 494 $(( $(menubar_h) + 21 )) 1; }
+
+# Width in pixels of the page on the canvas: the white / light checker run on the canvas's
+# middle row (the page is centred there).
+page_width() {
+    local row=$((WY + $(menubar_h) + 43 + 285))
+    convert "$1" -crop "500x1+$((WX + 43))+$row" +repage -fx "(r>0.9&&g>0.9&&b>0.9)?1:0" \
+        -format "%[fx:round(mean*w)]" info:
+}
+
+new_page() {  # Ctrl+N, 64 x 48 into the page dialog, OK
+    xdotool key --window "$wid" ctrl+n
+    local dlg=""
+    for _ in $(seq 1 30); do
+        dlg=$(xdotool search --onlyvisible --name "^New...$" 2>/dev/null | head -1)
+        [ -n "$dlg" ] && break
+        sleep 0.1
+    done
+    [ -n "$dlg" ] || fail "no page dialog"
+    eval "$(xdotool getwindowgeometry --shell "$dlg")"
+    xdotool mousemove $((X + 190)) $((Y + 76)) click --repeat 2 1
+    sleep 0.2
+    xdotool key ctrl+a
+    xdotool type 64
+    xdotool key Tab
+    xdotool mousemove $((X + 190)) $((Y + 108)) click --repeat 2 1
+    sleep 0.2
+    xdotool key ctrl+a
+    xdotool type 48
+    xdotool key Tab
+    sleep 0.2
+    xdotool key Return
+    sleep 1.2  # the zoom animation: five ticks
+}
+
+quit() {  # Ctrl+Q; a modified page is discarded with "No" in the save question
+    xdotool windowfocus --sync "$wid"
+    xdotool key --window "$wid" ctrl+q
+    sleep 0.8
+    if kill -0 "$pid" 2>/dev/null; then
+        local q
+        q=$(xdotool search --onlyvisible --name "^Vellumcraft$" 2>/dev/null | head -1)
+        [ -n "$q" ] || fail "no save question"
+        eval "$(xdotool getwindowgeometry --shell "$q")"
+        xdotool mousemove $((X + 248)) $((Y + 108)) click 1
+    fi
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "window did not close"
+    wait "$pid" || fail "program ended with an error"
+    pid=""
+}
+
+tipsetting() { grep -E '\\TipsControl=' "$conf" | head -1 | sed 's/.*=//'; }
+
+# Region of tip balloon 1 for tip 1, in screen pixels.
+balloon_region() { echo "185x97+$((WX + 120))+$((WY + $(menubar_h) + 46))"; }
+differs() {  # $1 $2 screenshots: the balloon region differs in many pixels
+    local n
+    n=$(compare -metric AE -crop "$(balloon_region)" "$1" "$2" null: 2>&1 | sed 's/ .*//')
+    [ "${n%.*}" -gt 2000 ]
+}
+
+# ---- 1: fresh settings, tips off: New shows no balloon; the toolbar zooms ----
+start off
+new_page
+shot new
+w1=$(page_width "$out/off-new.png")
+[ "$w1" -ge 62 ] && [ "$w1" -le 66 ] || fail "page at 100 % is $w1 pixels wide, not 64"
+zoom_in
+shot zoomin
+w3=$(page_width "$out/off-zoomin.png")
+[ "$w3" -ge 188 ] && [ "$w3" -le 196 ] || fail "page at 300 % is $w3 pixels wide, not 192"
+zoom_out
+zoom_out
+shot zoomout
+w08=$(page_width "$out/off-zoomout.png")
+[ "$w08" -ge 49 ] && [ "$w08" -le 53 ] || fail "page at 80 % is $w08 pixels wide, not 51"
+# Original Size pressed shows 100 %; released returns to 80 %.
+original_size
+shot original
+w=$(page_width "$out/off-original.png")
+[ "$w" -ge 62 ] && [ "$w" -le 66 ] || fail "Original Size shows the page $w pixels wide, not 64"
+original_size
+shot restored
+w=$(page_width "$out/off-restored.png")
+[ "$w" -ge 49 ] && [ "$w" -le 53 ] || fail "released Original Size shows the page $w pixels wide, not 51"
+# Help/Tips on, kept at close.
+help_menu
+shot helpmenu
+tips_item
+quit
+[ "$(tipsetting)" = "1" ] || fail "TipsControl $(tipsetting) after switching tips on"
+
+# ---- 2: restart: tips on, New shows tip 1; switch them off again ----
+start on
+new_page
+shot new
+differs "$out/off-new.png" "$out/on-new.png" || fail "no tip balloon after New with tips on"
+sleep 5  # the tips hide after 300 ticks
+shot later
+differs "$out/off-new.png" "$out/on-later.png" && fail "tip balloon still up after 5 s"
+help_menu
+tips_item
+quit
+[ "$(tipsetting)" = "0" ] || fail "TipsControl $(tipsetting) after switching tips off"
+
+# ---- 3: restart: tips off, no balloon ----
+start off2
+new_page
+shot new
+differs "$out/off-new.png" "$out/off2-new.png" && fail "tip balloon shown with tips off"
+quit
+echo "OK"
