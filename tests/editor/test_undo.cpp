@@ -3,6 +3,7 @@
 #include "editor/LayerOps.h"
 #include "editor/UndoHistory.h"
 #include "editor/mForm.h"
+#include "imaging/ClsFilters.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -413,5 +414,58 @@ TEST(MainWindowUndo, EditMenuOpensWithLiveStates)
     EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(16, 16));
     f->menu_Orders[2]->trigger();  // "To Back" from the order pop-up
     EXPECT_EQ(f->Doc.SelectedLayer, 0);
+    f->close();
+}
+
+TEST(MainWindowUndo, RemovingALayerShowsTheNewSelectionsControls)
+{
+    auto f = WindowWithPage(16, 16);
+    Toolbar(*f, 1);
+    IconLayer& top = f->Doc.Layers[1];
+    top.Hue = 30;
+    top.Saturation = 70;
+    top.Opacity = 0.25f;
+    top.ScaleOffset = 6;
+    f->LayerPanel->setSelectedIndex(1);
+    f->LayerPanel_MouseDown();
+    ASSERT_EQ(f->HUEscroll->Value(), 30);
+    Toolbar(*f, 2);
+    ASSERT_EQ(f->Doc.SelectedLayer, 0);
+    // The panels show the layer now selected, not the removed one.
+    EXPECT_EQ(f->HUEscroll->Value(), 0);
+    EXPECT_EQ(f->SaturationScroll->Value(), 40);
+    EXPECT_EQ(f->CtlScroll21->Value(), 100);
+    EXPECT_EQ(f->ScaleScroll->Value(), 50);
+    EXPECT_EQ(f->ScaleValue->text(), QStringLiteral("0"));
+    // Undo stores the sliders into the selected layer first: its own values come back on Redo.
+    f->UndoStep();
+    f->RedoStep();
+    ASSERT_EQ(f->Doc.LayerCount(), 1);
+    EXPECT_EQ(f->Doc.Layers[0].Hue, 0);
+    EXPECT_EQ(f->Doc.Layers[0].Saturation, 40);
+    // Nothing left to adjust once the last layer is gone.
+    Toolbar(*f, 2);
+    EXPECT_EQ(f->Doc.LayerCount(), 0);
+    EXPECT_FALSE(SlidersEnabled(*f));
+    f->close();
+}
+
+TEST(MainWindowUndo, ToolbarButtonsDropTheCropSelectionFromTheCanvas)
+{
+    auto f = WindowWithPage(16, 16);
+    f->RenderDocument(5, true);
+    const QImage plain = f->Scene->Image;
+    // Buttons whose command changes nothing here: no layer below to merge into, removal and
+    // hiding with nothing selected, and the split line.
+    for (int button : {6, 2, 3, 4}) {
+        if (button == 2) f->Doc.SelectedLayer = -1;
+        f->Filter().CreateCrop();
+        f->Filter().SetCropDatas(2, 2, 10, 10, 0, 1.0f);
+        f->RenderDocument(5, true);
+        ASSERT_FALSE(f->Scene->Image == plain) << button;  // the page outside it is dimmed
+        Toolbar(*f, button);
+        EXPECT_FALSE(f->Filter().SelectionOK()) << button;
+        EXPECT_TRUE(f->Scene->Image == plain) << button;
+    }
     f->close();
 }
