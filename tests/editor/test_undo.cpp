@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,6 +27,9 @@ QString Fingerprint(const IconDocument& d)
             h.addData(QByteArrayView(reinterpret_cast<const char*>(l.Image.constScanLine(y)), l.Image.width() * 4));
         QString rects;
         for (const QRect& r : l.HitRegion) rects += QStringLiteral("%1,%2,%3,%4;").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        const QRectF clip = l.ClipPath.boundingRect();
+        rects += QStringLiteral(" clip%1:%2,%3,%4,%5").arg(l.ClipPath.elementCount()).arg(clip.x()).arg(clip.y())
+                     .arg(clip.width()).arg(clip.height());
         s += QStringLiteral(" [%1x%2 %3 o%4 %5,%6,%7,%8 old%9,%10,%11,%12 b%13x%14 v%15 c%16 a%17/%18/%19/%20 r%21]")
                  .arg(l.Image.width()).arg(l.Image.height()).arg(QString::fromLatin1(h.result().toHex().left(12)))
                  .arg(double(l.Opacity)).arg(double(l.Left)).arg(double(l.Top)).arg(double(l.Width)).arg(double(l.Height))
@@ -59,6 +63,9 @@ IconDocument ThreeLayers()
     d.PageWidth = 24;
     d.PageHeight = 16;
     d.Layers = {Painted(24, 16, 0, 0, 1), Painted(7, 5, 3, 2, 2), Painted(6, 9, 10, 4, 3)};
+    // A rounded background: the layers above it are clipped to its outline.
+    d.Layers[0].ClipPath.addRoundedRect(QRectF(0, 0, 24, 16), 4, 4);
+    d.Layers[0].HasClipPath = -1;
     d.SelectedLayer = 1;
     return d;
 }
@@ -318,6 +325,7 @@ TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
     EXPECT_EQ(f->Doc.Modified, -1);  // saved with the document: the close asks
     EXPECT_EQ(f->History.UndoPos(), steps);
     EXPECT_FALSE(f->ToolBarvs4->GetButtonPressState(3));
+    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(5));
     EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(6));
     Toolbar(*f, 3);
     EXPECT_EQ(f->Doc.Layers[0].Visible, -1);
@@ -407,6 +415,18 @@ TEST(MainWindowUndo, EditMenuOpensWithLiveStates)
     EXPECT_FALSE(f->m_ToBack->isEnabled());
     EXPECT_FALSE(f->menu_Merge->isEnabled());
     EXPECT_FALSE(f->m_Paste->isEnabled());
+    // The order pop-up of the layer toolbar: only the moves that lead somewhere.
+    const auto orders = [&f] {
+        f->ToolBarvs4_MouseUp(5);
+        std::vector<bool> on;
+        for (QAction* a : f->menu_Orders) on.push_back(a->isEnabled());
+        f->menu_Rightmenu->close();
+        return on;
+    };
+    EXPECT_EQ(orders(), (std::vector<bool>{false, true, false, true}));  // layer 0: forward, to front
+    f->Doc.SelectedLayer = 1;
+    EXPECT_EQ(orders(), (std::vector<bool>{true, false, true, false}));  // top: back one, to back
+    f->Doc.SelectedLayer = 0;
     // The menu items run their commands.
     f->m_ToFront->trigger();
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
