@@ -186,6 +186,9 @@ void mForm::DeleteIcon(bool isRefresh)
     ClearRedo();
     SaveUndo();
     layerops::DeleteSelected(Doc);
+    // The panels follow the layer now selected (or none): left showing the removed layer, an
+    // Undo would store its slider positions into the layer below.
+    ShowLayerControls(*this);
     if (isRefresh) {
         RenderDocument(5, true);
         RefreshLayerPanel();
@@ -297,7 +300,11 @@ void mForm::menu_Edit_Click()
 
 void mForm::ToolBarvs4_MouseUp(int16_t Index)
 {
+    // The canvas shows a crop selection by dimming the page around it: repaint it when one is
+    // dropped, also when the command itself changes nothing.
+    const bool hadCrop = Filter().SelectionOK();
     Filter().ClearCrop();
+    if (hadCrop) DrawScene(View().Bitmap, true, 1.0f);
     const auto orderAndMerge = [this] {
         const bool vis = SelectedVisible(Doc);
         ToolBarvs4->SetButtonEnable(5, Doc.LayerCount() > 1 && vis);

@@ -3,11 +3,13 @@
 #include "editor/LayerOps.h"
 #include "editor/UndoHistory.h"
 #include "editor/mForm.h"
+#include "imaging/ClsFilters.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,6 +27,9 @@ QString Fingerprint(const IconDocument& d)
             h.addData(QByteArrayView(reinterpret_cast<const char*>(l.Image.constScanLine(y)), l.Image.width() * 4));
         QString rects;
         for (const QRect& r : l.HitRegion) rects += QStringLiteral("%1,%2,%3,%4;").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        const QRectF clip = l.ClipPath.boundingRect();
+        rects += QStringLiteral(" clip%1:%2,%3,%4,%5").arg(l.ClipPath.elementCount()).arg(clip.x()).arg(clip.y())
+                     .arg(clip.width()).arg(clip.height());
         s += QStringLiteral(" [%1x%2 %3 o%4 %5,%6,%7,%8 old%9,%10,%11,%12 b%13x%14 v%15 c%16 a%17/%18/%19/%20 r%21]")
                  .arg(l.Image.width()).arg(l.Image.height()).arg(QString::fromLatin1(h.result().toHex().left(12)))
                  .arg(double(l.Opacity)).arg(double(l.Left)).arg(double(l.Top)).arg(double(l.Width)).arg(double(l.Height))
@@ -58,6 +63,9 @@ IconDocument ThreeLayers()
     d.PageWidth = 24;
     d.PageHeight = 16;
     d.Layers = {Painted(24, 16, 0, 0, 1), Painted(7, 5, 3, 2, 2), Painted(6, 9, 10, 4, 3)};
+    // A rounded background: the layers above it are clipped to its outline.
+    d.Layers[0].ClipPath.addRoundedRect(QRectF(0, 0, 24, 16), 4, 4);
+    d.Layers[0].HasClipPath = -1;
     d.SelectedLayer = 1;
     return d;
 }
@@ -317,6 +325,7 @@ TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
     EXPECT_EQ(f->Doc.Modified, -1);  // saved with the document: the close asks
     EXPECT_EQ(f->History.UndoPos(), steps);
     EXPECT_FALSE(f->ToolBarvs4->GetButtonPressState(3));
+    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(5));
     EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(6));
     Toolbar(*f, 3);
     EXPECT_EQ(f->Doc.Layers[0].Visible, -1);
@@ -406,6 +415,18 @@ TEST(MainWindowUndo, EditMenuOpensWithLiveStates)
     EXPECT_FALSE(f->m_ToBack->isEnabled());
     EXPECT_FALSE(f->menu_Merge->isEnabled());
     EXPECT_FALSE(f->m_Paste->isEnabled());
+    // The order pop-up of the layer toolbar: only the moves that lead somewhere.
+    const auto orders = [&f] {
+        f->ToolBarvs4_MouseUp(5);
+        std::vector<bool> on;
+        for (QAction* a : f->menu_Orders) on.push_back(a->isEnabled());
+        f->menu_Rightmenu->close();
+        return on;
+    };
+    EXPECT_EQ(orders(), (std::vector<bool>{false, true, false, true}));  // layer 0: forward, to front
+    f->Doc.SelectedLayer = 1;
+    EXPECT_EQ(orders(), (std::vector<bool>{true, false, true, false}));  // top: back one, to back
+    f->Doc.SelectedLayer = 0;
     // The menu items run their commands.
     f->m_ToFront->trigger();
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
@@ -413,5 +434,58 @@ TEST(MainWindowUndo, EditMenuOpensWithLiveStates)
     EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(16, 16));
     f->menu_Orders[2]->trigger();  // "To Back" from the order pop-up
     EXPECT_EQ(f->Doc.SelectedLayer, 0);
+    f->close();
+}
+
+TEST(MainWindowUndo, RemovingALayerShowsTheNewSelectionsControls)
+{
+    auto f = WindowWithPage(16, 16);
+    Toolbar(*f, 1);
+    IconLayer& top = f->Doc.Layers[1];
+    top.Hue = 30;
+    top.Saturation = 70;
+    top.Opacity = 0.25f;
+    top.ScaleOffset = 6;
+    f->LayerPanel->setSelectedIndex(1);
+    f->LayerPanel_MouseDown();
+    ASSERT_EQ(f->HUEscroll->Value(), 30);
+    Toolbar(*f, 2);
+    ASSERT_EQ(f->Doc.SelectedLayer, 0);
+    // The panels show the layer now selected, not the removed one.
+    EXPECT_EQ(f->HUEscroll->Value(), 0);
+    EXPECT_EQ(f->SaturationScroll->Value(), 40);
+    EXPECT_EQ(f->CtlScroll21->Value(), 100);
+    EXPECT_EQ(f->ScaleScroll->Value(), 50);
+    EXPECT_EQ(f->ScaleValue->text(), QStringLiteral("0"));
+    // Undo stores the sliders into the selected layer first: its own values come back on Redo.
+    f->UndoStep();
+    f->RedoStep();
+    ASSERT_EQ(f->Doc.LayerCount(), 1);
+    EXPECT_EQ(f->Doc.Layers[0].Hue, 0);
+    EXPECT_EQ(f->Doc.Layers[0].Saturation, 40);
+    // Nothing left to adjust once the last layer is gone.
+    Toolbar(*f, 2);
+    EXPECT_EQ(f->Doc.LayerCount(), 0);
+    EXPECT_FALSE(SlidersEnabled(*f));
+    f->close();
+}
+
+TEST(MainWindowUndo, ToolbarButtonsDropTheCropSelectionFromTheCanvas)
+{
+    auto f = WindowWithPage(16, 16);
+    f->RenderDocument(5, true);
+    const QImage plain = f->Scene->Image;
+    // Buttons whose command changes nothing here: no layer below to merge into, removal and
+    // hiding with nothing selected, and the split line.
+    for (int button : {6, 2, 3, 4}) {
+        if (button == 2) f->Doc.SelectedLayer = -1;
+        f->Filter().CreateCrop();
+        f->Filter().SetCropDatas(2, 2, 10, 10, 0, 1.0f);
+        f->RenderDocument(5, true);
+        ASSERT_FALSE(f->Scene->Image == plain) << button;  // the page outside it is dimmed
+        Toolbar(*f, button);
+        EXPECT_FALSE(f->Filter().SelectionOK()) << button;
+        EXPECT_TRUE(f->Scene->Image == plain) << button;
+    }
     f->close();
 }
