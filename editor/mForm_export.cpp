@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -92,6 +93,9 @@ void mForm::ExportImage(QString FileName, int32_t FormatCode)
             optimizer.exec();
             if (optimizer.Cancel()) return;
             threshold = num::CByte(optimizer.OptimizeValue());
+            // Let the window repaint where the dialog was before the write blocks it; input
+            // waits, so no other command starts in the middle of this export.
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         written = Exporter::WriteGif(buffer.Bitmap, transparent, threshold, FileName);
         break;

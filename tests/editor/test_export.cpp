@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -74,6 +75,16 @@ bool WriteBytes(const QString& path, const QByteArray& b)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+}
+
+// The largest step of a JPEG's first quantization table: 2 at quality 99 (1 at 100, 5 at 98).
+int JpegFirstTableMax(const QByteArray& b)
+{
+    const qsizetype at = b.indexOf(QByteArray("\xFF\xDB", 2));
+    if (at < 0 || at + 5 + 64 > b.size() || (uint8_t(b[at + 4]) >> 4) != 0) return -1;  // 8-bit steps only
+    int most = 0;
+    for (int i = 0; i < 64; ++i) most = std::max(most, int(uint8_t(b[at + 5 + i])));
+    return most;
 }
 
 QImage ReadBack(const QString& path)
@@ -200,6 +211,7 @@ TEST(ExportFlat, PageBackgroundHiddenLayersPerFormat)
             ASSERT_GT(bytes.size(), 30);
             EXPECT_EQ(uint8_t(bytes[28]), 24);  // bits per pixel
         }
+        if (c.format == Exporter::FormatJPEG) EXPECT_EQ(JpegFirstTableMax(FileBytes(path)), 2);  // quality 99
         auto near = [&](QRgb got, QRgb want) {
             if (qAlpha(want) == 0) return qAlpha(got) == 0;
             return qAlpha(got) == 255 && std::abs(qRed(got) - qRed(want)) <= c.tolerance &&
@@ -355,6 +367,8 @@ protected:
                 if (auto* g = qobject_cast<FrmGIF*>(w); g && g->isVisible()) {
                     ++optimizerShown;
                     (ok ? g->okButton() : g->cancelButton())->click();
+                    // Pending work of the window runs once the dialog has closed.
+                    QTimer::singleShot(0, [this] { targetAtNextEvent = QFile::exists(dialogAnswer); });
                     return;
                 }
         });
@@ -372,6 +386,7 @@ protected:
     QString dialogAnswer;
     QStringList dialogFilters;
     int optimizerShown = 0;
+    std::optional<bool> targetAtNextEvent;  // whether the target existed when that work ran
 };
 
 }  // namespace
@@ -387,11 +402,11 @@ TEST_F(ExportWindow, MenuItemsWriteEachFormatAndLeaveTheDocumentAlone)
         const char* readerFormat;
     };
     const Item items[] = {
-        {"ICO Windows Icon File", "Windows ICO Files (*.ICO) (*.ico)", "a.ico", "ico"},
-        {"PNG with Transparency", "PNG Portable Network Graphics (*.PNG) (*.png)", "a.png", "png"},
-        {"GIF Image", "GIF Files (*.GIF) (*.gif)", "a.gif", "gif"},
-        {"JPEG Image", "JPEG Files (*.JPG;*.JPEG) (*.jpg *.jpeg)", "a.jpg", "jpeg"},
-        {"BMP Image", "BMP Windows Bitmap (*.BMP) (*.bmp)", "noextension", "bmp"},  // written as typed
+        {"ICO Windows Icon File", "Windows ICO Files (*.ICO)|*.ico", "a.ico", "ico"},
+        {"PNG with Transparency", "PNG Portable Network Graphics (*.PNG)|*.png", "a.png", "png"},
+        {"GIF Image", "GIF Files (*.GIF)|*.gif", "a.gif", "gif"},
+        {"JPEG Image", "JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg", "a.jpg", "jpeg"},
+        {"BMP Image", "BMP Windows Bitmap (*.BMP)|*.bmp", "noextension", "bmp"},  // written as typed
     };
     for (const Item& it : items) {
         SCOPED_TRACE(it.caption);
@@ -400,7 +415,7 @@ TEST_F(ExportWindow, MenuItemsWriteEachFormatAndLeaveTheDocumentAlone)
         if (QString::fromLatin1(it.caption) == QLatin1String("GIF Image")) AnswerOptimizer(true);
         Export(QString::fromLatin1(it.caption));
         ASSERT_EQ(dialogFilters.size(), 1);
-        EXPECT_EQ(dialogFilters[0], ModGdiPlus::ConvertFilter(QString::fromLatin1(Exporter::Formats()[size_t(&it - items)].filter)));
+        EXPECT_EQ(dialogFilters[0], ModGdiPlus::ConvertFilter(QString::fromLatin1(it.filter)));
         QImageReader r(dialogAnswer);
         EXPECT_EQ(r.format(), QByteArray(it.readerFormat));
         EXPECT_FALSE(r.read().isNull());
@@ -470,6 +485,7 @@ TEST_F(ExportWindow, PageColourSkipsTheOptimizerAndFailuresAreReported)
     AnswerOptimizer(true);
     Export(QStringLiteral("GIF Image"));
     EXPECT_EQ(optimizerShown, 1);
+    EXPECT_EQ(targetAtNextEvent, std::optional<bool>(false));  // ran before the GIF was written
     const QImage clear = ReadBack(dialogAnswer);
     ASSERT_EQ(clear.size(), QSize(6, 4));
     EXPECT_EQ(qAlpha(clear.pixel(5, 3)), 0);
