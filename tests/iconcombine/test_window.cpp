@@ -93,6 +93,12 @@ TEST_F(WindowTest, DesignCaptionsAndLists)
     // Only *.ico (any case), by name ignoring case.
     EXPECT_EQ(get<FileList>("File1")->fileNames(), QStringList({"A.ICO", "a2.ico", "b.ico"}));
     EXPECT_EQ(get<FileList>("File2")->fileNames(), QStringList({"add.ico", "new.ico"}));
+    // A folder that does not exist opens its nearest existing parent, however deep.
+    auto* dir3 = get<DirList>("Dir3");
+    for (const char* missing : {"out/x", "out/x/y/z"}) {
+        dir3->setPath(dir.filePath(QString::fromLatin1(missing)));
+        EXPECT_EQ(dir3->path(), dir.filePath("out")) << missing;
+    }
 
     get<QRadioButton>("Option1_1")->click();
     EXPECT_EQ(w->CombineMode(), iconcombine::ModeRoundBackground);
