@@ -5,6 +5,7 @@
 #include "tools/iconcombine/FrmPNGcombine.h"
 #include "tools/iconcombine/PNGread.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
@@ -68,6 +69,21 @@ TEST_F(WindowTest, DesignCaptionsAndLists)
     EXPECT_EQ(get<QRadioButton>("Option1_0")->text(), QStringLiteral("Front"));
     EXPECT_EQ(get<QRadioButton>("Option1_1")->text(), QStringLiteral("Round Background"));
     EXPECT_TRUE(get<QRadioButton>("Option1_0")->isChecked());
+    // The option and check captions are shown whole, from their design corner, in the free
+    // space beside them.
+    const struct {
+        const char* name;
+        QPoint corner;
+    } captions[] = {{"Option1_0", {496, 352}}, {"Option1_1", {496, 376}}, {"Check1", {504, 408}}};
+    for (const auto& c : captions) {
+        const auto* b = get<QAbstractButton>(c.name);
+        EXPECT_EQ(b->pos(), c.corner) << c.name;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << c.name;
+        EXPECT_GE(b->height(), b->sizeHint().height()) << c.name;
+    }
+    EXPECT_LE(get<QWidget>("Option1_0")->geometry().bottom(), 375);
+    EXPECT_LE(get<QWidget>("Option1_1")->geometry().bottom(), 407);
+    EXPECT_LT(get<QWidget>("Option1_1")->geometry().right(), 720);
     EXPECT_EQ(get<QLabel>("Label1")->text(), QString());
     EXPECT_EQ(get<QWidget>("PNGread1")->geometry(), QRect(720, 8, 472, 256));
     EXPECT_EQ(w->pngRead()->previewBox(4)->geometry(), QRect(288, 176, 16, 16));
@@ -77,6 +93,12 @@ TEST_F(WindowTest, DesignCaptionsAndLists)
     // Only *.ico (any case), by name ignoring case.
     EXPECT_EQ(get<FileList>("File1")->fileNames(), QStringList({"A.ICO", "a2.ico", "b.ico"}));
     EXPECT_EQ(get<FileList>("File2")->fileNames(), QStringList({"add.ico", "new.ico"}));
+    // A folder that does not exist opens its nearest existing parent, however deep.
+    auto* dir3 = get<DirList>("Dir3");
+    for (const char* missing : {"out/x", "out/x/y/z"}) {
+        dir3->setPath(dir.filePath(QString::fromLatin1(missing)));
+        EXPECT_EQ(dir3->path(), dir.filePath("out")) << missing;
+    }
 
     get<QRadioButton>("Option1_1")->click();
     EXPECT_EQ(w->CombineMode(), iconcombine::ModeRoundBackground);

@@ -10,15 +10,14 @@ if(TARGET iconcombine)
   target_include_directories(make_combine_fixtures PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(make_combine_fixtures PRIVATE Qt6::Gui)
 
+  # The script itself fails loudly when xdotool, ImageMagick or icotool is missing.
   find_program(VC_XVFB_RUN xvfb-run)
-  find_program(VC_XDOTOOL xdotool)
-  find_program(VC_IMPORT import)
-  find_program(VC_ICOTOOL icotool)
-  if(VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT AND VC_ICOTOOL)
-    add_test(NAME iconcombine_e2e
-             COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                     ${CMAKE_CURRENT_LIST_DIR}/e2e_iconcombine.sh $<TARGET_FILE:iconcombine_app>
-                     $<TARGET_FILE:make_combine_fixtures> ${CMAKE_BINARY_DIR}/e2e_iconcombine)
-    set_tests_properties(iconcombine_e2e PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  if(NOT VC_XVFB_RUN)
+    message(FATAL_ERROR "The combining tool's end-to-end test needs xvfb-run")
   endif()
+  add_test(NAME iconcombine_e2e
+           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                   ${CMAKE_CURRENT_LIST_DIR}/e2e_iconcombine.sh $<TARGET_FILE:iconcombine_app>
+                   $<TARGET_FILE:make_combine_fixtures> ${CMAKE_BINARY_DIR}/e2e_iconcombine)
+  set_tests_properties(iconcombine_e2e PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 endif()

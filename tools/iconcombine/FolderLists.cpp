@@ -29,10 +29,14 @@ DirList::DirList(QWidget* parent) : QListWidget(parent)
 
 void DirList::setPath(const QString& path)
 {
-    QDir dir(QDir::cleanPath(QFileInfo(path.isEmpty() ? QDir::currentPath() : path).absoluteFilePath()));
-    while (!dir.exists() && !dir.isRoot())
-        if (!dir.cdUp()) break;
-    m_path = dir.absolutePath();
+    QString p = QDir::cleanPath(QFileInfo(path.isEmpty() ? QDir::currentPath() : path).absoluteFilePath());
+    // Walk up by name: QDir::cdUp refuses to step into a parent that is missing too.
+    while (!QFileInfo(p).isDir() && !QDir(p).isRoot()) {
+        const QString up = QFileInfo(p).absolutePath();
+        if (up == p) break;
+        p = up;
+    }
+    m_path = p;
     fill();
     emit changed();
 }

@@ -34,6 +34,16 @@ QScrollBar* scrollBar(QWidget* parent, const char* name, int x, int y, int w, in
     return s;
 }
 
+// Option and check boxes keep their design corner but grow to show their whole caption: the
+// design sizes were made for a smaller font, and there is free space right of and below them.
+template <typename B>
+B* fitCaption(B* b)
+{
+    const QSize hint = b->sizeHint();
+    b->resize(qMax(b->width(), hint.width()), qMax(b->height(), hint.height()));
+    return b;
+}
+
 QPushButton* button(QWidget* parent, const QString& caption, const char* name, int x, int y, int w, int h)
 {
     return place(new QPushButton(caption, parent), name, x, y, w, h);
@@ -53,9 +63,10 @@ FrmPNGcombine::FrmPNGcombine(const QString& baseFolder, const QString& elementFo
     Dir2 = place(new DirList(this), "Dir2", 264, 0, 225, 336);
     File2 = place(new FileList(QStringLiteral("*.ico"), this), "File2", 264, 344, 225, 123);
     Dir3 = place(new DirList(this), "Dir3", 496, 0, 193, 336);
-    Option1_0 = place(new QRadioButton(QStringLiteral("Front"), this), "Option1_0", 496, 352, 121, 13);
-    Option1_1 = place(new QRadioButton(QStringLiteral("Round Background"), this), "Option1_1", 496, 376, 121, 13);
-    Check1 = place(new QCheckBox(QStringLiteral("添加光效"), this), "Check1", 504, 408, 129, 25);
+    Option1_0 = fitCaption(place(new QRadioButton(QStringLiteral("Front"), this), "Option1_0", 496, 352, 121, 13));
+    Option1_1 = fitCaption(
+        place(new QRadioButton(QStringLiteral("Round Background"), this), "Option1_1", 496, 376, 121, 13));
+    Check1 = fitCaption(place(new QCheckBox(QStringLiteral("添加光效"), this), "Check1", 504, 408, 129, 25));
     PNGread1 = place(new PNGread(this), "PNGread1", 720, 8, 472, 256);
     HScroll1 = scrollBar(this, "HScroll1", 720, 280, 169, 17, 20, 10);
     Label1 = place(new QLabel(this), "Label1", 904, 280, 33, 17);
