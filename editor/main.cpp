@@ -5,22 +5,10 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 #include <memory>
 
 namespace Modmain {
-
-// The command line as one quoted, absolute path (empty when there is none).
-QString QuotedPath(const QStringList& args)
-{
-    QString path = args.join(QLatin1Char(' ')).trimmed();
-    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
-        path = path.mid(1, path.size() - 2);
-    if (path.isEmpty()) return QString();
-    return QLatin1Char('"') + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QLatin1Char('"');
-}
 
 int Main(int argc, char** argv)
 {
@@ -30,7 +18,7 @@ int Main(int argc, char** argv)
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    const QString commandLine = QuotedPath(args);
+    const QString commandLine = platform::SingleInstance::QuotedPath(args);
 
     // Another copy of this user's runs: hand it the path and end, building no window and
     // touching neither the settings nor the clipboard.

@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -23,6 +24,15 @@ QString SingleInstance::ServerName(const QString& key)
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir + QLatin1Char('/') + key + QStringLiteral(".socket");
 #endif
+}
+
+QString SingleInstance::QuotedPath(const QStringList& args)
+{
+    QString path = args.join(QLatin1Char(' ')).trimmed();
+    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+        path = path.mid(1, path.size() - 2);
+    if (path.isEmpty()) return QString();
+    return QLatin1Char('"') + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QLatin1Char('"');
 }
 
 bool SingleInstance::IsRunning(const QString& name, int timeoutMs)

@@ -21,6 +21,11 @@ public:
     // on Windows a pipe name carrying the user name. `key` separates test runs.
     static QString ServerName(const QString& key = QStringLiteral("VellumcraftTrial"));
 
+    // The command line as one absolute path in double quotes (relative paths resolved against
+    // the current folder); empty without arguments. The receiver drops the first and the last
+    // character, so no path loses a letter.
+    static QString QuotedPath(const QStringList& args);
+
     // Whether a copy answers at `name` (connects and disconnects, sends nothing).
     static bool IsRunning(const QString& name, int timeoutMs = 1000);
 
