@@ -9,7 +9,11 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <cstring>
 
 namespace {
@@ -59,6 +63,23 @@ private:
     const char* m_p;
 };
 
+// Runs job(i) for i in [0, count) on a few threads; true when every job returned true.
+template <class Job> bool ForEachParallel(int32_t count, Job job)
+{
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, std::max(1, int(count)));
+    std::atomic<int32_t> next{0};
+    std::atomic<bool> ok{true};
+    auto worker = [&] {
+        for (int32_t i = next++; i < count && ok; i = next++)
+            if (!job(i)) ok = false;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+    return ok;
+}
+
 bool PlacementOk(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPlacement; }
 
 }  // namespace
@@ -103,10 +124,6 @@ bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t h
     QImageReader reader(&buffer, "png");
     const QSize size = reader.size();
     if (!size.isValid() || !FitsLimits(size.width(), size.height(), 0, limits)) return false;
-    // The reader's own allocation cap (256 MiB by default) would refuse large pages the
-    // program makes; our limits above already bound the image.
-    const int needMb = int((int64_t(size.width()) * size.height() * 8 >> 20) + 1);
-    if (QImageReader::allocationLimit() < needMb) QImageReader::setAllocationLimit(needMb);
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull()) return false;
     QImage result;
@@ -121,8 +138,13 @@ bool ClsStore::EncodeDocument(int32_t pageWidth, int32_t pageHeight, int32_t pag
 {
     count = std::clamp<int32_t>(count, 0, int32_t(layers.size()));
     std::vector<QByteArray> pngs(static_cast<size_t>(count));
+    std::vector<char> encoded(static_cast<size_t>(count), 0);
+    ForEachParallel(count, [&](int32_t i) {
+        encoded[size_t(i)] = ImageToPngBytes(layers[size_t(i)], pngs[size_t(i)]);
+        return bool(encoded[size_t(i)]);
+    });
     for (int32_t i = 0; i < count; ++i) {
-        if (!ImageToPngBytes(layers[size_t(i)], pngs[size_t(i)])) {
+        if (!encoded[size_t(i)]) {
             error = QStringLiteral("The image of layer %1 could not be encoded as PNG.").arg(i + 1);
             return false;
         }
@@ -217,7 +239,6 @@ bool ClsStore::DecodeDocument(const QByteArray& bytes, Document& doc, const Limi
     std::vector<QByteArray> pngs(static_cast<size_t>(count));
     qsizetype pos = kHeaderSize;
     int64_t usedBytes = 0;
-    ClsFilters filters;
     for (int32_t i = 0; i < count; ++i) {
         if (size - pos < kRecordSize) return false;
         Reader r(bytes.constData() + pos);
@@ -257,13 +278,20 @@ bool ClsStore::DecodeDocument(const QByteArray& bytes, Document& doc, const Limi
         l.PngUpper = n;
         pos += qsizetype(n) + 1;  // the PNG and its zero byte
     }
-    // Every record is whole and within the limits: only now are the images decoded.
-    for (int32_t i = 0; i < count; ++i) {
+    // Every record is whole and within the limits: only now are the images decoded. Qt's
+    // own allocation cap (256 MiB by default) would refuse large layers the program makes;
+    // the limits above bound every image already.
+    const int needMb = int((int64_t(limits.maxSide) * limits.maxSide * 8 >> 20) + 1);
+    if (QImageReader::allocationLimit() < needMb) QImageReader::setAllocationLimit(needMb);
+    const bool decoded = ForEachParallel(count, [&](int32_t i) {
         IconLayer& l = d.Layers[size_t(i)];
         if (!PngBytesToImage(pngs[size_t(i)], l.BaseWidth, l.BaseHeight, l.Image, limits)) return false;
+        ClsFilters filters;
         filters.CreateRegion(nullptr, l.Image, l.HitRegion, 10);
         l.HitRegion.translate(num::CLng(l.Left), num::CLng(l.Top));
-    }
+        return true;
+    });
+    if (!decoded) return false;
     doc = std::move(d);
     return true;
 }
