@@ -439,8 +439,8 @@ void mForm::QueueOpenRequest(const QString& Msg)
 void mForm::ProcessOpenRequests()
 {
     if (m_openRequests.isEmpty() || m_unloaded) return;
-    // Not in the middle of a modal dialog, a busy command or another request.
-    if (m_fileBusy || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    // Not during the start-up card, not in the middle of a modal dialog or another request.
+    if (m_fileBusy || !isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
         QTimer::singleShot(200, this, &mForm::ProcessOpenRequests);
         return;
     }

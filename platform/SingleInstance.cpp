@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -70,6 +71,11 @@ bool SingleInstance::IsListening() const { return m_server && m_server->isListen
 
 bool SingleInstance::Listen(const QString& name)
 {
+    // Two copies started at the same moment must not both take the name: the check and the
+    // listen happen under a lock file beside the socket.
+    QLockFile lock(name + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(3000)) return false;
     if (IsRunning(name, 500)) return false;
     // Nobody answers: whatever is left at the name belongs to a copy that is gone.
     QLocalServer::removeServer(name);
