@@ -120,13 +120,10 @@ TEST_F(FileFlows, SaveChangesQuestionStopsOrGoesOn)
                 f->m_Open_Click();
                 went = f->Doc.DocumentPath == other;
                 break;
-            case HandOff: {
-                int16_t cancel = 1;
+            case HandOff:
                 f->ShellOpenFile(QLatin1Char('"') + other + QLatin1Char('"'));
-                (void)cancel;
                 went = f->Doc.DocumentPath == other;
                 break;
-            }
             case Close:
                 went = f->close();
                 break;
@@ -134,8 +131,12 @@ TEST_F(FileFlows, SaveChangesQuestionStopsOrGoesOn)
             const bool shouldGo = a == YesSaved || a == No;
             EXPECT_EQ(went, shouldGo);
             EXPECT_EQ(QFile::exists(savedTo), a == YesSaved);
-            if (!shouldGo) EXPECT_EQ(f->Doc.Modified, -1);  // the work is still there, still unsaved
-            if (c == Open || c == HandOff) EXPECT_EQ(f->Doc.Modified, shouldGo ? 0 : -1);
+            if (!shouldGo) {
+                EXPECT_EQ(f->Doc.Modified, -1);  // the work is still there, still unsaved
+            }
+            if (c == Open || c == HandOff) {
+                EXPECT_EQ(f->Doc.Modified, shouldGo ? 0 : -1);
+            }
         }
     }
 }
@@ -185,7 +186,9 @@ TEST_F(FileFlows, OpenDocumentAndImageFiles)
     const QString plain = dir.filePath(QStringLiteral("My Doc"));
     ASSERT_TRUE(QFile::copy(other, plain));
     for (const QString& p : {plain, dir.filePath(QStringLiteral("UPPER.MPVF"))}) {
-        if (!QFile::exists(p)) ASSERT_TRUE(QFile::copy(other, p));
+        if (!QFile::exists(p)) {
+            ASSERT_TRUE(QFile::copy(other, p));
+        }
         openAnswer = p;
         f->m_Open_Click();
         EXPECT_EQ(f->Doc.DocumentPath, p);
