@@ -282,6 +282,35 @@ public:
     void m_New_Click();
     // Replaces the document by an empty page; with addBlankLayer one blank layer is inserted.
     void NewDocument(int32_t width, int32_t height, bool addBlankLayer);
+    void m_Open_Click();
+    void m_Import_Click();
+    // Asks for a file and opens (false) or imports (true) it; true when something was loaded.
+    bool OpenImageFile(bool import);
+    // Loads the native document at `path`. Only when it was read whole do the document, its
+    // history, path, caption and "modified" flag change; otherwise "Invalid File" and nothing.
+    bool LoadDocumentFrom(const QString& path);
+    // Writes the document to `path`; path, caption and "modified" change only on success.
+    bool SaveDocumentTo(const QString& path, bool setCaption);
+    bool menu_SaveAs_Click();
+    void m_Exit_Click();
+    void menu_File_Click();
+    // Help, About: the start-up card again (no timer, no second open of the command line).
+    void ShowAboutCard();
+    // The start-up card shown by the start routine, if any (About reuses it).
+    QPointer<QWidget> WelcomeCard;
+    // An open request from another copy: handled now when the window is idle, otherwise as
+    // soon as no modal dialog or busy command runs.
+    void QueueOpenRequest(const QString& Msg);
+    // Asks the save-changes question when modified; false when the caller must stop (Cancel,
+    // or Yes followed by a save that did not happen).
+    bool ConfirmDiscard();
+
+private:
+    void ProcessOpenRequests();
+    QStringList m_openRequests;
+    bool m_fileBusy = false;
+
+public:
 
     // ---- export (mForm_export.cpp) ----
     void WireExport();

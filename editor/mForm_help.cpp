@@ -37,6 +37,5 @@ void mForm::OpenWebSite() { OpenAddress(this, helplinks::Load().WebSite); }
 
 void mForm::m_About_Click()
 {
-    // The About window (the splash card) comes with start-up; its owner sets ShowAbout.
     if (ShowAbout) ShowAbout();
 }

@@ -375,22 +375,16 @@ int mForm::AskSaveChanges()
 void mForm::Form_LinkExecute(const QString& CmdStr, int16_t& Cancel)
 {
     activateWindow();
-    if (Doc.Modified) {
-        const int v = AskSaveChanges();
-        if (v == 0) return;
-        if (v == 2) m_Save_Click();
-    }
-    Scene->Tag.clear();
-    Doc.Modified = 0;
+    // Cancel at the question, or Yes and a save that did not happen, keeps the document.
+    if (!ConfirmDiscard()) return;
     WelcomeStep = -10;
     Timer7Tag = QStringLiteral("0");
     // Characters 2 to n - 1 of the text without its trailing spaces: the path inside quotes.
     QString text = CmdStr;
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    Doc.DocumentPath = text.size() >= 2 ? text.mid(1, text.size() - 2) : QString();
-    setWindowTitle(QStringLiteral("Marwenly Vellumcraft - ") + ModMisc::GetFileName(Doc.DocumentPath));
-    LoadDocument();
-    Cancel = 0;
+    const QString path = text.size() >= 2 ? text.mid(1, text.size() - 2) : QString();
+    // The path, the caption and "modified" change only with a document that was read whole.
+    if (LoadDocumentFrom(path)) Cancel = 0;
 }
 
 void mForm::ShellOpenFile(const QString& Msg)
@@ -404,7 +398,7 @@ bool mForm::Form_QueryUnload()
     if (Doc.Modified) {
         const int v = AskSaveChanges();
         if (v == 0) return false;
-        if (v == 2) m_Save_Click();
+        if (v == 2 && !m_Save_Click()) return false;
     }
     return true;
 }

@@ -32,6 +32,7 @@ QByteArray PngBytes(const QImage& img)
 
 void mForm::WireView()
 {
+    ShowAbout = [this] { ShowAboutCard(); };  // the splash card; tests put their own
     connect(&Timer2, &QTimer::timeout, this, &mForm::Timer2_Timer);
     connect(&Timer4, &QTimer::timeout, this, &mForm::Timer4_Timer);
     connect(ToolBarvs1, &ToolBarvs::MouseUp, this, [this](short Index, short, short, float, float) {

@@ -1,22 +1,48 @@
-// Starts the program: the main window, with a document path from the command line.
+// The start routine: hand the command line to a running copy and end, or show the start-up
+// card, then the main window, and open the command line.
+#include "editor/FrmWelcome.h"
 #include "editor/mForm.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <memory>
 
-int main(int argc, char** argv)
+namespace Modmain {
+
+int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumcraft"));
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    const QString commandLine = args.join(QLatin1Char(' '));
-    mForm form(commandLine);
-    form.show();
-    if (!commandLine.isEmpty()) {
-        const QString quoted = commandLine.startsWith(QLatin1Char('"')) ? commandLine
-                                                                         : QLatin1Char('"') + commandLine + QLatin1Char('"');
-        QTimer::singleShot(0, &form, [&form, quoted] { form.ShellOpenFile(quoted); });
+    const QString commandLine = platform::SingleInstance::QuotedPath(args);
+
+    // Another copy of this user's runs: hand it the path and end, building no window and
+    // touching neither the settings nor the clipboard.
+    const QString name = platform::SingleInstance::ServerName();
+    platform::SingleInstance channel;
+    if (!channel.Listen(name) && platform::SingleInstance::IsRunning(name)) {
+        if (!commandLine.isEmpty()) platform::SingleInstance::Send(name, commandLine);
+        return 0;
     }
+    // Without a channel (no socket could be made) this copy still runs, on its own.
+
+    mForm form(commandLine);
+    QObject::connect(&channel, &platform::SingleInstance::MessageReceived, &form, &mForm::QueueOpenRequest);
+    auto* welcome = new FrmWelcome(&form);
+    form.WelcomeCard = welcome;
+    QObject::connect(welcome, &FrmWelcome::Finished, &form, [&form, commandLine] {
+        form.show();
+        if (!commandLine.isEmpty())
+            QTimer::singleShot(0, &form, [&form, commandLine] { form.ShellOpenFile(commandLine); });
+    });
+    welcome->show();
     return app.exec();
 }
+
+}  // namespace Modmain
+
+int main(int argc, char** argv) { return Modmain::Main(argc, argv); }

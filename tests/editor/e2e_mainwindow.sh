@@ -9,6 +9,8 @@ out="$2"
 rm -rf "$out"
 mkdir -p "$out/config"
 export VELLUMCRAFT_CONFIG_DIR="$out/config"
+mkdir -p -m 700 "$out/run"
+export XDG_RUNTIME_DIR="$out/run"  # our own single-instance socket, not the session's
 conf="$out/config/Vellumcraft.conf"
 fail() { echo "FAIL: $*"; exit 1; }
 

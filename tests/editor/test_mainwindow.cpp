@@ -1,10 +1,13 @@
 // The main window driven directly: start-up from the settings, panels, swatches, sliders,
 // the layer list, the open request and the close request.
 #include "editor/mForm.h"
+#include "editor/ClsStore.h"
 #include "imaging/ModvxReg.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QLabel>
@@ -372,22 +375,35 @@ TEST(MainWindowCanvas, ScrollBarsAndPainting)
 TEST(MainWindowRequests, OpenRequestTakesThePathInQuotes)
 {
     testsupport::clearSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("My Icons/star.mpvf"));
+    QDir().mkpath(dir.filePath(QStringLiteral("My Icons")));
+    std::vector<IconLayer> none;
+    QString error;
+    ASSERT_TRUE(ClsStore().SaveDocument(path, 32, 32, 0, none, 0, error));
     auto f = Shown();
     int16_t cancel = 1;
-    f->Form_LinkExecute(QStringLiteral("\"/home/u/My Icons/star.mpvf\"  "), cancel);
+    f->Form_LinkExecute(QLatin1Char('"') + path + QStringLiteral("\"  "), cancel);
     EXPECT_EQ(cancel, 0);
-    EXPECT_EQ(f->Doc.DocumentPath, QStringLiteral("/home/u/My Icons/star.mpvf"));
+    EXPECT_EQ(f->Doc.DocumentPath, path);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Marwenly Vellumcraft - star.mpvf"));
     EXPECT_EQ(f->WelcomeStep, -10);
-    f->Form_LinkExecute(QStringLiteral("C:\\a.mpvf"), cancel);
-    EXPECT_EQ(f->Doc.DocumentPath, QStringLiteral(":\\a.mpv"));
+    // Without quotes the first and last characters go: that file does not exist, so nothing
+    // changes and the request is refused.
+    testsupport::shownMessages().clear();
+    cancel = 1;
+    f->Form_LinkExecute(path, cancel);
+    EXPECT_EQ(cancel, 1);
+    EXPECT_EQ(f->Doc.DocumentPath, path);
+    ASSERT_EQ(testsupport::shownMessages().size(), 1u);
+    EXPECT_EQ(testsupport::shownMessages()[0].text, QStringLiteral("Invalid File"));
     // With unsaved changes, Cancel in the question changes nothing and refuses.
     f->Doc.Modified = -1;
     f->PromptHook = [] { return 0; };
     cancel = 1;
     f->Form_LinkExecute(QStringLiteral("\"x.mpvf\""), cancel);
     EXPECT_EQ(cancel, 1);
-    EXPECT_EQ(f->Doc.DocumentPath, QStringLiteral(":\\a.mpv"));
+    EXPECT_EQ(f->Doc.DocumentPath, path);
     EXPECT_EQ(f->Doc.Modified, -1);
     f->PromptHook = [] { return 1; };
     f->close();

@@ -250,6 +250,8 @@ std::unique_ptr<mForm> WindowWithPage(int w, int h)
     QApplication::processEvents();
     f->PromptHook = [] { return 1; };
     f->NewDocument(w, h, true);
+    f->Timer4.stop();  // the page at 100 % at once, not through the zoom animation
+    f->ZoomFactor = 1.0;
     return f;
 }
 

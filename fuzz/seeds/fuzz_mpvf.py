@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Writes a small seed corpus of native documents for fuzz_mpvf into the given folder.
+
+Covers: an empty document, one and three layers (RGBA, RGB and grey PNGs), a hidden layer
+with the clip-path flag, a PNG smaller than its base size, and a few broken files
+(truncated record, bad signature, count beyond the data).
+"""
+import os
+import struct
+import sys
+import zlib
+
+
+def png(w, h, color_type=6):
+    channels = {6: 4, 2: 3, 0: 1}[color_type]
+    raw = bytearray()
+    for y in range(h):
+        raw.append(0)
+        for x in range(w):
+            px = [x * 40 & 255, y * 60 & 255, (x + y) * 20 & 255, 255 if (x + y) % 3 else 5]
+            raw += bytes(px[:channels])
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, color_type, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
+
+
+def record(data, base_w, base_h, left=0.0, top=0.0, visible=-1, clip=0, opacity=1.0):
+    fields = struct.pack("<iiiii", 30, 60, 70, 20, base_h)
+    fields += struct.pack("<fffff", opacity, left, top, float(base_w), float(base_h))
+    fields += struct.pack("<i", base_w)
+    fields += struct.pack("<ffff", left, top, float(base_w), float(base_h))
+    fields += struct.pack("<ihhii", 0, visible, clip, 0, len(data))
+    assert len(fields) == 76
+    return fields + data + b"\x00"
+
+
+def document(w, h, color, records):
+    head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", w, h, color, len(records))
+    assert len(head) == 34
+    return head + b"".join(records)
+
+
+def main(folder):
+    os.makedirs(folder, exist_ok=True)
+    seeds = {
+        "empty.mpvf": document(16, 16, 0, []),
+        "one.mpvf": document(8, 8, 0xFFFFFFFF, [record(png(4, 4), 4, 4, 2.0, 2.0)]),
+        "three.mpvf": document(12, 10, 0x80102030, [
+            record(png(3, 5, 2), 3, 5),
+            record(png(6, 2, 0), 6, 2, -1.5, 3.25, visible=0, clip=-1, opacity=0.5),
+            record(png(2, 2), 5, 4, 7.0, 1.0),  # PNG smaller than its base size
+        ]),
+    }
+    one = seeds["one.mpvf"]
+    seeds["truncated.mpvf"] = one[:34 + 50]
+    seeds["signature.mpvf"] = b"MPVF " + one[5:]
+    seeds["count.mpvf"] = one[:30] + struct.pack("<i", 5) + one[34:]
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

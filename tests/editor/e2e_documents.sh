@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# End to end under Xvfb with real input: a document path on the command line opens after the
+# start-up card; File/Import of an icon through the format chooser; Ctrl+S; a second copy hands
+# its document to the first and ends; Ctrl+Q asks the save-changes question and Yes saves.
+# usage: e2e_documents.sh <vellumcraft executable> <output folder>
+set -u
+exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+out="$2"
+rm -rf "$out"
+mkdir -p "$out/config" "$out/run" "$out/docs"
+chmod 700 "$out/run"
+export VELLUMCRAFT_CONFIG_DIR="$out/config"
+export XDG_RUNTIME_DIR="$out/run"
+for tool in xdotool import convert python3; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+pid=""
+fail() {
+    echo "FAIL: $*"
+    import -window root "$out/failure.png" 2>/dev/null
+    for log in "$out"/*.log; do [ -f "$log" ] && { echo "---- $log"; cat "$log"; }; done
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+
+# Fixtures: two documents (red and blue layers) and an icon with a green 32-pixel PNG frame.
+python3 - "$out/docs" <<'PY' || fail "fixtures"
+import struct, sys, zlib
+folder = sys.argv[1]
+def png(w, h, rgba):
+    raw = b"".join(b"\x00" + bytes(rgba) * w for _ in range(h))
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+def record(data, w, h, left, top):
+    f = struct.pack("<iiiii", 0, 50, 50, 40, h) + struct.pack("<fffff", 1.0, left, top, w, h)
+    f += struct.pack("<i", w) + struct.pack("<ffff", left, top, w, h) + struct.pack("<ihhii", 0, -1, 0, 0, len(data))
+    return f + data + b"\x00"
+def document(path, w, h, layers):
+    head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", w, h, 0, len(layers))
+    open(path, "wb").write(head + b"".join(layers))
+document(folder + "/first.mpvf", 128, 128, [record(png(128, 128, (255, 0, 0, 255)), 128, 128, 0, 0),
+                                            record(png(40, 40, (255, 255, 0, 255)), 40, 40, 10, 10)])
+document(folder + "/second doc é.mpvf", 96, 96, [record(png(96, 96, (0, 0, 255, 255)), 96, 96, 0, 0)])
+frame = png(32, 32, (0, 255, 0, 255))
+open(folder + "/green.ico", "wb").write(struct.pack("<HHH", 0, 1, 1)
+    + struct.pack("<BBBBHHII", 32, 32, 0, 0, 1, 32, len(frame), 22) + frame)
+PY
+first="$out/docs/first.mpvf"
+second="$out/docs/second doc é.mpvf"
+
+wait_window() {  # $1 title; prints the window id
+    local wid=""
+    for _ in $(seq 1 100); do
+        wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$wid" ] && { echo "$wid"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+# Fraction of the screen in one exact colour.
+share() { import -window root "$out/$1.png" && convert "$out/$1.png" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray -format "%[fx:mean]" info:; }
+layer_count() { python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<i', d, 30)[0])" "$1"; }
+
+# File/Import (Ctrl+I) of green.ico: the file dialog (it starts in the documents folder), then
+# the format chooser, OK. The dialog's completer now and then swallows a typed key: retype then.
+import_icon() {
+    xdotool windowfocus --sync "$wid"
+    xdotool key --window "$wid" ctrl+i
+    local dlg chooser=""
+    dlg=$(wait_window "Open File...") || fail "no import dialog"
+    for _ in 1 2 3; do
+        sleep 0.5
+        xdotool windowfocus --sync "$dlg"
+        xdotool key ctrl+a
+        xdotool type --delay 80 "green.ico"
+        sleep 0.3
+        xdotool key Return
+        chooser=$(wait_window "Choose Icon Format") && break
+        xdotool key Return  # closes the dialog's own "File not found" box
+    done
+    [ -n "$chooser" ] || fail "no icon format chooser"
+    sleep 0.5
+    xdotool windowfocus --sync "$chooser"
+    xdotool key Return
+}
+
+# 1. The document named on the command line (relative to the current folder) opens.
+(cd "$out/docs" && exec "$exe" first.mpvf) >"$out/first.log" 2>&1 &
+pid=$!
+wid=$(wait_window "Marwenly Vellumcraft - first.mpvf") || fail "the command-line document did not open"
+sleep 1
+red=$(share opened "#FF0000")
+awk -v m="$red" 'BEGIN { exit !(m > 0.005) }' || fail "no red layer on the canvas ($red)"
+yellow=$(share opened "#FFFF00")
+awk -v m="$yellow" 'BEGIN { exit !(m > 0.0005) }' || fail "no yellow layer on the canvas ($yellow)"
+
+# 2. File/Import (Ctrl+I) of an icon: the file dialog, then the format chooser.
+import_icon
+sleep 1
+green=$(share imported "#00FF00")
+awk -v m="$green" 'BEGIN { exit !(m > 0.0005) }' || fail "the imported icon is not on the canvas ($green)"
+
+# 3. Ctrl+S writes the document in place: three layers now.
+xdotool windowfocus --sync "$wid"
+xdotool key --window "$wid" ctrl+s
+sleep 1
+[ "$(layer_count "$first")" = "3" ] || fail "Ctrl+S did not save three layers ($(layer_count "$first"))"
+
+# 4. A second copy hands its document over and ends without a window of its own.
+"$exe" "$second" >"$out/second.log" 2>&1 &
+second_pid=$!
+for _ in $(seq 1 50); do kill -0 "$second_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second_pid" 2>/dev/null && { kill "$second_pid"; fail "the second copy did not end"; }
+wait "$second_pid" || fail "the second copy ended with an error"
+wait_window "Marwenly Vellumcraft - second doc é.mpvf" >/dev/null || fail "the first copy did not open the handed-over document"
+sleep 0.5
+blue=$(share handed "#0000FF")
+awk -v m="$blue" 'BEGIN { exit !(m > 0.005) }' || fail "no blue layer after the hand-off ($blue)"
+[ "$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" | wc -l)" = "1" ] || fail "more than one main window"
+
+# 5. Modify (import again), then Ctrl+Q: the question appears; Yes saves and the program ends.
+import_icon
+sleep 0.5
+xdotool windowfocus --sync "$wid"
+xdotool key --window "$wid" ctrl+q
+sleep 1
+import -window root "$out/question.png"
+kill -0 "$pid" 2>/dev/null || fail "closed without asking"
+xdotool key Return
+for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the window did not close after Yes"
+wait "$pid" || { pid=""; fail "the program ended with an error"; }
+pid=""
+[ "$(layer_count "$second")" = "2" ] || fail "Yes did not save the handed-over document ($(layer_count "$second"))"
+echo "OK"
