@@ -65,6 +65,53 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     return brush;
 }
 
+// Pixels of the polyline through the points (each taken at its pixel), Bresenham per segment.
+QRegion PolylinePixels(const std::vector<QPointF>& points, const QRect& bounds)
+{
+    std::vector<QRect> rects;
+    auto plot = [&](int x, int y) {
+        if (bounds.contains(x, y)) rects.emplace_back(x, y, 1, 1);
+    };
+    for (size_t i = 0; i < points.size(); ++i) {
+        int x0 = int(std::floor(points[i].x())), y0 = int(std::floor(points[i].y()));
+        if (i == 0 || points.size() == 1) plot(x0, y0);
+        if (i + 1 >= points.size()) break;
+        const int x1 = int(std::floor(points[i + 1].x())), y1 = int(std::floor(points[i + 1].y()));
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        // Far ends are clamped to keep the walk bounded.
+        for (int guard = 0; guard < 1 << 20; ++guard) {
+            if (x0 == x1 && y0 == y1) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+            plot(x0, y0);
+        }
+    }
+    // Unique pixels as row runs, set in one go.
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    std::vector<QRect> runs;
+    for (const QRect& q : rects) {
+        if (!runs.empty() && runs.back().y() == q.y() && q.x() <= runs.back().right() + 1) {
+            if (q.x() > runs.back().right()) runs.back().setRight(q.x());
+            continue;
+        }
+        runs.push_back(q);
+    }
+    QRegion r;
+    if (!runs.empty()) r.setRects(runs.data(), int(runs.size()));
+    return r;
+}
+
 }  // namespace
 
 void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
@@ -100,14 +147,12 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
 
     switch (p.tool) {
     case canvas::Pencil: {
-        // Each point covers its pixel: the polyline joins them and every vertex is set, so a
-        // click without a move leaves a dot.
-        g.setPen(pen);
-        QPolygonF poly;
-        for (const QPointF& q : points) poly << QPointF(std::floor(q.x()), std::floor(q.y()));
-        if (poly.size() < 2) break;  // a single point is no line yet
-        g.drawPolyline(poly);
-        for (const QPointF& q : poly) g.fillRect(QRectF(q.x(), q.y(), 1, 1), *brush);
+        // One pixel wide, every pixel of the polyline set once (joins and ends included), so
+        // a translucent colour is even along the stroke and a click leaves a dot.
+        if (points.size() < 2) break;  // a single point is no line yet
+        const QRegion pixels = PolylinePixels(points, img.rect());
+        g.setClipRegion(pixels);
+        g.fillRect(pixels.boundingRect(), *brush);
         break;
     }
     case canvas::Line:
