@@ -440,12 +440,16 @@ void mForm::SelectionPress(int Button, int Shift, float X, float Y)
 }
 
 namespace {
-// Page pixel of a clamped canvas point, kept on the page.
+// Page pixel of a canvas point clamped into the page (its far edges give the page size).
 QPoint PagePixel(const canvas::PageView& v, double x, double y)
 {
     const QPointF c = v.ClampToPage(x, y);
-    const QPoint p = v.ToDocument(c.x(), c.y());
-    return {std::clamp(p.x(), 0, std::max(0, v.pageW - 1)), std::clamp(p.y(), 0, std::max(0, v.pageH - 1))};
+    return v.ToDocument(c.x(), c.y());
+}
+// The far corner of a selection rectangle: the pixel after p2, at most the page size.
+QPoint FarCorner(const canvas::PageView& v, QPoint p2)
+{
+    return {std::min(p2.x() + 1, v.pageW), std::min(p2.y() + 1, v.pageH)};
 }
 }  // namespace
 
@@ -455,8 +459,9 @@ void mForm::SelectionMove(const canvas::PageView& v, float X, float Y)
     const QPoint p2 = PagePixel(v, X, Y);
     if (DragState.tool != canvas::PolygonSelection) {
         // Spanned by p1 and p2 + (1, 1): a drag right and down covers both end pixels.
+        const QPoint far = FarCorner(v, p2);
         float l = 0, t = 0, w = 0, h = 0;
-        ModMisc::GetDragRect(float(p1.x()), float(p1.y()), float(p2.x() + 1), float(p2.y() + 1), l, t, w, h);
+        ModMisc::GetDragRect(float(p1.x()), float(p1.y()), float(far.x()), float(far.y()), l, t, w, h);
         Scene->SelectedShape = v.ToCanvas(QRect(int(l), int(t), int(w), int(h)));
         Scene->SelectedShapeVisible = true;
         Scene->update();
@@ -480,7 +485,7 @@ void mForm::SelectionRelease(const canvas::PageView& v, float X, float Y)
         Filter().ClearCrop();  // a click without a move drops the selection
     } else if (Scene->SelectedShape.width() > 0 && Scene->SelectedShape.height() > 0) {
         const QPoint p1 = PagePixel(v, MouseDownX, MouseDownY);
-        const QPoint p2 = PagePixel(v, X, Y) + QPoint(1, 1);
+        const QPoint p2 = FarCorner(v, PagePixel(v, X, Y));
         Filter().SetCropDatas(p2.x(), p2.y(), p1.x(), p1.y(), int16_t(DragState.tool - canvas::RectSelection),
                               float(v.zoom));
     }

@@ -97,6 +97,7 @@ void mForm::ToolBarvs5_MouseUp(int Index)
 {
     for (int i = 1; i <= 3; ++i) ToolBarvs5->SetButtonPressState(int16_t(i), false);
     ToolBarvs5->SetButtonPressState(int16_t(Index), true);
+    ToolBarvs5->setButtonIndex(Index);  // the choice the tool button takes next time
     ToolBarvs5->RefreshGO();
     ToolBarvs5->setVisible(false);
     CurrentTool = Index + 8;
