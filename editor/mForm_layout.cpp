@@ -287,7 +287,8 @@ void SceneBox::paintEvent(QPaintEvent* e)
     }
     if (Shape2Visible) {
         g.setPen(QPen(QColor(0, 0, 0), 1));
-        if (Shape2Kind == 3) g.drawEllipse(Shape2.adjusted(0, 0, -1, -1));
+        if (Shape2.width() <= 2 || Shape2.height() <= 2) g.fillRect(Shape2, QColor(0, 0, 0));  // too small for a ring
+        else if (Shape2Kind == 3) g.drawEllipse(Shape2.adjusted(0, 0, -1, -1));
         else g.drawRect(Shape2.adjusted(0, 0, -1, -1));
     }
     if (Line2Visible) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End to end under Xvfb: the canvas tools with real pointer drags. A new 64 x 48 page gets a
-# filled rectangle and an ellipse drawn, its layer moved, a rectangle selected and cut with
+# filled rectangle and an ellipse drawn, its layer moved and nudged, a rectangle selected and cut with
 # Ctrl+X, and pasted back with Ctrl+V; the canvas pixels are checked in a screenshot after
 # each step.
 # usage: e2e_canvas.sh <vellumcraft executable> <output folder>
@@ -80,7 +80,10 @@ drag() {  # x1 y1 x2 y2
         sleep 0.03
     done
     xdotool mouseup 1
-    sleep 0.4
+    sleep 0.2
+    # Off the canvas, so the outline under the pointer is not in the screenshots.
+    xdotool mousemove --sync 700 500
+    sleep 0.3
 }
 click() { xdotool mousemove --sync "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.4; }
 
@@ -142,6 +145,13 @@ shot moved
 expect_px moved $((x0 + 14)) $((y0 + 12)) "255,0,0" "moved rectangle"
 expect_not_px moved $((x0 + 10)) $((y0 + 12)) "255,0,0" "old place of the rectangle"
 expect_px moved $((x0 + 25)) $((y0 + 19)) "255,0,0" "moved rectangle's far corner"
+
+# The canvas has the keyboard after the press: the Right arrow nudges the layer one pixel.
+xdotool key --window "$wid" Right
+sleep 0.4
+shot nudged
+expect_px nudged $((x0 + 26)) $((y0 + 15)) "255,0,0" "nudged rectangle's right column"
+expect_not_px nudged $((x0 + 14)) $((y0 + 15)) "255,0,0" "nudged rectangle's old left column"
 
 # Selection tool (button 2): select page (14, 12) to (19, 17) and cut it with Ctrl+X.
 click 20 131
