@@ -3,10 +3,14 @@
 # filled rectangle and an ellipse drawn, its layer moved and nudged, a rectangle selected and cut with
 # Ctrl+X, and pasted back with Ctrl+V; the canvas pixels are checked in a screenshot after
 # each step.
-# usage: e2e_canvas.sh <vellumcraft executable> <output folder>
+# The clipboard is then exchanged with another program: it reads the editor's copy, and its
+# own image pastes as a new layer.
+# usage: e2e_canvas.sh <vellumcraft executable> <output folder> <clipboard helper>
 set -u
 exe="$1"
 out="$2"
+helper="$3"
+[ -x "$helper" ] || { echo "FAIL: no clipboard helper at $helper"; exit 1; }
 for tool in xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
@@ -168,6 +172,22 @@ sleep 0.6
 shot paste
 expect_px paste $((x0 + 16)) $((y0 + 14)) "255,0,0" "pasted pixels"
 expect_px paste $((x0 + 22)) $((y0 + 14)) "255,0,0" "pixels beside the paste"
+
+# Another program sees the cut part: a 6 x 6 image and the marker text.
+"$helper" read >"$out/clip.txt" 2>>"$log" || fail "clipboard helper read"
+grep -qx "text: Pictarel" "$out/clip.txt" || fail "marker text: $(cat "$out/clip.txt")"
+grep -qx "image: 6x6" "$out/clip.txt" || fail "clipboard image: $(cat "$out/clip.txt")"
+
+# Its image pastes as a new opaque layer at the page's top-left corner.
+"$helper" put 2>>"$log" &
+hpid=$!
+sleep 1.5
+xdotool key --window "$wid" ctrl+v
+sleep 0.6
+shot foreign
+kill "$hpid" 2>/dev/null
+expect_px foreign $((x0 + 3)) $((y0 + 2)) "0,255,0" "pasted image of another program"
+expect_px foreign $((x0 + 16)) $((y0 + 14)) "255,0,0" "earlier paste kept"
 
 stop
 echo "OK"
