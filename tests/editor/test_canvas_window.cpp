@@ -387,9 +387,22 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     c.f->ToolBarvs2_MouseUp(12);
     EXPECT_EQ(c.f->CurrentTool, canvas::PencilEraser);
     EXPECT_EQ(c.f->ColorOpacity->Value(), 0);
+    c.f->CtlTitle4_MouseUp(true);  // the properties box open: the panel rests below it
     c.f->ToolBarvs6_MouseUp(1);
     EXPECT_EQ(c.f->CurrentTool, canvas::BrushEraser);
+    // The brush panel slides up to its open place and the highlight blinks; leaving the
+    // eraser slides it back down.
+    auto slide = [&] {
+        for (int i = 0; i < 100 && c.f->Timer5.isActive(); ++i) c.f->Timer5_Timer();
+        EXPECT_FALSE(c.f->Timer5.isActive());
+    };
+    slide();
+    EXPECT_LE(c.f->BrushPanel->y(), canvas::BrushPanelOpenTop);
+    EXPECT_GT(c.f->BrushPanel->y(), canvas::BrushPanelOpenTop - 10);
+    EXPECT_TRUE(c.f->Timer6.isActive());
     c.f->ToolBarvs2_MouseUp(1);
+    slide();
+    EXPECT_GE(c.f->BrushPanel->y(), c.f->BottomTips->height());
     c.f->ToolBarvs2_MouseUp(12);
     EXPECT_EQ(c.f->CurrentTool, canvas::BrushEraser);
     // Selection shapes; a drawing tool clears the crop selection, the move tool keeps it.
@@ -408,4 +421,24 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     EXPECT_TRUE(c.f->m_Line->isChecked());
     EXPECT_FALSE(c.f->m_Selection->isChecked());
     EXPECT_TRUE(c.f->ToolBarvs2->GetButtonPressState(8));
+}
+
+TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
+{
+    for (int tool : {canvas::PencilEraser, canvas::BrushEraser}) {
+        Canvas c;
+        c.f->CurrentTool = tool;
+        c.Press(c.At(5, 5));
+        EXPECT_EQ(c.f->UndoHistory.size(), 1u) << tool;
+        c.Move(c.At(30, 20));
+        c.Release(c.At(30, 20));
+        EXPECT_EQ(c.f->UndoHistory.size(), 1u) << tool;
+        EXPECT_FALSE(c.f->Dragging());
+        EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(5, 5)));
+        // Without a selected layer nothing is recorded.
+        c.f->Doc.SelectedLayer = -1;
+        c.Press(c.At(5, 5));
+        c.Release(c.At(5, 5));
+        EXPECT_EQ(c.f->UndoHistory.size(), 1u) << tool;
+    }
 }
