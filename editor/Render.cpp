@@ -134,10 +134,10 @@ void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, con
     DrawImageOpacity(g, page, opacity, float(geo.x0), float(geo.y0), float(geo.zw), float(geo.zh), 0, 0,
                      float(page.width()), float(page.height()));
     if (filters && filters->SelectionOK()) {
+        // At the page's painted origin, so the selection lines up with the pixels shown.
         const double z = geo.zoom;
-        const int sceneW = canvas.width(), sceneH = canvas.height();
-        filters->DrawCropRegion(g, float(geo.rx * (sceneW - doc.PageWidth * z)), float(geo.ry * (sceneH - doc.PageHeight * z)),
-                                num::CLng(doc.PageWidth * z), num::CLng(doc.PageHeight * z), 0, 0, float(z));
+        filters->DrawCropRegion(g, float(geo.x0), float(geo.y0), num::CLng(doc.PageWidth * z),
+                                num::CLng(doc.PageHeight * z), 0, 0, float(z));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: document, canvas, panels, swatches and sliders. Implemented by area in
 // mForm_*.cpp; the document itself is the widget-free IconDocument.
+#include "editor/CanvasInput.h"
 #include "editor/ColorSlots.h"
 #include "editor/IconLayer.h"
 #include "editor/MainLayout.h"
@@ -20,6 +21,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 #include <array>
@@ -64,12 +66,34 @@ protected:
 class SceneBox : public PictureBox {
     Q_OBJECT
 public:
-    explicit SceneBox(QWidget* parent) : PictureBox(parent, QColor(128, 128, 128)) {}
+    explicit SceneBox(QWidget* parent);
     QRect SelectedShape;
     bool SelectedShapeVisible = false;
+    int SelectedShapeKind = 0;  // 0 rectangle, 2 oval
+    QRect Shape2;               // outline of the page pixel or brush under the pointer
+    bool Shape2Visible = false;
+    int Shape2Kind = 0;  // 0 rectangle, 3 circle
+    QLine Line2;         // rubber line of the polygon selection
+    bool Line2Visible = false;
+signals:
+    // Button: the pressed or released button (1 left, 2 right, 4 middle), for moves the held
+    // buttons; Shift: 1 Shift, 2 Ctrl, 4 Alt; X, Y canvas pixels.
+    void MouseDown(int Button, int Shift, float X, float Y);
+    void MouseMove(int Button, int Shift, float X, float Y);
+    void MouseUp(int Button, int Shift, float X, float Y);
+    void KeyDown(int Key, int Shift);
+    // The pointer grab or the focus went away while a button was held.
+    void ReleaseLost();
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    void leaveEvent(QEvent*) override;
 };
 
 // The window's own surface: the separator lines of the last layout.
@@ -325,6 +349,63 @@ public:
     void WireCanvas();
     int32_t CurrentTool = 0;  // ToolCode of the canvas
     void FreeClipImage();
+    int32_t FillType = 0;           // 0 solid, 1 horizontal, 2 vertical, 3 radial gradient
+    canvas::Drag DragState;         // the left-button drag on the canvas
+    float MouseDownX = 0, MouseDownY = 0, LastMoveX = -1, LastMoveY = -1;
+    std::vector<QPointF> PolygonPoints;  // vertices of the polygon selection, page pixels
+    IconLayer ClipLayer;                 // the internal clipboard's record (ClipImage its bitmap)
+    QString EraserChoice;                // "1": the brush eraser; else the pencil eraser
+    QString BrushPanelState;             // "open" or "close": where the brush panel slides
+    int BlinkCount = 0;                  // toggles of the brush panel's highlight frame
+    // The page as painted on the canvas now.
+    canvas::PageView SceneView() const;
+    bool Dragging() const { return DragState.active; }
+    void ToolBarvs2_MouseUp(int Index);
+    void ToolBarvs3_MouseUp(int Index);
+    void ToolBarvs5_MouseUp(int Index);
+    void ToolBarvs6_MouseUp(int Index);
+    void m_Selection_Click();
+    void m_Pencil_Click();
+    void m_Line_Click();
+    void m_Ellipse_Click();
+    void m_Rectangle_Click();
+    void UncheckToolMenus();
+    void Timer5_Timer();
+    void Timer6_Timer();
+    void Scene_KeyDown(int KeyCode, int Shift);
+    void Scene_MouseDown(int Button, int Shift, float X, float Y);
+    void Scene_MouseMove(int Button, int Shift, float X, float Y);
+    void Scene_MouseUp(int Button, int Shift, float X, float Y);
+    void Scene_ReleaseLost();
+    void PickColor(float X, float Y);
+    // Draws the current tool's shape from the press point to (X, Y) on a bitmap of the
+    // selected layer.
+    void DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift, bool IsFinal);
+    void DeleteSelection();
+    void m_Del_Click();
+    void m_Cut_Click();
+    void m_Copy_Click();
+    void m_Paste_Click();
+    void CutSelection();
+    void CopySelection();
+    // Adds the clipboard's image as a new selected layer; false when there was none.
+    bool PasteImage();
+    // The clipboard holds what this run copied, marker included.
+    bool ClipboardIsOurs() const;
+
+private:
+    void MoveToolHitTest(const canvas::PageView& v, float X, float Y);
+    void CutSelectionToLayer();
+    void SelectionPress(int Button, int Shift, float X, float Y);
+    void SelectionMove(const canvas::PageView& v, float X, float Y);
+    void SelectionRelease(const canvas::PageView& v, float X, float Y);
+    void ClosePolygon();
+    void ShowToolOutline(const canvas::PageView& v, float X, float Y);
+    // The crop selection covers at least one page pixel.
+    bool SelectionOnPage();
+    QPointer<QMimeData> m_clipMime;  // what this run put on the clipboard
+
+public:
 
     // ---- style: styles, adjustments, resize slider, page background (mForm_style.cpp,
     //      mForm_adjust.cpp) ----

@@ -279,10 +279,22 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }
 void SceneBox::paintEvent(QPaintEvent* e)
 {
     PictureBox::paintEvent(e);
-    if (!SelectedShapeVisible) return;
     QPainter g(this);
-    g.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
-    g.drawRect(SelectedShape.adjusted(0, 0, -1, -1));
+    if (SelectedShapeVisible) {
+        g.setPen(QPen(QColor(0, 0, 0), 1, Qt::DotLine));
+        if (SelectedShapeKind == 2) g.drawEllipse(SelectedShape.adjusted(0, 0, -1, -1));
+        else g.drawRect(SelectedShape.adjusted(0, 0, -1, -1));
+    }
+    if (Shape2Visible) {
+        g.setPen(QPen(QColor(0, 0, 0), 1));
+        if (Shape2.width() <= 2 || Shape2.height() <= 2) g.fillRect(Shape2, QColor(0, 0, 0));  // too small for a ring
+        else if (Shape2Kind == 3) g.drawEllipse(Shape2.adjusted(0, 0, -1, -1));
+        else g.drawRect(Shape2.adjusted(0, 0, -1, -1));
+    }
+    if (Line2Visible) {
+        g.setPen(QPen(QColor(0, 0, 0), 1));
+        g.drawLine(Line2);
+    }
 }
 
 void FormSurface::paintEvent(QPaintEvent*)

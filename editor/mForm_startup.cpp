@@ -457,11 +457,10 @@ void mForm::Form_Unload()
 
 void mForm::Timer1_Timer()
 {
-    // Once the pointer has left the canvas, the default pointer is back and the timer ends.
-    if (!Scene->isVisible() || !Scene->rect().contains(Scene->mapFromGlobal(QCursor::pos()))) {
-        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        Timer1.stop();
-    }
+    // The tool pointers belong to the canvas widget, so leaving it shows the default pointer
+    // by itself; once the pointer is elsewhere the timer ends. Busy pointers are restored by
+    // whoever set them.
+    if (!Scene->isVisible() || !Scene->rect().contains(Scene->mapFromGlobal(QCursor::pos()))) Timer1.stop();
 }
 
 // ---- commands that come with other areas ----

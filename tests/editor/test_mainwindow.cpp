@@ -482,7 +482,7 @@ TEST(MainWindowMenus, ItemsCaptionsShortcutsAndSeparators)
         EXPECT_EQ(describe(m.menu), QString::fromLatin1(m.items)) << m.title;
     }
     // A click leaves a check mark as the commands set it: Tips inverts it once.
-    for (QAction* a : {f->m_Tips, f->m_Pencil}) {
+    for (QAction* a : {f->m_Tips, f->m_Selection}) {
         const bool before = a->isChecked();
         a->trigger();
         EXPECT_EQ(a->isChecked(), a == f->m_Tips ? !before : before) << a->text().toStdString();

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# End to end under Xvfb: the canvas tools with real pointer drags. A new 64 x 48 page gets a
+# filled rectangle and an ellipse drawn, its layer moved and nudged, a rectangle selected and cut with
+# Ctrl+X, and pasted back with Ctrl+V; the canvas pixels are checked in a screenshot after
+# each step.
+# The clipboard is then exchanged with another program: it reads the editor's copy, and its
+# own image pastes as a new layer.
+# usage: e2e_canvas.sh <vellumcraft executable> <output folder> <clipboard helper>
+set -u
+exe="$1"
+out="$2"
+helper="$3"
+[ -x "$helper" ] || { echo "FAIL: no clipboard helper at $helper"; exit 1; }
+for tool in xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
+done
+rm -rf "$out"
+mkdir -p "$out/config"
+export VELLUMCRAFT_CONFIG_DIR="$out/config"
+conf="$out/config/Vellumcraft.conf"
+log="$out/program.log"
+pid=""
+fail() {
+    echo "FAIL: $*"
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    echo "---- program log ----"
+    cat "$log" 2>/dev/null
+    exit 1
+}
+
+start() {
+    "$exe" >>"$log" 2>&1 &
+    pid=$!
+    wid=""
+    for _ in $(seq 1 100); do
+        wid=$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" 2>/dev/null | head -1)
+        [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    [ -n "$wid" ] || fail "no main window"
+    sleep 1
+    xdotool windowmove --sync "$wid" 0 0
+    xdotool windowfocus --sync "$wid"
+    sleep 0.5
+}
+
+stop() {
+    xdotool windowfocus --sync "$wid"
+    xdotool key --window "$wid" ctrl+q
+    sleep 0.5
+    # A changed document asks about saving: answer No (the button after the default Yes).
+    if kill -0 "$pid" 2>/dev/null; then
+        xdotool key Tab
+        xdotool key space
+    fi
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then kill "$pid"; pid=""; fail "window did not close"; fi
+    pid=""
+}
+
+shot() { import -window root "$out/$1.png" || fail "screenshot $1"; }
+# Colour of one screen pixel as "r,g,b".
+px() {
+    convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+expect_px() {  # shot x y colour what
+    local c
+    c=$(px "$1" "$2" "$3")
+    [ "$c" = "$4" ] || fail "$5: pixel ($2, $3) of $1 is $c, expected $4"
+}
+expect_not_px() {
+    local c
+    c=$(px "$1" "$2" "$3")
+    [ "$c" != "$4" ] || fail "$5: pixel ($2, $3) of $1 is $c"
+}
+drag() {  # x1 y1 x2 y2
+    xdotool mousemove --sync "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.1
+    local steps=6 i
+    for i in $(seq 1 $steps); do
+        xdotool mousemove --sync $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.2
+    # Off the canvas, so the outline under the pointer is not in the screenshots.
+    xdotool mousemove --sync 700 500
+    sleep 0.3
+}
+click() { xdotool mousemove --sync "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.4; }
+
+# First run writes the settings; the colour slots are then set to opaque red and blue.
+start
+stop
+[ -f "$conf" ] || fail "no settings file"
+sed -i -e 's/ForeColor0=.*/ForeColor0="255,255,0,0"/' -e 's/ForeColor1=.*/ForeColor1="255,0,0,255"/' "$conf"
+
+start
+# File, New: a 64 x 48 page.
+xdotool key --window "$wid" ctrl+n
+sleep 1
+
+xdotool key ctrl+a
+xdotool type 64
+xdotool key Tab
+sleep 0.2
+xdotool key ctrl+a
+xdotool type 48
+xdotool key Return
+sleep 1.5
+xdotool windowfocus --sync "$wid"
+shot new
+
+# The page: the first non-grey pixel on a row through the canvas middle is its border.
+read -r cx cy < <(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { split($2, a, "x"); print int(a[1] / 2) - 60, int(a[2] / 2) }')
+row=$(convert "$out/new.png" -crop 480x1+60+"$cy" txt:- | awk -F'[ ,:()]+' 'NR > 1 && !($3 == 128 && $4 == 128 && $5 == 128) { print $1 + 60; exit }')
+[ -n "$row" ] || fail "no page on the canvas"
+x0=$((row + 1))
+col=$(convert "$out/new.png" -crop 1x540+$((x0 + 10))+70 txt:- | awk -F'[ ,:()]+' 'NR > 1 && !($3 == 128 && $4 == 128 && $5 == 128) { print $2 + 70; exit }')
+[ -n "$col" ] || fail "no page top"
+y0=$((col + 1))
+echo "page origin on screen: $x0, $y0"
+expect_px new $((x0 + 2)) $((y0 + 2)) "255,255,255" "blank page"
+
+# Filled rectangle tool (button 9): a drag from page (10, 10) to (20, 16) fills 9..20 x 9..16.
+click 20 303
+drag $((x0 + 10)) $((y0 + 10)) $((x0 + 20)) $((y0 + 16))
+shot rect
+expect_px rect $((x0 + 9)) $((y0 + 9)) "255,0,0" "rectangle corner"
+expect_px rect $((x0 + 20)) $((y0 + 16)) "255,0,0" "rectangle far corner"
+expect_not_px rect $((x0 + 21)) $((y0 + 12)) "255,0,0" "right of the rectangle"
+expect_not_px rect $((x0 + 8)) $((y0 + 12)) "255,0,0" "left of the rectangle"
+
+# Filled ellipse tool (button 7) from page (30, 20) to (50, 40): its middle is red, its
+# bounding corner is not.
+click 20 251
+drag $((x0 + 30)) $((y0 + 20)) $((x0 + 50)) $((y0 + 40))
+shot ellipse
+expect_px ellipse $((x0 + 40)) $((y0 + 30)) "255,0,0" "ellipse middle"
+expect_not_px ellipse $((x0 + 30)) $((y0 + 20)) "255,0,0" "ellipse bounding corner"
+expect_px ellipse $((x0 + 12)) $((y0 + 12)) "255,0,0" "rectangle kept"
+
+# Move tool (button 1): drag the layer 5 pixels right and 3 down.
+click 20 104
+drag $((x0 + 12)) $((y0 + 12)) $((x0 + 17)) $((y0 + 15))
+shot moved
+expect_px moved $((x0 + 14)) $((y0 + 12)) "255,0,0" "moved rectangle"
+expect_not_px moved $((x0 + 10)) $((y0 + 12)) "255,0,0" "old place of the rectangle"
+expect_px moved $((x0 + 25)) $((y0 + 19)) "255,0,0" "moved rectangle's far corner"
+
+# The canvas has the keyboard after the press: the Right arrow nudges the layer one pixel.
+xdotool key --window "$wid" Right
+sleep 0.4
+shot nudged
+expect_px nudged $((x0 + 26)) $((y0 + 15)) "255,0,0" "nudged rectangle's right column"
+expect_not_px nudged $((x0 + 14)) $((y0 + 15)) "255,0,0" "nudged rectangle's old left column"
+
+# Selection tool (button 2): select page (14, 12) to (19, 17) and cut it with Ctrl+X.
+click 20 131
+drag $((x0 + 14)) $((y0 + 12)) $((x0 + 19)) $((y0 + 17))
+xdotool key --window "$wid" ctrl+x
+sleep 0.6
+shot cut
+expect_not_px cut $((x0 + 16)) $((y0 + 14)) "255,0,0" "cut pixels"
+expect_px cut $((x0 + 22)) $((y0 + 14)) "255,0,0" "pixels beside the cut"
+
+# Paste it back: a new layer at the same place.
+xdotool key --window "$wid" ctrl+v
+sleep 0.6
+shot paste
+expect_px paste $((x0 + 16)) $((y0 + 14)) "255,0,0" "pasted pixels"
+expect_px paste $((x0 + 22)) $((y0 + 14)) "255,0,0" "pixels beside the paste"
+
+# Another program sees the cut part: a 6 x 6 image and the marker text.
+"$helper" read >"$out/clip.txt" 2>>"$log" || fail "clipboard helper read"
+grep -qx "text: Pictarel" "$out/clip.txt" || fail "marker text: $(cat "$out/clip.txt")"
+grep -qx "image: 6x6" "$out/clip.txt" || fail "clipboard image: $(cat "$out/clip.txt")"
+
+# Its image pastes as a new opaque layer at the page's top-left corner.
+"$helper" put 2>>"$log" &
+hpid=$!
+sleep 1.5
+xdotool key --window "$wid" ctrl+v
+sleep 0.6
+shot foreign
+kill "$hpid" 2>/dev/null
+expect_px foreign $((x0 + 3)) $((y0 + 2)) "0,255,0" "pasted image of another program"
+expect_px foreign $((x0 + 16)) $((y0 + 14)) "255,0,0" "earlier paste kept"
+
+stop
+echo "OK"
