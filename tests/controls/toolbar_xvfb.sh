@@ -20,6 +20,8 @@ import -window root "$out/toolbar_xvfb_down.png"
 xdotool mouseup 1 sleep 0.3
 # the tool column's pencil, then off the toolbars
 xdotool mousemove 735 120 sleep 0.2 mousemove 737 122 sleep 0.2 click 1 sleep 0.3
+# a double click there flips it once more, and clicks once
+xdotool click --repeat 2 --delay 80 1 sleep 0.3
 xdotool mousemove 400 300 sleep 0.3
 kill "$pid"; wait "$pid" 2>/dev/null || true
 expected='ToolBarvs1 MouseDown 2 pressed=0
@@ -27,7 +29,11 @@ ToolBarvs1 MouseUp 2 1 0 99 19
 ToolBarvs1 MouseClick 2
 ToolBarvs2 MouseDown 4 pressed=1
 ToolBarvs2 MouseUp 4 1 0 20 111
-ToolBarvs2 MouseClick 4'
+ToolBarvs2 MouseClick 4
+ToolBarvs2 MouseDown 4 pressed=0
+ToolBarvs2 MouseUp 4 1 0 20 111
+ToolBarvs2 MouseClick 4
+ToolBarvs2 MouseUp 4 1 0 20 111'
 got="$(grep '^ToolBarvs' "$log" || true)"
 if [ "$got" != "$expected" ]; then
   echo "unexpected events:"; echo "$got"; exit 1
