@@ -3,14 +3,20 @@
 # the events the toolbars raise and keeps screenshots of the hovered and held looks.
 #   xvfb-run -a -s "-screen 0 1024x600x24" tests/controls/toolbar_xvfb.sh build/tests/controls_test_toolbar_gallery [out-dir]
 set -euo pipefail
+for tool in xdotool import; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+done
 gallery="$1"
 out="${2:-${TMPDIR:-/tmp}}"
 log="$out/toolbar_xvfb_events.txt"
-export QT_QPA_PLATFORM=xcb VC_TOOLBAR_GALLERY_SHOW=1 VC_TOOLBAR_GALLERY_LOOK="${VC_TOOLBAR_GALLERY_LOOK:-2}"
+export LIBC_FATAL_STDERR_=1 QT_QPA_PLATFORM=xcb VC_TOOLBAR_GALLERY_SHOW=1 VC_TOOLBAR_GALLERY_LOOK="${VC_TOOLBAR_GALLERY_LOOK:-2}"
 "$gallery" --gtest_filter='*InteractiveWindow*' >"$log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdotool search --name '^Toolbars$' >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do xdotool search --name '^Toolbars$' >/dev/null 2>&1 && break; sleep 0.1; done
+if ! xdotool search --name '^Toolbars$' >/dev/null 2>&1; then
+  echo "the toolbar window did not appear"; echo "--- gallery log ($log):"; cat "$log"; exit 1
+fi
 sleep 0.5
 # main bar "Open" (window at 0,0; the bar sits at the layout margin)
 xdotool mousemove 100 30 sleep 0.2 mousemove 110 30 sleep 0.6
@@ -36,6 +42,7 @@ ToolBarvs2 MouseClick 4
 ToolBarvs2 MouseUp 4 1 0 20 111'
 got="$(grep '^ToolBarvs' "$log" || true)"
 if [ "$got" != "$expected" ]; then
-  echo "unexpected events:"; echo "$got"; exit 1
+  echo "unexpected events:"; echo "$got"
+  echo "--- gallery log ($log):"; cat "$log"; exit 1
 fi
 echo "toolbar events under Xvfb: 1 passed, 0 failed"
