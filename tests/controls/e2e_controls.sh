@@ -7,22 +7,19 @@
 set -euo pipefail
 demo=$1
 out=${2:-${TMPDIR:-/tmp}/e2e_controls}
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-if [ "${3:-}" != "--inner" ]; then
-  exec xvfb-run -a -s "-screen 0 800x560x24" "$0" "$demo" "$out" --inner
-fi
-
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 mkdir -p "$out"
 log="$out/demo.log"
+start_xvfb 800x560x24 "$out/xvfb.log"
 export LIBC_FATAL_STDERR_=1
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_xvfb' EXIT
 QT_QPA_PLATFORM=xcb "$demo" --quit-after 60000 >"$log" 2>&1 &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Controls$' | head -n1) || true
 if [ -z "$wid" ]; then
-  echo "the demo window did not appear"
+  echo "the demo window did not appear"; xvfb_state
   echo "--- demo log ($log):"; cat "$log"
   exit 1
 fi
@@ -64,6 +61,7 @@ for line in "${expect[@]}"; do
   fi
 done
 if [ "$failed" -ne 0 ]; then
+  xvfb_state
   echo "--- events seen (demo log $log):"; cat "$log"
   exit 1
 fi

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Real input on the six toolbars under Xvfb: hover, press and release with xdotool, checks
 # the events the toolbars raise and keeps screenshots of the hovered and held looks.
-#   xvfb-run -a -s "-screen 0 1024x600x24" tests/controls/toolbar_xvfb.sh build/tests/controls_test_toolbar_gallery [out-dir]
+#   tests/controls/toolbar_xvfb.sh build/tests/controls_test_toolbar_gallery [out-dir]   (starts its own X server)
 set -euo pipefail
-for tool in xdotool import; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
 gallery="$1"
 out="${2:-${TMPDIR:-/tmp}}"
 log="$out/toolbar_xvfb_events.txt"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
+need_tools import
+start_xvfb 1024x600x24 "$out/toolbar_xvfb_server.log"
 export LIBC_FATAL_STDERR_=1 QT_QPA_PLATFORM=xcb VC_TOOLBAR_GALLERY_SHOW=1 VC_TOOLBAR_GALLERY_LOOK="${VC_TOOLBAR_GALLERY_LOOK:-2}"
 "$gallery" --gtest_filter='*InteractiveWindow*' >"$log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; stop_xvfb' EXIT
 for _ in $(seq 100); do xdotool search --name '^Toolbars$' >/dev/null 2>&1 && break; sleep 0.1; done
 if ! xdotool search --name '^Toolbars$' >/dev/null 2>&1; then
   echo "the toolbar window did not appear"; echo "--- gallery log ($log):"; cat "$log"; exit 1

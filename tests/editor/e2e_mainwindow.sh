@@ -4,18 +4,21 @@
 # resized window is stored with its new size.
 # usage: e2e_mainwindow.sh <vellumcraft executable> <output folder>
 # Each run keeps its program logs, screenshots and settings in a folder of its own under the
-# output folder (the last 20 runs are kept); a failure prints the program's logs.
+# output folder (the last 20 runs are kept); a failure prints the program's logs. The X server
+# is the script's own (tests/support/xvfb.sh).
 set -u
 exe="$1"
 out="$2"
-for tool in xdotool import convert; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
+need_tools Xvfb xdotool import convert
 mkdir -p "$out" || { echo "FAIL: cannot make $out"; exit 1; }
 run="$(mktemp -d "$out/run.$(date +%Y%m%d-%H%M%S).XXXX")" || { echo "FAIL: cannot make a run folder"; exit 1; }
 # shellcheck disable=SC2012
 ls -1dt "$out"/run.* 2>/dev/null | tail -n +21 | xargs -r rm -rf
 mkdir -p "$run/config"
+start_xvfb 1280x1024x24 "$run/xvfb.log"
+export QT_QPA_PLATFORM=xcb
 export VELLUMCRAFT_CONFIG_DIR="$run/config"
 # glibc's own fatal messages (heap corruption and the like) go to the log, not the terminal.
 export LIBC_FATAL_STDERR_=1
@@ -24,6 +27,7 @@ conf="$run/config/Vellumcraft.conf"
 fail() {
     echo "FAIL: $*"
     echo "run folder: $run"
+    xvfb_state
     for log in "$run"/*.log; do
         [ -f "$log" ] || continue
         echo "---- $(basename "$log") ----"
