@@ -26,8 +26,9 @@ xdotool mousedown 1 sleep 0.3
 import -window root "$out/toolbar_xvfb_down.png"
 xdotool mouseup 1 sleep 0.3
 # the tool column's pencil, then off the toolbars
-xdotool mousemove 735 120 sleep 0.2 mousemove 737 122 sleep 0.2 click 1 sleep 0.3
-# a double click there flips it once more, and clicks once
+xdotool mousemove 735 120 sleep 0.2 mousemove 737 122 sleep 0.2 click 1 sleep 1
+# a double click there (well after the click above, past the double-click interval) flips it
+# once more, and clicks once
 xdotool click --repeat 2 --delay 80 1 sleep 0.3
 xdotool mousemove 400 300 sleep 0.3
 kill "$pid"; wait "$pid" 2>/dev/null || true
