@@ -5,6 +5,7 @@
 #include "platform/Numeric.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int kTipSide = 20;
@@ -58,8 +59,8 @@ void CtlCaptions::Drawing()
         font.setPointSizeF(m_fontSize > 0 ? m_fontSize : 1);
         g.setFont(font);
         g.setPen(ModGdiPlus::ToQColor(ModGdiPlus::ColorToARGB(m_foreColor, 255)));
-        // The layout box reaches 10 pixels past the right edge, as designed.
-        const QRectF box(20, 5, width() - 10, height() - 10);
+        // From (20, 5), wrapped inside the control so no word is cut at its right edge.
+        const QRectF box(20, 5, std::max(1, width() - 20), height() - 10);
         g.setClipRect(box);
         g.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_caption);
     }

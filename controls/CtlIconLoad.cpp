@@ -72,15 +72,17 @@ bool CtlIconLoad::LoadImageFromFile(const QString& Filename)
         m_loaded = true;
     }
     m_cells.assign(m_frames.size(), QRect());
-    const int width = kCellWidth * offeredCount();
-    m_strip->resize(width, m_strip->height());
+    m_sizedByLoad = true;
+    m_strip->resize(kCellWidth * offeredCount(), m_strip->height());
     resizeSurface(m_strip->size());
     return ok;
 }
 
 int CtlIconLoad::offeredCount() const
 {
-    const auto n = std::count_if(m_frames.begin(), m_frames.end(), IconFileReader::isOffered);
+    const bool deep = IconFileReader::hasDeepFrames(m_frames);
+    const auto n = std::count_if(m_frames.begin(), m_frames.end(),
+                                 [deep](const auto& f) { return IconFileReader::isOffered(f, deep); });
     return int(std::min<qsizetype>(n, kMaxOffered));
 }
 
@@ -97,9 +99,10 @@ void CtlIconLoad::DrawIcon()
     QPainter g;
     if (!m_surface.isNull() && g.begin(&m_surface)) g.setRenderHint(QPainter::SmoothPixmapTransform);
     int c = 0;
+    const bool deep = IconFileReader::hasDeepFrames(m_frames);
     for (size_t i = 0; i < m_frames.size() && c < kMaxOffered; ++i) {
         const auto& f = m_frames[i];
-        if (!IconFileReader::isOffered(f)) continue;
+        if (!IconFileReader::isOffered(f, deep)) continue;
         const int left = kCellWidth * c++;
         m_cells[i] = QRect(QPoint(left, 0), QPoint(left + kCellWidth - 1, stripHeight - 1));
         if (m_selected < 0) setSelected(int(i));
@@ -167,7 +170,9 @@ void CtlIconLoad::layoutParts()
 {
     const int sbHeight = m_hs1->sizeHint().height();
     m_hs1->setGeometry(0, height() - sbHeight, width(), sbHeight);
-    m_strip->setGeometry(m_strip->x(), 0, m_hs1->width(), m_hs1->y());
+    // Once a file was loaded the strip keeps its width of one cell per offered frame.
+    const int stripWidth = m_sizedByLoad ? kCellWidth * offeredCount() : m_hs1->width();
+    m_strip->setGeometry(m_strip->x(), 0, stripWidth, m_hs1->y());
     resizeSurface(m_strip->size());
 }
 

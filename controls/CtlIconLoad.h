@@ -1,6 +1,6 @@
 #pragma once
 // The icon-size picker: reads the frames of an icon file and shows the offered ones (more
-// than 8 bits per pixel) side by side in a horizontally scrolling strip, 100 pixels per
+// than 8 bits per pixel, or all of them when none has more) side by side in a horizontally scrolling strip, 100 pixels per
 // frame, each captioned with its size. A click selects a frame, a double click reports
 // Dbclick.
 #include "controls/IconFileReader.h"
@@ -71,6 +71,7 @@ private:
     std::vector<IconFileReader::IconFrame> m_frames;
     std::vector<QRect> m_cells;
     bool m_loaded = false;
+    bool m_sizedByLoad = false;  // the strip's width follows the offered frames
     int32_t m_selected = -1;
     int32_t m_color = static_cast<int32_t>(0x8000000Fu);  // the system face colour
     Strip* m_strip = nullptr;  // Picture1

@@ -200,8 +200,14 @@ void CtlScroll::paintEvent(QPaintEvent*)
 
 bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
 {
+    // A disabled slider changes nothing: presses still reach this filter.
+    const bool mouseEvent = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
+                            e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseMove;
+    if ((watched == m_up || watched == m_down || watched == m_track) && mouseEvent && !isEnabled()) return true;
+
     if (watched == m_up || watched == m_down) {
-        if (e->type() == QEvent::MouseButtonPress) {
+        // The second press of a double click arrives as a double click: one step per press.
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
             auto* me = static_cast<QMouseEvent*>(e);
             arrowPress(watched == m_up, ctl::VbButton(me->button()), ctl::VbShift(me->modifiers()),
                        float(me->position().x()), float(me->position().y()));
@@ -236,7 +242,8 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
 
     if (watched == m_track) {
         switch (e->type()) {
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(e);
             const QPointF p = me->position();
             m_dragging = p.x() >= m_thumbX && p.x() < m_thumbX + m_thumbW && p.y() >= m_thumbY &&

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace IconFileReader {
 namespace {
@@ -13,13 +15,16 @@ constexpr int64_t kDirEntrySize = 16;
 constexpr int64_t kInfoHeaderSize = 40;
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-// Little-endian reads; the caller has checked that the bytes are there.
+// Little-endian reads over a span of bytes; the caller has checked that the bytes are there.
 class Bytes {
 public:
     explicit Bytes(const QByteArray& d) : m_p(reinterpret_cast<const uint8_t*>(d.constData())), m_size(d.size()) {}
+    Bytes(const uint8_t* p, int64_t size) : m_p(p), m_size(size) {}
     int64_t size() const { return m_size; }
     bool has(int64_t pos, int64_t len) const { return pos >= 0 && len >= 0 && pos <= m_size && len <= m_size - pos; }
     const uint8_t* at(int64_t pos) const { return m_p + pos; }
+    // The bytes [pos, pos + len), which the caller has checked.
+    Bytes sub(int64_t pos, int64_t len) const { return Bytes(m_p + pos, len); }
     uint16_t u16(int64_t pos) const { return uint16_t(m_p[pos] | (m_p[pos + 1] << 8)); }
     uint32_t u32(int64_t pos) const
     {
@@ -35,13 +40,10 @@ private:
 
 bool sideOk(int64_t v) { return v >= 1 && v <= kMaxFrameSide; }
 
-// A PNG-compressed frame: the bytes from the offset, up to the entry's resource size when
-// that lies inside the file.
-bool readPngFrame(const Bytes& b, int64_t offset, uint32_t resourceSize, int64_t& budget, IconFrame& frame)
+// A PNG-compressed frame: the entry's own bytes.
+bool readPngFrame(const Bytes& b, int64_t& budget, IconFrame& frame)
 {
-    int64_t len = b.size() - offset;
-    if (resourceSize >= sizeof(kPngSignature) && b.has(offset, resourceSize)) len = resourceSize;
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(b.at(offset)), qsizetype(len));
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(b.at(0)), qsizetype(b.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
@@ -63,21 +65,22 @@ bool readPngFrame(const Bytes& b, int64_t offset, uint32_t resourceSize, int64_t
 }
 
 // An uncompressed frame: BITMAPINFOHEADER, palette (8 bits or fewer), colour rows bottom-up,
-// then the AND mask rows.
-bool readBitmapFrame(const Bytes& b, int64_t offset, int64_t& budget, IconFrame& frame)
+// then the AND mask rows; all inside the entry's own bytes.
+bool readBitmapFrame(const Bytes& b, int64_t& budget, IconFrame& frame)
 {
-    const uint32_t headerSize = b.u32(offset);
-    if (headerSize < kInfoHeaderSize || !b.has(offset, headerSize)) return false;
-    const int64_t width = b.i32(offset + 4);
-    const int64_t height = b.i32(offset + 8) / 2;  // colour and mask rows together
-    const int bits = b.u16(offset + 14);
-    const uint32_t compression = b.u32(offset + 16);
-    const uint32_t coloursUsed = b.u32(offset + 32);
+    if (!b.has(0, kInfoHeaderSize)) return false;
+    const uint32_t headerSize = b.u32(0);
+    if (headerSize < kInfoHeaderSize || !b.has(0, headerSize)) return false;
+    const int64_t width = b.i32(4);
+    const int64_t height = b.i32(8) / 2;  // colour and mask rows together
+    const int bits = b.u16(14);
+    const uint32_t compression = b.u32(16);
+    const uint32_t coloursUsed = b.u32(32);
     if (!sideOk(width) || !sideOk(height)) return false;
     if (compression != 0) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
 
-    int64_t pos = offset + headerSize;
+    int64_t pos = headerSize;
     QRgb palette[256] = {};
     int64_t paletteSize = 0;
     if (bits <= 8) {
@@ -171,20 +174,37 @@ IconFile Read(const QByteArray& data)
     out.count = count;
 
     int64_t budget = kMaxDecodedBytes;
+    // Byte ranges [first, second) of the frames read so far.
+    std::vector<std::pair<int64_t, int64_t>> used;
     for (int i = 0; i < count; ++i) {
         const int64_t entry = kDirHeaderSize + int64_t(i) * kDirEntrySize;
-        const uint32_t resourceSize = b.u32(entry + 8);
+        // The entry is trusted for its offset and byte size only; its sizes (0 meaning 256)
+        // are what the decoded frame must be.
+        const int declaredWidth = b.at(entry)[0] ? b.at(entry)[0] : 256;
+        const int declaredHeight = b.at(entry)[1] ? b.at(entry)[1] : 256;
+        const int64_t resourceSize = b.u32(entry + 8);
         const int64_t offset = b.u32(entry + 12);
         IconFrame frame;
-        bool ok = false;
-        if (b.has(offset, sizeof(kPngSignature)) && std::memcmp(b.at(offset), kPngSignature, 8) == 0)
-            ok = readPngFrame(b, offset, resourceSize, budget, frame);
-        else if (b.has(offset, kInfoHeaderSize))
-            ok = readBitmapFrame(b, offset, budget, frame);
-        if (ok)
+        bool ok = resourceSize > 0 && b.has(offset, resourceSize) &&
+                  std::none_of(used.begin(), used.end(), [&](const auto& r) {
+                      return offset < r.second && r.first < offset + resourceSize;
+                  });
+        if (ok) {
+            const Bytes own = b.sub(offset, resourceSize);
+            int64_t frameBudget = budget;
+            if (own.has(0, sizeof(kPngSignature)) && std::memcmp(own.at(0), kPngSignature, 8) == 0)
+                ok = readPngFrame(own, frameBudget, frame);
+            else
+                ok = readBitmapFrame(own, frameBudget, frame);
+            ok = ok && frame.width == declaredWidth && frame.height == declaredHeight;
+            if (ok) budget = frameBudget;
+        }
+        if (ok) {
+            used.emplace_back(offset, offset + resourceSize);
             out.frames.push_back(std::move(frame));
-        else
+        } else {
             ++out.skipped;
+        }
     }
     return out;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Reads the frames of an icon file (ICO). Widget-free, so the format chooser, the tests and
 // the fuzzer share it. Every count, offset and size is checked against the data in 64-bit
-// arithmetic; a frame that does not fit, or that is of a kind not understood, is skipped
-// and the others are still read.
+// arithmetic. A directory entry is trusted for its offset and byte size only: a frame is read
+// from its entry's own bytes, and an entry whose bytes lie past the file, overlap those of a
+// frame read before, or whose frame is not the size the entry declares (0 meaning 256), or
+// of a kind not understood, is skipped; the others are still read.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -11,9 +13,9 @@
 
 namespace IconFileReader {
 
-// Caps: a frame side (icons are at most 256; some files carry larger PNG frames), the
-// decoded pixels of one file, and the size of a file read from disk.
-constexpr int32_t kMaxFrameSide = 1024;
+// Caps: a frame side (the largest size a directory entry can declare), the decoded pixels
+// of one file, and the size of a file read from disk.
+constexpr int32_t kMaxFrameSide = 256;
 constexpr int64_t kMaxDecodedBytes = 128ll * 1024 * 1024;
 constexpr int64_t kMaxFileBytes = 64ll * 1024 * 1024;
 
@@ -32,8 +34,16 @@ struct IconFile {
     std::vector<IconFrame> frames;  // the readable frames, in directory order
 };
 
-// A frame is offered to the user when it has more than 8 bits per pixel.
-inline bool isOffered(const IconFrame& f) { return f.bitCount > 8; }
+// A frame is offered to the user when it has more than 8 bits per pixel, or, in a file whose
+// frames all have 8 bits or fewer (`deepFrames` false), whatever its depth.
+inline bool isOffered(const IconFrame& f, bool deepFrames = true) { return !deepFrames || f.bitCount > 8; }
+// Whether any frame has more than 8 bits per pixel.
+inline bool hasDeepFrames(const std::vector<IconFrame>& frames)
+{
+    for (const IconFrame& f : frames)
+        if (f.bitCount > 8) return true;
+    return false;
+}
 
 IconFile Read(const QByteArray& data);
 // Reads the file at `path` (at most kMaxFileBytes); an unreadable file gives an empty result.

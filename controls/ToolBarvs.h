@@ -152,6 +152,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
     void changeEvent(QEvent*) override;
     bool event(QEvent*) override;
@@ -201,6 +202,7 @@ private:
     QPointF m_pointer;
     bool m_mouseDown = false;
     bool m_tipCaptured = false;  // a press began on the hit area
+    bool m_doubleClick = false;  // the held button is the second press of a double click
     QRect m_tipRect{0, 0, 1, 1};
     QTimer m_hoverTimer;
     QWidget* m_title = nullptr;

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <utility>
 
 namespace {
 
@@ -115,6 +116,7 @@ void ToolBarvs::mouseReleaseEvent(QMouseEvent* e)
     if (!m_tipCaptured) return;
     if (e->buttons() == Qt::NoButton) m_tipCaptured = false;
     if (e->button() == Qt::RightButton) return;
+    const bool doubleClick = std::exchange(m_doubleClick, false);
     m_mouseDown = false;
     DrawButtons(m_mouseDown);
     const int i = m_hoverIndex;
@@ -123,7 +125,19 @@ void ToolBarvs::mouseReleaseEvent(QMouseEvent* e)
     const bool inside = m_tipRect.contains(pos.toPoint());
     emit MouseUp(short(i + 1), buttonCode(e->button()), shiftCode(e->modifiers()), float(m_pointer.x()),
                  float(m_pointer.y()));
-    if (e->button() == Qt::LeftButton && inside) emit MouseClick(short(i + 1));
+    if (e->button() == Qt::LeftButton && inside && !doubleClick) emit MouseClick(short(i + 1));
+}
+
+void ToolBarvs::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // The first press of a double click already acted: the second neither flips a toggle
+    // nor raises MouseDown or MouseClick; its release still raises MouseUp.
+    const QPointF pos = e->position();
+    if (e->button() == Qt::RightButton || !hoverEnabled() || !m_tipRect.contains(pos.toPoint())) return;
+    m_tipCaptured = true;
+    m_doubleClick = true;
+    m_pointer = QPointF(num::CLng(pos.x()), num::CLng(pos.y()));
+    m_currentIndex = m_hoverIndex;
 }
 
 void ToolBarvs::EndHover(const QPointF& pos)

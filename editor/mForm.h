@@ -58,8 +58,12 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    bool m_leftDown = false;  // a left press began on the box
 };
 
 // The canvas: its picture plus the selection frame drawn over it.

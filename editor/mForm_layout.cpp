@@ -5,9 +5,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <utility>
 
 namespace {
 // Applies a computed place; sizes that come out negative (a minimised window) are refused.
@@ -273,8 +275,24 @@ void PictureBox::resizeEvent(QResizeEvent* e)
     }
 }
 
-void PictureBox::mouseReleaseEvent(QMouseEvent*) { emit Click(); }
-void PictureBox::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }
+// A click is a left press and a left release inside the box.
+void PictureBox::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) m_leftDown = true;
+    QWidget::mousePressEvent(e);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    const bool pressed = std::exchange(m_leftDown, false);
+    if (pressed && rect().contains(e->position().toPoint())) emit Click();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit DblClick();
+}
 
 void SceneBox::paintEvent(QPaintEvent* e)
 {

@@ -2,6 +2,7 @@
 #include "editor/mForm.h"
 
 #include "editor/EditorArt.h"
+#include "controls/CtlCommon.h"
 #include "controls/dialogs/FrmPrompt.h"
 #include "editor/MainSettings.h"
 #include "imaging/ClsFilters.h"
@@ -33,7 +34,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& r)
 CtlTitle* MakeTitle(QWidget* parent, const QString& title)
 {
     auto* t = new CtlTitle(parent);
-    t->setTitle(title);
+    t->ReadProperties({{QStringLiteral("Color"), ctl::SysColorButtonFace},
+                       {QStringLiteral("FontColor"), ctl::RGB(64, 64, 64)},
+                       {QStringLiteral("Title"), title}});
     return t;
 }
 
@@ -323,6 +326,11 @@ void mForm::Form_Load()
     PageDialogColor = -1;
     CtlScroll21->setValue(10);
     Doc.SelectedLayer = -1;
+    // No document and no layer yet: the page size and the layer sliders wait for them.
+    CtlScroll1->setEnabled(false);
+    CtlScroll2_->setEnabled(false);
+    for (CtlScroll2* sl : {CtlScroll21, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
+        sl->setEnabled(false);
     TipTicks = 0;
     // Swatches
     DrawColorSwatch(WhiteColor, 0, 1);

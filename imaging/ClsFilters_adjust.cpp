@@ -6,6 +6,7 @@
 #include "platform/ColorMatrix.h"
 #include "platform/Numeric.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -75,7 +76,10 @@ void ClsFilters::SaturationColor(QImage& img, int32_t m_fSaturation)
     std::array<int32_t, 511> delta[2];  // [parity of c][c - g + 255]: round(c + f*d) - c
     for (int parity = 0; parity < 2; ++parity)
         for (int d = -255; d <= 255; ++d)
-            delta[parity][d + 255] = num::CLng(parity + static_cast<double>(f) * d) - parity;
+            // Any value past +-1024 clamps to the same byte; bounding it keeps the sums
+            // below from overflowing for large factors.
+            delta[parity][d + 255] =
+                num::CLng(std::clamp(parity + static_cast<double>(f) * d, -1024.0, 1024.0)) - parity;
     // Shifting c by an even amount keeps the tie-breaking of halves-to-even, so the delta
     // only depends on c's parity.
     static thread_local std::array<uint8_t, 256 * 256> table;

@@ -197,8 +197,11 @@ void ClsFilters::CropImage(QImage& oImg, QImage& nImg, int32_t oWidth, int32_t o
 {
     if (!m_selection) return;
     const QRect pageRect(0, 0, std::max(bWidth, 0), std::max(bHeight, 0));
-    // Only the part of the selection on the page is copied, and only that part is cut.
+    // Only the part of the selection on the page is copied. A cut that copies (into a new
+    // layer) takes only that part too; a cut alone (Delete) erases the whole selection, so
+    // nothing hidden off the page comes back when the layer moves.
     const QRegion onPage = m_selection->intersected(pageRect);
+    const QRegion& cutRegion = isCrop ? onPage : *m_selection;
     const int ox = clampCoord(std::nearbyint(oLeft));  // nearest, halves to even
     const int oy = clampCoord(std::nearbyint(oTop));
 
@@ -245,7 +248,7 @@ void ClsFilters::CropImage(QImage& oImg, QImage& nImg, int32_t oWidth, int32_t o
                 std::copy_n(reinterpret_cast<const uint32_t*>(source.constScanLine(y)), w,
                             reinterpret_cast<uint32_t*>(cut.scanLine(y)));
             const QRect own(0, 0, oWidth, oHeight);
-            for (const QRect& r : onPage.translated(-ox, -oy)) {
+            for (const QRect& r : cutRegion.translated(-ox, -oy)) {
                 const QRect part = r.intersected(own);
                 for (int y = part.top(); y <= part.bottom(); ++y)
                     std::fill_n(reinterpret_cast<uint32_t*>(cut.scanLine(y)) + part.left(), part.width(), 0u);

@@ -69,15 +69,16 @@ public:
     bool CreateRgn(uint8_t OptValue, int32_t Bx, int32_t By) const;
 
     // Replaces oImg by its 8-bit indexed version with a 256-entry colour table made by the
-    // octree quantizer. With UseTransparencyColor, pure black (0, 0, 0) is the key colour that
-    // MakeKeyColorImage gives transparent pixels: those pixels take a palette entry of their own
-    // with alpha 0, and the other colours are reduced to at most 255 entries. Unused entries are
-    // opaque black. TransparencyColor is not used. False, with oImg unchanged, when the image
-    // cannot be converted (empty, or more than 65535 pixels a side).
+    // octree quantizer. With UseTransparencyColor, the transparent pixels (alpha 0 in an image
+    // with an alpha channel such as MakeKeyColorImage gives, else pure black (0, 0, 0)) take a
+    // palette entry of their own with alpha 0, and the other colours are reduced to at most
+    // 255 entries. Unused entries are opaque black. TransparencyColor is not used. False, with
+    // oImg unchanged, when the image cannot be converted (empty, or more than 65535 pixels a
+    // side).
     bool PaletteImageGIF(QImage& oImg, bool UseTransparencyColor, int32_t TransparencyColor = 0);
-    // The colour-keyed opaque 24-bit copy of the buffer (Format_BGR888): pixels with alpha
-    // below `threshold` become black (0, 0, 0), opaque pixels whose red, green and blue are all
-    // below 10 become (5, 5, 5), the others keep their colour with alpha dropped.
+    // The keyed copy of the buffer (Format_ARGB32): pixels with alpha below `threshold` become
+    // transparent (0, 0, 0, 0), the others opaque with their colour. Near-black colours are kept:
+    // the transparent pixels have a palette entry of their own, so no colour needs lifting.
     QImage MakeKeyColorImage(uint8_t threshold) const;
 
 private:

@@ -47,23 +47,12 @@ QImage DIBSave::MakeKeyColorImage(uint8_t threshold) const
     const QImage src = Bitmap.convertToFormat(QImage::Format_ARGB32);
     const int w = src.width();
     const int h = src.height();
-    QImage out(w, h, QImage::Format_BGR888);
+    QImage out(w, h, QImage::Format_ARGB32);
     if (out.isNull()) return {};
     for (int y = 0; y < h; ++y) {
         const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        uchar* d = out.scanLine(y);
-        for (int x = 0; x < w; ++x, d += 3) {
-            const QRgb c = s[x];
-            uchar r = static_cast<uchar>(qRed(c)), g = static_cast<uchar>(qGreen(c)), b = static_cast<uchar>(qBlue(c));
-            if (qAlpha(c) < threshold) {
-                r = g = b = 0;
-            } else if (r < 10 && g < 10 && b < 10) {
-                r = g = b = 5;
-            }
-            d[0] = b;
-            d[1] = g;
-            d[2] = r;
-        }
+        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) d[x] = qAlpha(s[x]) < threshold ? 0u : (s[x] | 0xFF000000u);
     }
     return out;
 }
@@ -71,11 +60,19 @@ QImage DIBSave::MakeKeyColorImage(uint8_t threshold) const
 bool DIBSave::PaletteImageGIF(QImage& oImg, bool UseTransparencyColor, int32_t /*TransparencyColor*/)
 {
     if (oImg.isNull() || oImg.width() > kGifMaxSide || oImg.height() > kGifMaxSide) return false;
-    const QImage rgb = oImg.convertToFormat(QImage::Format_BGR888);
-    if (rgb.isNull()) return false;
+    // Which pixels are transparent: alpha 0 in an image with an alpha channel, otherwise the
+    // black key.
+    const bool byAlpha = UseTransparencyColor && oImg.hasAlphaChannel();
+    const QImage argb = byAlpha ? oImg.convertToFormat(QImage::Format_ARGB32) : QImage();
+    const QImage rgb = (byAlpha ? argb : oImg).convertToFormat(QImage::Format_BGR888);
+    if (rgb.isNull() || (byAlpha && argb.isNull())) return false;
     const int w = rgb.width();
     const int h = rgb.height();
     const int32_t stride = static_cast<int32_t>(rgb.bytesPerLine());
+    auto isKey = [&](int x, int y, const uchar* s) {
+        return byAlpha ? qAlpha(reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x]) == 0
+                       : (s[0] == 0 && s[1] == 0 && s[2] == 0);
+    };
 
     int32_t highest = -1;      // highest palette index of the quantized colours
     int transparentIndex = -1; // the key's own entry
@@ -92,7 +89,7 @@ bool DIBSave::PaletteImageGIF(QImage& oImg, bool UseTransparencyColor, int32_t /
         for (int y = 0; y < h; ++y) {
             const uchar* s = rgb.constScanLine(y);
             for (int x = 0; x < w; ++x, s += 3) {
-                if (s[0] == 0 && s[1] == 0 && s[2] == 0) continue;
+                if (isKey(x, y, s)) continue;
                 packed.insert(packed.end(), s, s + 3);
             }
         }
@@ -126,12 +123,12 @@ bool DIBSave::PaletteImageGIF(QImage& oImg, bool UseTransparencyColor, int32_t /
         int lastKey = -1;
         uchar lastIndex = 0;
         for (int x = 0; x < w; ++x, s += 3) {
-            const int key = s[0] | (s[1] << 8) | (s[2] << 16);
+            const bool clear = transparentIndex >= 0 && isKey(x, y, s);
+            const int key = clear ? -2 : (s[0] | (s[1] << 8) | (s[2] << 16));
             if (key != lastKey) {
                 lastKey = key;
-                lastIndex = (transparentIndex >= 0 && key == 0)
-                                ? static_cast<uchar>(transparentIndex)
-                                : static_cast<uchar>(modDither::GetPaletteIndex(s[0], s[1], s[2]));
+                lastIndex = clear ? static_cast<uchar>(transparentIndex)
+                                  : static_cast<uchar>(modDither::GetPaletteIndex(s[0], s[1], s[2]));
             }
             d[x] = lastIndex;
         }

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # Real input on the demo window under Xvfb: arrows, image-slider drag, title bars (with the
 # host's write-back), a layer row, a click through a balloon's see-through corner and a
-# click on the balloon. Usage: e2e_controls.sh <demo_controls>
+# click on the balloon. Usage: e2e_controls.sh <demo_controls> [<output folder>]
+# The demo's output (events and errors) is kept in <output folder>/demo.log and printed on
+# failure.
 set -euo pipefail
 demo=$1
-if [ "${2:-}" != "--inner" ]; then
-  exec xvfb-run -a -s "-screen 0 800x560x24" "$0" "$demo" --inner
-fi
-
-log=$(mktemp)
-trap 'kill "$pid" 2>/dev/null || true; rm -f "$log"' EXIT
-QT_QPA_PLATFORM=xcb "$demo" --quit-after 60000 >"$log" 2>/dev/null &
+out=${2:-${TMPDIR:-/tmp}/e2e_controls}
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
+mkdir -p "$out"
+log="$out/demo.log"
+start_xvfb 800x560x24 "$out/xvfb.log"
+export LIBC_FATAL_STDERR_=1
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; stop_xvfb' EXIT
+QT_QPA_PLATFORM=xcb "$demo" --quit-after 60000 >"$log" 2>&1 &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Controls$' | head -n1) || true
 if [ -z "$wid" ]; then
-  echo "the demo window did not appear"
+  echo "the demo window did not appear"; xvfb_state
+  echo "--- demo log ($log):"; cat "$log"
   exit 1
 fi
 sleep 0.5
@@ -55,7 +61,8 @@ for line in "${expect[@]}"; do
   fi
 done
 if [ "$failed" -ne 0 ]; then
-  echo "--- events seen:"; cat "$log"
+  xvfb_state
+  echo "--- events seen (demo log $log):"; cat "$log"
   exit 1
 fi
 echo "all ${#expect[@]} events seen"

@@ -68,6 +68,27 @@ TEST(CtlCaptions, TipImageAndTextPlacement)
     }
 }
 
+// Text wraps inside the control: nothing is drawn in its last columns, where a word running
+// past the edge would be cut.
+TEST(CtlCaptions, TextWrapsInsideTheControl)
+{
+    const QString texts[] = {
+        QString("What's MPVF format? ") + QChar(10) +
+            "The MPVF format is Vellumcraft software document. Vellumcraft's native format, stores an image "
+            "with support for most imaging options available in Vellumcraft.",
+        "MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM MMMM",
+    };
+    for (const QString& text : texts)
+        for (int w : {289, 337, 377}) {
+            CtlCaptions c;
+            c.resize(w, 80);
+            c.ReadProperties(dialogCaption(text, true));
+            const QImage& s = c.surface();
+            EXPECT_EQ(inkIn(s, QRect(w - 2, 0, 2, 80)).left, -1) << w << " " << text.left(10).toStdString();
+            EXPECT_GE(inkIn(s, QRect(20, 0, w - 20, 80)).bottom, 20) << "wrapped onto a second line";
+        }
+}
+
 TEST(CtlCaptions, LineFeedWrapsToTwoLines)
 {
     CtlCaptions c;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -330,6 +331,33 @@ TEST_F(FormIconTest, OkHandsBackTheSelectedFrame)
     EXPECT_EQ(form.SelectedImage.size(), QSize(48, 48));
 }
 
+// Loaded before the dialog is shown (the caller's order), every frame keeps its cell: the
+// 256 frame of a 16/32/48/256 icon can be scrolled to and chosen. Palette-only icons are
+// offered too.
+TEST_F(FormIconTest, EveryOfferedFrameCanBeChosen)
+{
+    using iconfix::frame32;
+    FormIcon form;
+    ASSERT_TRUE(form.OpenFile(file(iconfix::iconFile({frame32(16), frame32(32), frame32(48), frame32(256)}))));
+    form.open();
+    QApplication::processEvents();
+    ASSERT_EQ(form.iconLoad()->strip()->width(), 400);
+    form.iconLoad()->scrollBar()->setValue(200);
+    press(form.iconLoad()->strip(), QPoint(350, 20), true);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Cancel());
+    EXPECT_EQ(form.SelectedImage.size(), QSize(256, 256));
+
+    const QByteArray eightBit = iconfix::bitmapFrame(iconfix::patternImage(8, 8), 8);
+    shownMessages().clear();
+    ASSERT_TRUE(form.OpenFile(file(iconfix::iconFile({{eightBit, 8, 8, 8}}))));
+    EXPECT_TRUE(shownMessages().empty());
+    form.open();
+    form.okButton()->click();
+    EXPECT_FALSE(form.Cancel());
+    EXPECT_EQ(form.SelectedImage.size(), QSize(8, 8));
+}
+
 TEST_F(FormIconTest, NoSelectionDisablesOkAndCancelKeepsTheImage)
 {
     using iconfix::frame32;
@@ -361,11 +389,10 @@ TEST_F(FormIconTest, NoSelectionDisablesOkAndCancelKeepsTheImage)
 
 TEST_F(FormIconTest, FileWithoutUsableFrameIsInvalid)
 {
-    const QByteArray eightBit = iconfix::bitmapFrame(iconfix::patternImage(8, 8), 8);
     const QByteArray files[] = {
-        iconfix::iconFile({iconfix::frame32(16)}, 0, 2),           // cursor
-        iconfix::iconFile({{eightBit, 8, 8, 8}}),                  // nothing above 8 bits
-        iconfix::iconFile({{iconfix::frame32(16).data.left(60)}}),  // truncated
+        iconfix::iconFile({iconfix::frame32(16)}, 0, 2),                   // cursor
+        iconfix::iconFile({{iconfix::frame32(16).data.left(60), 16, 16}}),  // truncated
+        iconfix::iconFile({{iconfix::frame32(16).data, 32, 32}}),          // not the size declared
     };
     for (const QByteArray& bytes : files) {
         shownMessages().clear();

@@ -81,7 +81,7 @@ TEST(IconFileReader, PngFrameAndOtherDepths)
     QImage masked = patternImage(8, 8);
     masked.setPixel(3, 2, qRgba(10, 20, 30, 0));
     const auto file = Read(iconFile({
-        {pngFrame(patternImage(40, 20)), 0, 0, 32},
+        {pngFrame(patternImage(40, 20)), 40, 20, 32},
         {bitmapFrame(masked, 32, /*zeroAlpha=*/true), 8, 8, 32},
         {bitmapFrame(masked, 24), 8, 8, 24},
         {bitmapFrame(masked, 8), 8, 8, 8},
@@ -144,17 +144,24 @@ TEST(IconFileReader, SkipsHostileFrames)
         {"offset past the end", {good, 8, 8, 32, 0x7FFFFFF0}},
         {"offset 0xFFFFFFFF", {good, 8, 8, 32, 0xFFFFFFFFll}},
         {"offset inside the header, too few bytes", {QByteArray(), 8, 8, 32, 0}},
-        {"huge width", {patched(4, 0x7FFFFFFF)}},
-        {"negative width", {patched(4, -8)}},
-        {"width above the cap", {patched(4, IconFileReader::kMaxFrameSide + 1)}},
-        {"negative height", {patched(8, -16)}},
-        {"height 1 (no row)", {patched(8, 1)}},
-        {"huge header size", {patched(0, 0xFFFFFFF0ll)}},
-        {"header size below 40", {patched(0, 12)}},
-        {"compressed", {patched(16, 1)}},
-        {"bit count 7", {patched(12, 7 << 16 | 1)}},
-        {"truncated rows", {good.left(40 + 8 * 4 * 5)}},
-        {"PNG signature then garbage", {QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x')}},
+        {"huge width", {patched(4, 0x7FFFFFFF), 8, 8}},
+        {"negative width", {patched(4, -8), 8, 8}},
+        {"width above the cap", {patched(4, IconFileReader::kMaxFrameSide + 1), 8, 8}},
+        {"negative height", {patched(8, -16), 8, 8}},
+        {"height 1 (no row)", {patched(8, 1), 8, 8}},
+        {"huge header size", {patched(0, 0xFFFFFFF0ll), 8, 8}},
+        {"header size below 40", {patched(0, 12), 8, 8}},
+        {"compressed", {patched(16, 1), 8, 8}},
+        {"bit count 7", {patched(12, 7 << 16 | 1), 8, 8}},
+        {"truncated rows", {good.left(40 + 8 * 4 * 5), 8, 8}},
+        {"colour rows one byte short", {good.left(40 + 8 * 4 * 8 - 1), 8, 8}},
+        {"entry one byte short of its colour rows", {good, 8, 8, 32, -1, 40 + 8 * 4 * 8 - 1}},
+        {"entry past the end of the file", {good, 8, 8, 32, -1, good.size() + 1}},
+        {"entry of 0 bytes", {good, 8, 8, 32, -1, 0}},
+        {"overlaps the first frame", {frame32(16).data, 16, 16, 32, 6 + 16 * 3}},
+        {"width not the declared one", {good, 9, 8, 32}},
+        {"0 declares 256", {good, 0, 8, 32}},
+        {"PNG signature then garbage", {QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x'), 8, 8}},
     };
     for (const auto& c : cases) {
         const auto file = Read(iconFile({frame32(16), frame32(32), c.entry}));
@@ -164,6 +171,8 @@ TEST(IconFileReader, SkipsHostileFrames)
         EXPECT_EQ(file.frames[0].width, 16) << c.what;
         EXPECT_EQ(file.frames[1].width, 32) << c.what;
     }
+    // The same good frame, declared as it is, is read.
+    EXPECT_EQ(Read(iconFile({frame32(16), frame32(32), {good, 8, 8, 32}})).frames.size(), 3u);
     // A missing AND mask leaves a 24-bit frame opaque.
     const QByteArray noMask = bitmapFrame(patternImage(8, 8), 24).left(40 + 8 * 24);
     const auto file = Read(iconFile({{noMask, 8, 8, 24}}));
@@ -171,15 +180,33 @@ TEST(IconFileReader, SkipsHostileFrames)
     EXPECT_EQ(qAlpha(file.frames[0].image.pixel(0, 0)), 255);
 }
 
+// A side of 256 (declared as 0) is read; one above it is not, as PNG or as bitmap.
+TEST(IconFileReader, SideCap)
+{
+    const int cap = IconFileReader::kMaxFrameSide;
+    ASSERT_EQ(cap, 256);
+    const auto file = Read(iconFile({
+        {pngFrame(patternImage(cap, cap)), 0, 0, 32},
+        {pngFrame(patternImage(cap + 1, cap + 1)), 0, 0, 32},
+        {bitmapFrame(patternImage(cap + 1, 8)), 1, 8, 32},
+        {bitmapFrame(patternImage(cap, 8)), 0, 8, 32},
+    }));
+    ASSERT_EQ(file.frames.size(), 2u);
+    EXPECT_EQ(file.skipped, 2);
+    expectPattern(file.frames[0].image, cap, cap);
+    expectPattern(file.frames[1].image, cap, 8);
+}
+
 TEST(IconFileReader, DecodedPixelsAreCapped)
 {
-    // Many entries pointing at the same 1024 x 1024 frame stop at the total cap.
-    QImage big(1024, 1024, QImage::Format_ARGB32);
+    // Entries of 256 x 256 frames, each with its own bytes, stop at the total cap.
+    QImage big(256, 256, QImage::Format_ARGB32);
     big.fill(qRgba(1, 2, 3, 255));
-    std::vector<Entry> entries(40, Entry{pngFrame(big), 0, 0, 32, 6 + 16 * 40});
+    const int n = int(IconFileReader::kMaxDecodedBytes / (256 * 256 * 4)) + 2;
+    std::vector<Entry> entries(size_t(n), Entry{pngFrame(big), 0, 0, 32});
     const auto file = Read(iconFile(entries));
-    EXPECT_EQ(int64_t(file.frames.size()) * 1024 * 1024 * 4, IconFileReader::kMaxDecodedBytes);
-    EXPECT_EQ(file.skipped, 40 - int(file.frames.size()));
+    EXPECT_EQ(int64_t(file.frames.size()) * 256 * 256 * 4, IconFileReader::kMaxDecodedBytes);
+    EXPECT_EQ(file.skipped, 2);
 }
 
 TEST_F(IconLoadTest, StripOfThreeFramesSelectsTheFirst)
@@ -264,11 +291,45 @@ TEST_F(IconLoadTest, FailedLoadsLeaveAnEmptyStrip)
     EXPECT_EQ(ctl.strip()->width(), 0);
     EXPECT_EQ(ctl.selectedIndex(), -1);
     EXPECT_TRUE(ctl.frames().empty());
-    // Only 8-bit frames: read, nothing offered.
-    EXPECT_TRUE(ctl.LoadImageFromFile(write(iconFile({{bitmapFrame(patternImage(8, 8), 8), 8, 8, 8}}))));
+}
+
+// A file of palette frames only is offered like any other.
+TEST_F(IconLoadTest, PaletteOnlyIconsAreOffered)
+{
+    CtlIconLoad ctl;
+    ctl.show();
+    ctl.resize(289, 113);
+    ASSERT_TRUE(ctl.LoadImageFromFile(write(iconFile({{bitmapFrame(patternImage(8, 8), 8), 8, 8, 8},
+                                                      {bitmapFrame(patternImage(16, 16), 8), 16, 16, 8}}))));
     ctl.DrawIcon();
-    EXPECT_EQ(ctl.strip()->width(), 0);
-    EXPECT_EQ(ctl.selectedIndex(), -1);
+    EXPECT_EQ(ctl.strip()->width(), 200);
+    EXPECT_EQ(ctl.selectedIndex(), 0);
+    press(ctl.strip(), QPoint(150, 20));
+    QImage got;
+    ctl.GetImage(got);
+    ASSERT_EQ(got.size(), QSize(16, 16));
+    const int idx = qRed(pattern(5, 6));
+    EXPECT_EQ(got.pixel(5, 6), qRgb(idx / 2, 255 - idx, idx));
+}
+
+// Loaded before it is first shown or resized, the strip keeps one cell per offered frame.
+TEST_F(IconLoadTest, StripWidthDoesNotDependOnLoadAndShowOrder)
+{
+    CtlIconLoad ctl;
+    ctl.setGeometry(0, 0, 289, 113);
+    ASSERT_TRUE(ctl.LoadImageFromFile(write(iconFile({frame32(16), frame32(32), frame32(48), frame32(256)}))));
+    ctl.DrawIcon();
+    ctl.show();
+    QApplication::processEvents();
+    EXPECT_EQ(ctl.strip()->width(), 400);
+    ctl.resize(300, 120);
+    EXPECT_EQ(ctl.strip()->width(), 400);
+    EXPECT_EQ(ctl.stripSurface().width(), 400);
+    ctl.DrawIcon();
+    EXPECT_EQ(ctl.cell(3), QRect(300, 0, 100, ctl.strip()->height()));
+    press(ctl.strip(), QPoint(350, 20));
+    EXPECT_EQ(ctl.selectedIndex(), 3);
+    EXPECT_NE(ctl.stripSurface().pixel(350, 20), qRgb(192, 192, 192)) << "the fourth cell is drawn";
 }
 
 TEST_F(IconLoadTest, ScrollMovesTheStripUpToOutOfView)

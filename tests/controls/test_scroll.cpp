@@ -175,6 +175,61 @@ TEST(CtlScroll, TrackPressOutsideThumbDoesNotDrag)
     EXPECT_EQ(rec.lastButton, 2);
 }
 
+// The thumb's hit area per scale, from the value alone.
+TEST(CtlScroll, ThumbPositionPerScale)
+{
+    struct Row {
+        int32_t type, value;
+        float x;
+    };
+    const Row rows[] = {
+        {1, 0, -7.0f}, {1, 100, float(100 / 2.55 - 7)}, {1, 255, 93.0f}, {2, 90, 43.0f},
+        {2, 180, 93.0f}, {3, 10, 3.0f},   {0, 3, 23.0f},
+    };
+    for (const Row& r : rows) {
+        CtlScroll s;
+        s.setScrollType(r.type);
+        s.setColorValue(r.value);
+        EXPECT_EQ(s.thumbRect(), QRectF(r.x, 0, 16, 16)) << "type " << r.type << " value " << r.value;
+    }
+    // On the 0..255 scale, value 100 puts the thumb over x 32.2 .. 48.2.
+    CtlScroll s;
+    s.setColorValue(100);
+    for (const auto& [x, drags] : {std::pair{32.0, false}, {33.0, true}, {48.0, true}, {48.5, false}}) {
+        ctltest::press(s.track(), {x, 5});
+        EXPECT_EQ(s.dragging(), drags) << x;
+        ctltest::release(s.track(), {x, 5});
+    }
+}
+
+// A disabled slider changes nothing; a double click on an arrow steps once per press.
+TEST(CtlScroll, DisabledAndDoubleClicks)
+{
+    CtlScroll s;
+    s.setMaxValue(255);
+    s.setColorValue(100);
+    s.show();
+    Recorder rec(s);
+    s.setEnabled(false);
+    QTest::mouseClick(s.upButton(), Qt::LeftButton, {}, {3, 3});
+    QTest::mouseDClick(s.downButton(), Qt::LeftButton, {}, {3, 3});
+    ctltest::press(s.track(), s.thumbRect().center());
+    ctltest::move(s.track(), {90, 5}, Qt::LeftButton);
+    ctltest::release(s.track(), {90, 5});
+    EXPECT_EQ(s.ColorValue(), 100);
+    EXPECT_FALSE(s.dragging());
+    EXPECT_EQ(rec.take(), "");
+
+    s.setEnabled(true);
+    // A double click is press, release, double click, release.
+    ctltest::press(s.upButton(), {3, 3});
+    ctltest::release(s.upButton(), {3, 3});
+    ctltest::mouse(s.upButton(), QEvent::MouseButtonDblClick, {3, 3}, Qt::LeftButton, Qt::LeftButton);
+    ctltest::release(s.upButton(), {3, 3});
+    EXPECT_EQ(s.ColorValue(), 102);
+    EXPECT_EQ(rec.take(), "CUCU");
+}
+
 // The thumb position overflows for huge values with the 10-pixel scale: it stays put.
 TEST(CtlScroll, ThumbOverflowKeepsPosition)
 {

@@ -41,7 +41,7 @@ void send(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt
           Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     Qt::MouseButtons held = Qt::NoButton;
-    if (type == QEvent::MouseButtonPress) held = button;
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held = button;
     QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, held, mods);
     QApplication::sendEvent(w, &e);
 }
@@ -96,6 +96,26 @@ TEST(ToolBarvsInput, ClickOrderAndToggle)
     main->SetButtonEnable(13, true);
     click(main.get(), centre(*main, 12));
     EXPECT_EQ(m.without("Move").first(), QString("Down 13 0"));
+}
+
+// A double click (press, release, double click, release) flips a toggle once and clicks once.
+TEST(ToolBarvsInput, DoubleClickActsAsOnePress)
+{
+    auto bar = load("ToolBarvs2", {41, 400});
+    bar->SetButtonPressState(4, false);
+    Recorder rec(*bar);
+    const QPoint p = centre(*bar, 3);
+    click(bar.get(), p);
+    send(bar.get(), QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+    send(bar.get(), QEvent::MouseButtonRelease, p, Qt::LeftButton);
+    const QString up = QString("Up 4 1 0 %1,%2 1").arg(p.x()).arg(p.y());
+    EXPECT_EQ(rec.without("Move"), QStringList({"Down 4 1", up, "Click 4", up}));
+    EXPECT_TRUE(bar->GetButtonPressState(4));
+    EXPECT_FALSE(bar->MouseIsDown());
+    // The next single click acts again.
+    rec.log.clear();
+    click(bar.get(), p);
+    EXPECT_EQ(rec.without("Move"), QStringList({"Down 4 0", QString("Up 4 1 0 %1,%2 0").arg(p.x()).arg(p.y()), "Click 4"}));
 }
 
 TEST(ToolBarvsInput, DisabledButtonsSplitLinesAndEmptyPlacesRaiseNothing)

@@ -18,16 +18,28 @@ endif()
 add_executable(make_control_art ${PROJECT_SOURCE_DIR}/resources/controls/gen/make_control_art.cpp)
 target_link_libraries(make_control_art PRIVATE Qt6::Gui)
 
-# Real pointer input on the demo window under Xvfb.
-find_program(VC_XVFB_RUN xvfb-run)
+# Real pointer input on the demo window under Xvfb. Missing tools do not hide the tests:
+# they are registered to fail and name what is missing.
+find_program(VC_XVFB Xvfb)
 find_program(VC_XDOTOOL xdotool)
-if(VC_XVFB_RUN AND VC_XDOTOOL AND TARGET demo_controls)
-  add_test(NAME controls_e2e_xvfb COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e_controls.sh $<TARGET_FILE:demo_controls>)
-  set_tests_properties(controls_e2e_xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+find_program(VC_IMPORT import)
+set(_vc_missing "echo 'missing tools for the Xvfb tests (need Xvfb, xdotool, import)'; exit 1")
+if(TARGET demo_controls)
+  if(VC_XVFB AND VC_XDOTOOL)
+    add_test(NAME controls_e2e_xvfb COMMAND ${CMAKE_CURRENT_LIST_DIR}/e2e_controls.sh $<TARGET_FILE:demo_controls>
+                                            ${CMAKE_CURRENT_BINARY_DIR}/e2e_controls)
+    set_tests_properties(controls_e2e_xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  else()
+    add_test(NAME controls_e2e_xvfb COMMAND sh -c "${_vc_missing}")
+  endif()
 endif()
-if(VC_XVFB_RUN AND VC_XDOTOOL AND TARGET controls_test_toolbar_gallery)
-  add_test(NAME controls_toolbar_xvfb
-           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1024x600x24" ${CMAKE_CURRENT_LIST_DIR}/toolbar_xvfb.sh
-                   $<TARGET_FILE:controls_test_toolbar_gallery> ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(controls_toolbar_xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+if(TARGET controls_test_toolbar_gallery)
+  if(VC_XVFB AND VC_XDOTOOL AND VC_IMPORT)
+    add_test(NAME controls_toolbar_xvfb
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/toolbar_xvfb.sh $<TARGET_FILE:controls_test_toolbar_gallery>
+                     ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(controls_toolbar_xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  else()
+    add_test(NAME controls_toolbar_xvfb COMMAND sh -c "${_vc_missing}")
+  endif()
 endif()

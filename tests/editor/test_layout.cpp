@@ -102,9 +102,25 @@ TEST(Layout, RegionsCanvasAndScrollBars)
     LayoutMain(g, in, hs, vs);
     EXPECT_EQ(g.BrushPanel.y(), 170);
 
+    // The tips strip's close button: 4 pixels from the strip's right end, centred in its 25.
+    EXPECT_EQ(g.BottomCloseTips, QRect(42, 530, 691, 25));
+    EXPECT_EQ(g.CloseTips, QRect(691 - 16 - 4, 4, 16, 16));
+
     SeparatorLine lines[3];
     SeparatorLines(g, 700, lines);
-    EXPECT_EQ(lines[2].p2, QPoint(g.BottomTips.width() - 1, g.BottomTips.y() - 1));
+    const struct {
+        QPoint p1, p2;
+        uint32_t argb;
+    } want[3] = {
+        {{733, -5}, {733, 705}, 0x32000000u},  // dark line two pixels left of the right column
+        {{734, -5}, {734, 705}, 0xFFFFFFFFu},  // white line beside it
+        {{0, 529}, {690, 529}, 0x32000000u},   // above the properties box, to its width - 1
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(lines[i].p1, want[i].p1) << i;
+        EXPECT_EQ(lines[i].p2, want[i].p2) << i;
+        EXPECT_EQ(lines[i].argb, want[i].argb) << i;
+    }
 }
 
 TEST(Layout, ScrollRangeCases)

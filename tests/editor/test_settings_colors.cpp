@@ -86,6 +86,8 @@ TEST(MainSettingsTest, RoundTripAndOutOfRangeValues)
     out.Save();
     MainSettings s = MainSettings::Load();
     EXPECT_EQ(s.MainLeft, 1500);
+    EXPECT_EQ(s.MainTop, 3000);
+    EXPECT_EQ(s.MainWidth, 15000);
     EXPECT_EQ(s.MainHeight, 12000);
     EXPECT_EQ(*s.MainState, 2);
     EXPECT_EQ(s.isQuick, -1);
@@ -93,8 +95,25 @@ TEST(MainSettingsTest, RoundTripAndOutOfRangeValues)
     EXPECT_EQ(s.CtlTitle2, -1);
     EXPECT_EQ(*s.CtlScroll22, 35);
     EXPECT_EQ(*s.CtlScroll23, 12);
+    EXPECT_EQ(*s.TipsControl, 1);
     EXPECT_EQ(s.ForeColor0, QStringLiteral("128,255,0,0"));
     EXPECT_EQ(s.ForeColor1, QStringLiteral("0,0,0,0"));
+
+    // Each panel state comes back under its own name: one set at a time, in both directions.
+    for (int on = 0; on < 6; ++on) {
+        for (const bool invert : {false, true}) {
+            MainSettingsOut panels = out;
+            bool* const flags[] = {&panels.isQuick, &panels.title1, &panels.title2,
+                                   &panels.title3,  &panels.title5, &panels.title6};
+            for (int i = 0; i < 6; ++i) *flags[i] = (i == on) != invert;
+            panels.color1 = colorslots::Make(200, 1, 2, 3);
+            panels.Save();
+            const MainSettings p = MainSettings::Load();
+            const int32_t read[] = {p.isQuick, p.CtlTitle1, p.CtlTitle2, p.CtlTitle3, p.CtlTitle5, p.CtlTitle6};
+            for (int i = 0; i < 6; ++i) EXPECT_EQ(read[i], ((i == on) != invert) ? -1 : 0) << on << " " << i;
+            EXPECT_EQ(p.ForeColor1, QStringLiteral("200,1,2,3"));
+        }
+    }
 
     // A maximised close leaves the stored rectangle alone.
     MainSettingsOut maxed = out;

@@ -1,12 +1,7 @@
 # The real editor under Xvfb: every tests/editor/e2e_*.sh script is one test, run alone, with
 # the program, an output folder of its own and the clipboard helper as arguments.
-find_program(VC_XVFB_RUN xvfb-run)
-find_program(VC_XDOTOOL xdotool)
-find_program(VC_IMPORT import)
+# Missing tools fail the scripts loudly (tests/support/xvfb.sh), they never hide them.
 if(TARGET vellumcraft)
-  if(NOT (VC_XVFB_RUN AND VC_XDOTOOL AND VC_IMPORT))
-    message(FATAL_ERROR "The editor's end-to-end tests need xvfb-run, xdotool and ImageMagick's import")
-  endif()
   # Another program on the clipboard: reads what the editor copied, offers an image to paste.
   add_executable(vc_clipboard_helper ${CMAKE_CURRENT_LIST_DIR}/clipboard_helper.cpp)
   target_link_libraries(vc_clipboard_helper PRIVATE Qt6::Widgets)
@@ -14,10 +9,9 @@ if(TARGET vellumcraft)
   foreach(_script ${_vc_e2e})
     get_filename_component(_name ${_script} NAME_WE)
     add_test(NAME editor_${_name}
-             COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                     ${_script} $<TARGET_FILE:vellumcraft> ${CMAKE_BINARY_DIR}/${_name}
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run_in_xvfb.sh ${_script} $<TARGET_FILE:vellumcraft> ${CMAKE_BINARY_DIR}/${_name}
                      $<TARGET_FILE:vc_clipboard_helper>)
-    set_tests_properties(editor_${_name} PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+    set_tests_properties(editor_${_name} PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
   endforeach()
 endif()
 

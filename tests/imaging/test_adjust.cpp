@@ -43,6 +43,8 @@ TEST(ColourAdjust, Saturation)
         {150, {100, 120, 140}, {70, 120, 170}}, {0, {13, 200, 77}, {13, 200, 77}},
         // g = 181 \ 3 = 60: 30 -> 37.5 -> 38 (halves to even), 91 -> 83.25 -> 83.
         {-25, {30, 60, 91}, {38, 60, 83}},
+        // Extreme factors clamp, as the double arithmetic does.
+        {2147483647, {0, 0, 255}, {0, 0, 255}}, {-2147483647 - 1, {0, 0, 255}, {255, 255, 0}},
     };
     ClsFilters f;
     for (const Case& c : cases) {

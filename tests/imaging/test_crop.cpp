@@ -197,7 +197,8 @@ TEST(CropSelection, CutAndCopyTogether)
     EXPECT_EQ(r.copy.pixel(0, 0), qRgba(16, 32, 48, 128));
 }
 
-// Only the part of the selection on the page is copied, and only that part is cut.
+// Only the part of the selection on the page is copied, and only that part is cut with it;
+// a cut alone (Delete) erases the whole selection, off-page part included.
 TEST(CropSelection, SelectionOffThePage)
 {
     const QImage layer = patterned(14, 12);  // wider and taller than the 10 x 10 page
@@ -228,6 +229,21 @@ TEST(CropSelection, SelectionOffThePage)
     EXPECT_EQ(r.copy.size(), QSize(1, 1));
     EXPECT_EQ(r.nWidth, -1);
     EXPECT_EQ(r.layer, layer);
+
+    // Delete: cut without copy, on and off the page, for a layer moved by (-2, 1).
+    for (const bool wholly : {false, true}) {
+        f.CreateCrop();
+        if (wholly)
+            f.SetCropDatas(11, 2, 14, 5, 0, 1.0f);
+        else
+            f.SetCropDatas(6, -4, 14, 4, 0, 1.0f);
+        r = crop(f, layer, {-2, 1}, page, true, false);
+        EXPECT_EQ(r.copy.size(), QSize(1, 1));
+        if (wholly)  // page x 11..13, y 2..4 -> layer x 13..15, y 1..3
+            expectCut(layer, r.layer, [](int x, int y) { return x >= 13 && y >= 1 && y <= 3; });
+        else  // page x 6..13, y -4..3 -> layer x 8..15, y -5..2
+            expectCut(layer, r.layer, [](int x, int y) { return x >= 8 && y <= 2; });
+    }
 }
 
 TEST(CropSelection, Polygons)

@@ -59,24 +59,27 @@ TEST_F(SaveTest, FullyTransparentPageGivesOneTransparentBlackEntry)
 TEST_F(SaveTest, AlphaThresholdAndNearBlackPixels)
 {
     // Columns: alpha at the threshold, one below, opaque (3,3,3), opaque (9,9,9), opaque colour,
-    // opaque (12,3,3) (not near black), fully transparent.
+    // opaque (12,3,3), fully transparent, opaque black. The transparent pixels have their own
+    // palette entry, so near-black and black pixels keep their colours.
     const uint8_t threshold = 130;
     const QRgb src[] = {qRgba(200, 40, 10, threshold), qRgba(200, 40, 10, threshold - 1), qRgba(3, 3, 3, 255),
                         qRgba(9, 9, 9, 255),           qRgba(10, 200, 30, 255),            qRgba(12, 3, 3, 255),
-                        qRgba(50, 60, 70, 0)};
+                        qRgba(50, 60, 70, 0),          qRgba(0, 0, 0, 255)};
     const int n = int(std::size(src));
     QImage page(n, 2, QImage::Format_ARGB32);
     for (int x = 0; x < n; ++x) page.setPixel(x, 0, src[x]), page.setPixel(x, 1, src[x]);
     DIBSave b;
     fill(b, page);
 
-    struct Case { bool transBG; QRgb expect[7]; };
+    struct Case { bool transBG; QRgb expect[8]; };
     const QRgb clear = qRgba(0, 0, 0, 0);
     const Case cases[] = {
-        {true, {qRgb(200, 40, 10), clear, qRgb(5, 5, 5), qRgb(5, 5, 5), qRgb(10, 200, 30), qRgb(12, 3, 3), clear}},
+        {true,
+         {qRgb(200, 40, 10), clear, qRgb(3, 3, 3), qRgb(9, 9, 9), qRgb(10, 200, 30), qRgb(12, 3, 3), clear,
+          qRgb(0, 0, 0)}},
         {false,
          {qRgb(200, 40, 10), qRgb(200, 40, 10), qRgb(3, 3, 3), qRgb(9, 9, 9), qRgb(10, 200, 30), qRgb(12, 3, 3),
-          qRgb(50, 60, 70)}},
+          qRgb(50, 60, 70), qRgb(0, 0, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transBG);

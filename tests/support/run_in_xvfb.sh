@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs one end-to-end script on a private X server: run_in_xvfb.sh <script> <arguments...>
+# The server picks its own display number, so tests started side by side never share one.
+set -u
+# shellcheck source=xvfb.sh
+. "$(dirname "$0")/xvfb.sh"
+need_tools Xvfb xdotool import convert
+log="$(mktemp "${TMPDIR:-/tmp}/xvfb-log.XXXXXX")"
+start_xvfb 1280x1024x24 "$log"
+export QT_QPA_PLATFORM=xcb
+export LIBC_FATAL_STDERR_=1  # glibc's fatal messages go to the program's log
+"$@"
+status=$?
+[ "$status" -eq 0 ] || xvfb_state
+stop_xvfb
+rm -f "$log"
+exit "$status"
