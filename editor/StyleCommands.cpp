@@ -36,6 +36,15 @@ void CopyOld(IconLayer& n)
     n.OldHeight = n.Height;
 }
 
+// Inserts a blank layer above the selected one. False when the document takes no further
+// layer: then nothing was inserted or recorded, and the selection is still the source.
+bool Insert(IconDocument& doc, const Host& host, int32_t w, int32_t h)
+{
+    const int before = doc.LayerCount();
+    host.insertLayer(w, h);
+    return doc.LayerCount() > before;
+}
+
 // An overlay whose image the filter made before anything was recorded: inserted above the
 // source, placed at its offset inside the source and selected.
 Outcome AddOverlay(IconDocument& doc, ClsFilters& f, const Host& host, const QImage& img, float x, float y, int32_t w,
@@ -43,7 +52,7 @@ Outcome AddOverlay(IconDocument& doc, ClsFilters& f, const Host& host, const QIm
 {
     const int s = doc.SelectedLayer;
     const IconLayer src = doc.Layers[size_t(s)];
-    host.insertLayer(src.BaseWidth, src.BaseHeight);
+    if (!Insert(doc, host, src.BaseWidth, src.BaseHeight)) return {};
     IconLayer& n = *doc.Selected();
     n.Image = img;
     n.BaseWidth = w;
@@ -62,7 +71,7 @@ Outcome AddOverlay(IconDocument& doc, ClsFilters& f, const Host& host, const QIm
 Outcome Background(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, ColorSlot slot1, const Host& host)
 {
     const int s = doc.SelectedLayer;
-    host.insertLayer(doc.Layers[size_t(s)].BaseWidth, doc.Layers[size_t(s)].BaseHeight);
+    if (!Insert(doc, host, doc.Layers[size_t(s)].BaseWidth, doc.Layers[size_t(s)].BaseHeight)) return {};
     const int n = doc.SelectedLayer;
     const int32_t c1 = Argb(slot0, true), c2 = Argb(slot1, true);
     IconLayer& S = doc.Layers[size_t(s)];
@@ -123,6 +132,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         // A shape without a highlight gives no overlay: nothing is inserted or recorded.
         if (!f.CrystalStyle(S.Image, img, x, y, w, h)) return o;
         o = AddOverlay(doc, f, host, img, x, y, w, h, true);
+        if (!o.done) return o;
         o.tip = 9;
         if (style == Style::Vista) {
             IconLayer& src = doc.Layers[size_t(s)];
@@ -141,11 +151,12 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         int32_t w = 0, h = 0;
         if (!f.OrigamiStyle(S.Image, index, Argb(slot0, false, 15), Argb(slot0, false, 0), img, x, y, w, h)) return o;
         o = AddOverlay(doc, f, host, img, x, y, w, h, false);
+        if (!o.done) return o;
         o.tip = 9;
         return o;
     }
     case Style::Reflection: {
-        host.insertLayer(S.BaseWidth, S.BaseHeight);
+        if (!Insert(doc, host, S.BaseWidth, S.BaseHeight)) return o;
         const IconLayer& src = doc.Layers[size_t(s)];
         IconLayer& n = *doc.Selected();
         int32_t topOff = 0;
@@ -165,7 +176,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         return o;
     }
     case Style::Shade: {
-        host.insertLayer(S.BaseWidth, S.BaseHeight);
+        if (!Insert(doc, host, S.BaseWidth, S.BaseHeight)) return o;
         const IconLayer& src = doc.Layers[size_t(s)];
         IconLayer& n = *doc.Selected();
         f.GradientBlack(src.Image, n.Image);
@@ -183,7 +194,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         return o;
     }
     case Style::Shadow: {
-        host.insertLayer(S.BaseWidth, S.BaseHeight);
+        if (!Insert(doc, host, S.BaseWidth, S.BaseHeight)) return o;
         const int n = doc.SelectedLayer;
         IconLayer& sh = doc.Layers[size_t(s)];
         const IconLayer icon = sh;

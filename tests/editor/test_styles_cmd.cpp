@@ -97,11 +97,13 @@ void ExpectSameLayers(const std::vector<IconLayer>& a, const std::vector<IconLay
 // A host that does what the window does, counting the steps.
 struct CountingHost {
     int steps = 0;
+    bool full = false;  // the document holds the most layers it can: insertions do nothing
     stylecmd::Host host;
     explicit CountingHost(IconDocument& doc)
     {
         host.recordStep = [this] { ++steps; };
         host.insertLayer = [this, &doc](int32_t w, int32_t h) {
+            if (full) return;
             ++steps;
             IconLayer n;
             n.Image = QImage(doc.PageWidth, doc.PageHeight, QImage::Format_ARGB32);
@@ -183,6 +185,22 @@ TEST(StyleMenu, EveryStyleTable)
         EXPECT_TRUE(o.done) << c.caption;
         EXPECT_EQ(o.tip, c.tip) << c.caption;
         EXPECT_EQ(host.steps, c.steps) << c.caption;
+
+        // A document that takes no further layer: a style that adds one changes nothing.
+        if (c.added > 0) {
+            IconDocument fullDoc;
+            fullDoc.PageWidth = fullDoc.PageHeight = 64;
+            fullDoc.Layers = {Shape(40, 40, 2, 3), Shape(48, 32, 8, 10)};
+            fullDoc.SelectedLayer = 1;
+            const std::vector<IconLayer> untouched = fullDoc.Layers;
+            CountingHost refusing(fullDoc);
+            refusing.full = true;
+            const stylecmd::Outcome r =
+                stylecmd::Apply(c.style, fullDoc, filters, w.f->ColorSlots[0], 0, refusing.host);
+            EXPECT_FALSE(r.done) << c.caption;
+            EXPECT_EQ(fullDoc.SelectedLayer, 1) << c.caption;
+            ExpectSameLayers(fullDoc.Layers, untouched, c.caption);
+        }
     }
     // The background styles: the first undo takes away the blank layer only.
     w.TwoShapes();
