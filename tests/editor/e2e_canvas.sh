@@ -44,17 +44,27 @@ start() {
     sleep 0.5
 }
 
-stop() {
+stop() {  # $1: "ask" when the document was changed, so the save question must come
     xdotool windowfocus --sync "$wid"
     xdotool key --window "$wid" ctrl+q
-    sleep 0.5
-    # A changed document asks about saving: answer No (the button after the default Yes).
-    if kill -0 "$pid" 2>/dev/null; then
-        xdotool key Tab
-        xdotool key space
+    local q=""
+    for _ in $(seq 1 20); do
+        q=$(xdotool search --onlyvisible --name "^Vellumcraft$" 2>/dev/null | head -1)
+        [ -n "$q" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ "${1:-}" = ask ]; then
+        [ -n "$q" ] || fail "no save question for the changed document"
+        # Answer No: the button in the middle of the question's row, placed from its window.
+        sleep 0.3
+        xdotool mousemove --window "$q" 248 108 click 1
+    else
+        [ -z "$q" ] || fail "save question for an unchanged program"
     fi
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then kill "$pid"; pid=""; fail "window did not close"; fi
+    wait "$pid" || { pid=""; fail "program ended with an error"; }
     pid=""
 }
 
@@ -189,5 +199,5 @@ kill "$hpid" 2>/dev/null
 expect_px foreign $((x0 + 3)) $((y0 + 2)) "0,255,0" "pasted image of another program"
 expect_px foreign $((x0 + 16)) $((y0 + 14)) "255,0,0" "earlier paste kept"
 
-stop
+stop ask
 echo "OK"
