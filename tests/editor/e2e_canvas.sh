@@ -2,7 +2,7 @@
 # End to end under Xvfb: the canvas tools with real pointer drags. A new 64 x 48 page gets a
 # filled rectangle and an ellipse drawn, its layer moved and nudged, a rectangle selected and cut with
 # Ctrl+X, and pasted back with Ctrl+V; the canvas pixels are checked in a screenshot after
-# each step.
+# each step. At the end the pencil eraser clears a stroke and Ctrl+Z brings it back.
 # The clipboard is then exchanged with another program: it reads the editor's copy, and its
 # own image pastes as a new layer.
 # usage: e2e_canvas.sh <vellumcraft executable> <output folder> <clipboard helper>
@@ -44,17 +44,27 @@ start() {
     sleep 0.5
 }
 
-stop() {
+stop() {  # $1: "ask" when the document was changed, so the save question must come
     xdotool windowfocus --sync "$wid"
     xdotool key --window "$wid" ctrl+q
-    sleep 0.5
-    # A changed document asks about saving: answer No (the button after the default Yes).
-    if kill -0 "$pid" 2>/dev/null; then
-        xdotool key Tab
-        xdotool key space
+    local q=""
+    for _ in $(seq 1 20); do
+        q=$(xdotool search --onlyvisible --name "^Vellumcraft$" 2>/dev/null | head -1)
+        [ -n "$q" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ "${1:-}" = ask ]; then
+        [ -n "$q" ] || fail "no save question for the changed document"
+        # Answer No: the button in the middle of the question's row, placed from its window.
+        sleep 0.3
+        xdotool mousemove --window "$q" 248 108 click 1
+    else
+        [ -z "$q" ] || fail "save question for an unchanged program"
     fi
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then kill "$pid"; pid=""; fail "window did not close"; fi
+    wait "$pid" || { pid=""; fail "program ended with an error"; }
     pid=""
 }
 
@@ -189,5 +199,20 @@ kill "$hpid" 2>/dev/null
 expect_px foreign $((x0 + 3)) $((y0 + 2)) "0,255,0" "pasted image of another program"
 expect_px foreign $((x0 + 16)) $((y0 + 14)) "255,0,0" "earlier paste kept"
 
-stop
+# Pencil eraser (the last tool button, first choice of its flyout) on the pasted layer: a
+# stroke along its row 2 clears those pixels down to the blank page; Ctrl+Z brings them back.
+click 20 358
+drag $((x0 + 1)) $((y0 + 2)) $((x0 + 5)) $((y0 + 2))
+shot erased
+for x in 1 3 5; do  # the blank page shows through, as in the new page's screenshot
+    expect_px erased $((x0 + x)) $((y0 + 2)) "$(px new $((x0 + x)) $((y0 + 2)))" "erased pixel $x of the stroke"
+done
+expect_px erased $((x0 + 3)) $((y0 + 3)) "0,255,0" "pixel under the eraser stroke"
+xdotool key --window "$wid" ctrl+z
+sleep 0.6
+shot unerased
+expect_px unerased $((x0 + 3)) $((y0 + 2)) "0,255,0" "erased pixel after Ctrl+Z"
+expect_px unerased $((x0 + 5)) $((y0 + 2)) "0,255,0" "end of the eraser stroke after Ctrl+Z"
+
+stop ask
 echo "OK"

@@ -50,11 +50,31 @@ xdotool windowfocus --sync "$wid"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 833 ] && [ "$HEIGHT" = 667 ] || fail "window is ${WIDTH}x${HEIGHT}, the positions below expect 833x667"
 
-# Positions in the window's client area (the window's first-start size).
-ADD="588 511"; ORDER="688 511"; EDIT_MENU="54 7"; ROTATE_CW="108 232"; REDO="82 50"
-ROW_BOTTOM="640 581"; ORDER_FOWARD="712 555"; REST="480 300"
-# PANEL: the layer rows (the toolbar button states differ after Undo); CANVAS: the canvas
-PANEL="245x140+568+525"; CANVAS="505x565+43+62"
+# shellcheck source=../support/e2e_screen.sh
+. "$(dirname "$0")/../support/e2e_screen.sh"
+
+# Positions in the window's client area (the window's first-start size). The layer toolbar and
+# rows are placed from the first screenshot, as the right-hand column's rows depend on the
+# panels and the layouts run.
+EDIT_MENU="54 7"; ROTATE_CW="108 232"; REDO="82 50"; REST="480 300"
+COLUMN_X=$((WIDTH - 265))  # the right-hand column's left edge
+# CANVAS: the canvas
+CANVAS="505x565+43+62"
+# The layer toolbar and the list below the lowest panel title (its bottom line is 2 pixels
+# above its lower edge): ADD and ORDER on the toolbar, the order menu's "forward" item below
+# the pointer, the second row of the list; PANEL: the layer rows (the toolbar button states
+# differ after Undo).
+place_layer_panel() {
+    local line bar list
+    line=$(e2e_hruns "$out/$1.png" "$COLUMN_X" 0 265 "$HEIGHT" D9D9D9 200 | tail -1 | cut -d' ' -f1)
+    [ -n "$line" ] || fail "no panel title in $1"
+    bar=$((line + 2 + 12))
+    list=$((line + 2 + 25))
+    ADD="$((COLUMN_X + 20)) $bar"; ORDER="$((COLUMN_X + 120)) $bar"
+    ORDER_FOWARD="$((COLUMN_X + 144)) $((bar + 44))"
+    ROW_BOTTOM="$((COLUMN_X + 72)) $((list + 40 + 17))"
+    PANEL="245x140+${COLUMN_X}+$((list + 1))"
+}
 
 click() {
     xdotool mousemove --window "$wid" $1 $2
@@ -97,6 +117,7 @@ done
 xdotool search --onlyvisible --name "^New\.\.\.$" >/dev/null 2>&1 && fail "page dialog still open"
 sleep 2  # the page grows in
 shot 0-new
+place_layer_panel 0-new
 click $ADD
 shot 1-inserted
 differ 0-new 1-inserted "$PANEL" "the layer list did not show the inserted layer"

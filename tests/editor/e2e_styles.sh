@@ -49,15 +49,40 @@ sleep 1
 xdotool windowmove --sync "$wid" 0 0
 sleep 0.5
 
-# Places inside the window (the design layout of a 833 x 667 window).
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+WX=$X; WY=$Y
+
+# Places inside the window (the design layout of a 833 x 667 window); the right-hand column's
+# rows are found in the screenshots, as their places depend on the panels and the layouts run.
 CX=295; CY=270            # canvas centre (the page is centred)
 STYLE_MENU="93 7"
-LAYER1_ROW="629 623"      # bottom row of the layer list with three layers
-HUE_THUMB_Y=245; HUE_THUMB_X0=667
-SCALE_THUMB="716 409"
 PAGE_SWATCH="213 600"
+COLUMN_X=$((WIDTH - 265)) # the right-hand column's left edge
+LAYER_ROW_H=40            # height of a row of the layer list
+
+# shellcheck source=../support/e2e_screen.sh
+. "$(dirname "$0")/../support/e2e_screen.sh"
 
 click() { xdotool mousemove --window "$wid" $1 $2 click 1; sleep 0.6; }
+# Thumb of the <n>th slider of the right-hand column (1 = layer opacity, 2 = HUE ... 6 = resize)
+# in a screenshot: TX TY, a place in the window to grab it; all six must be there.
+thumb() {
+    local tracks y x
+    tracks=$(e2e_slider_tracks "$out/$1.png" $((WX + COLUMN_X + 80)) "$WY" 140 "$HEIGHT" B8B8B8 80)
+    [ "$(echo "$tracks" | wc -l)" = 6 ] || fail "expected the six sliders of the open panels in $1, found: $tracks"
+    y=$(echo "$tracks" | sed -n "$2p" | cut -d' ' -f1)
+    read -r x y <<<"$(e2e_thumb "$out/$1.png" $((WX + COLUMN_X + 80)) $((WX + COLUMN_X + 220)) "$y")"
+    [ -n "$x" ] || fail "no thumb under slider $2 in $1"
+    TX=$((x - WX)); TY=$((y - WY + 4))
+}
+# Place of row <n> (from the top) of the layer list in a screenshot, RX RY in the window: under
+# the lowest panel title's bottom line come the layer toolbar (25 pixels) and the rows.
+layer_row() {
+    local line
+    line=$(e2e_hruns "$out/$1.png" $((WX + COLUMN_X)) "$WY" 265 "$HEIGHT" D9D9D9 200 | tail -1 | cut -d' ' -f1)
+    [ -n "$line" ] || fail "no panel title in $1"
+    RX=$((COLUMN_X + 60)); RY=$((line - WY + 2 + 25 + ($2 - 1) * LAYER_ROW_H + LAYER_ROW_H / 2))
+}
 shot() { import -window root "$out/$1.png" || fail "screenshot $1"; }
 # "r g b" of a pixel of a screenshot.
 px() { convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
@@ -77,6 +102,9 @@ style() {  # $1: number of Down presses to reach the item in the Style menu
     sleep 0.8
 }
 drag() {  # $1 $2 start in the window, $3 steps of $4 pixels
+    # The slider takes a press only after the pointer moved onto its thumb.
+    xdotool mousemove --window "$wid" $(($1 - 2)) "$2"
+    sleep 0.1
     xdotool mousemove --window "$wid" "$1" "$2" mousedown 1
     sleep 0.1
     for _ in $(seq 1 "$3"); do xdotool mousemove_relative -- "$4" 0; sleep 0.05; done
@@ -106,7 +134,8 @@ read -r r g b <<<"$(px ios $((CX - 60)) $((CY - 60)))"
 [ "$r" -gt 200 ] && [ "$g" -gt 200 ] || fail "IOS Style: the page corner is not left free ($r $g $b)"
 
 # 2. Hot State on the whole document, after selecting the shape's layer.
-click $LAYER1_ROW
+layer_row ios 3
+click $RX $RY
 style 2
 shot hot
 [ "$(diffcount ios hot)" -gt 1000 ] || fail "Hot State changed nothing"
@@ -117,12 +146,13 @@ shot irradiation
 [ "$(diffcount hot irradiation)" -gt 100 ] || fail "Irradiation changed nothing"
 
 # Two drags of the HUE slider: a large one, then a step of about one value.
-drag $HUE_THUMB_X0 $HUE_THUMB_Y 8 5
+thumb irradiation 2
+drag $TX $TY 8 5
 shot hue1
 d1=$(centre_delta irradiation hue1)
 [ "$d1" -gt 100 ] || fail "first HUE drag made no large change ($d1)"
-thumb=$((HUE_THUMB_X0 + 38))
-drag $thumb $HUE_THUMB_Y 2 1
+thumb hue1 2
+drag $TX $TY 2 1
 shot hue2
 d2=$(centre_delta hue1 hue2)
 [ "$d2" -gt 0 ] || fail "second HUE drag changed nothing"
@@ -132,14 +162,12 @@ d2=$(centre_delta hue1 hue2)
 xdotool key ctrl+z
 sleep 0.7
 shot undo
-if [ "$(diffcount hue2 undo)" -eq 0 ]; then
-    echo "NOTE: Edit/Undo does not change the canvas in this build; the undo step is not checked"
-else
-    [ "$(diffcount hue1 undo)" -eq 0 ] || fail "undo did not bring back the canvas after the first drag"
-fi
+[ "$(diffcount hue2 undo)" -gt 0 ] || fail "undo changed nothing on the canvas"
+[ "$(diffcount hue1 undo)" -eq 0 ] || fail "undo did not bring back the canvas after the first drag"
 
 # Resize slider: 30 pixels smaller, from the top-left corner.
-drag $SCALE_THUMB 6 -5
+thumb undo 6
+drag $TX $TY 6 -5
 shot resize
 read -r r g b <<<"$(px resize $((CX + 50)) $((CY + 50)))"
 [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] || fail "resize: the bottom-right of the page is still covered ($r $g $b)"
