@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# End to end under Xvfb with real input: File/New (Ctrl+N) makes a page, the main toolbar's
-# Zoom In, Zoom Out and Original Size change its scale on the canvas, Help/Tips switches the tips and the
-# choice survives a restart (tip 1 shows after New only while tips are on).
+# End to end under Xvfb with real input: New (toolbar button or Ctrl+N) makes a page, the main
+# toolbar's Zoom In, Zoom Out and Original Size change its scale on the canvas, Undo/Redo, Open,
+# Import and Icon Library run their commands, Help/About shows the card and a click hides it,
+# Help/Tips switches the tips and the choice survives a restart (tip 1 shows after New only while
+# tips are on).
 # usage: e2e_zoom_tips.sh <vellumcraft executable> <output folder>
 set -u
 exe="$1"
