@@ -191,8 +191,8 @@ void mForm::ToolBarvs1_MouseUp(int Index)
     bool focusStep = true;
     switch (Index) {
     case 1: m_New_Click(); break;
-    case 2: m_Open->trigger(); break;
-    case 3: m_Import->trigger(); break;
+    case 2: m_Open_Click(); break;
+    case 3: m_Import_Click(); break;
     case 4: m_Save_Click(); break;
     case 6:
         if (History.UndoPos() > 0) UndoStep();

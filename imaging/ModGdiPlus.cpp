@@ -56,7 +56,11 @@ void DrawTextPlus(QPainter& target, const QString& text, float x, float y, const
     if (width > 0) {
         flags |= Qt::TextWordWrap;
         box = fm.boundingRect(QRectF(x, y, width, 0), flags, text);
-        if (box.width() > width) {  // an unbreakable word
+        if (box.width() <= width) {
+            // Drawn at the layout width: a box as narrow as the widest line would wrap again.
+            box.setWidth(width);
+            flags |= Qt::TextDontClip;
+        } else {  // an unbreakable word
             flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
             shown = fm.elidedText(text, Qt::ElideRight, width);
             box = QRectF(x, y, width, fm.height());

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# End to end under Xvfb with real input: File/New (Ctrl+N) makes a page, the main toolbar's
-# Zoom In, Zoom Out and Original Size change its scale on the canvas, Help/Tips switches the tips and the
-# choice survives a restart (tip 1 shows after New only while tips are on).
+# End to end under Xvfb with real input: New (toolbar button or Ctrl+N) makes a page, the main
+# toolbar's Zoom In, Zoom Out and Original Size change its scale on the canvas, Undo/Redo, Open,
+# Import and Icon Library run their commands, Help/About shows the card and a click hides it,
+# Help/Tips switches the tips and the choice survives a restart (tip 1 shows after New only while
+# tips are on).
 # usage: e2e_zoom_tips.sh <vellumcraft executable> <output folder>
 set -u
 exe="$1"
@@ -10,8 +12,16 @@ for tool in xdotool import convert compare; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 rm -rf "$out"
-mkdir -p "$out/config"
+mkdir -p "$out/config" "$out/runtime" "$out/bin"
 export VELLUMCRAFT_CONFIG_DIR="$out/config"
+# A runtime folder of its own: no hand-off to a copy of the program another test runs.
+chmod 700 "$out/runtime"
+export XDG_RUNTIME_DIR="$out/runtime"
+# The desktop's opener only records what it is asked to open.
+opened="$out/opened.txt"
+printf '#!/bin/sh\necho "$1" >>"%s"\n' "$opened" >"$out/bin/xdg-open"
+chmod +x "$out/bin/xdg-open"
+export PATH="$out/bin:$PATH"
 conf="$out/config/Vellumcraft.conf"
 pid=""
 run=""
@@ -61,8 +71,8 @@ page_width() {
         -format "%[fx:round(mean*w)]" info:
 }
 
-new_page() {  # Ctrl+N, 64 x 48 into the page dialog, OK
-    xdotool key --window "$wid" ctrl+n
+new_page() {  # Ctrl+N (or $1 = toolbar: button 1), 64 x 48 into the page dialog, OK
+    if [ "${1:-}" = toolbar ]; then click 40 39 0.3; else xdotool key --window "$wid" ctrl+n; fi
     local dlg=""
     for _ in $(seq 1 30); do
         dlg=$(xdotool search --onlyvisible --name "^New...$" 2>/dev/null | head -1)
@@ -103,6 +113,27 @@ quit() {  # Ctrl+Q; a modified page is discarded with "No" in the save question
     pid=""
 }
 
+# Waits for a window titled $1 to show (or, with $2 = gone, to go); fails after 3 s.
+await_window() {
+    for _ in $(seq 1 30); do
+        if xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
+            [ "${2:-}" = gone ] || return 0
+        else
+            [ "${2:-}" = gone ] && return 0
+        fi
+        sleep 0.1
+    done
+    fail "window '$1' ${2:-not shown}"
+}
+
+# The cell of the main toolbar's button whose middle is at client x $1, in screen pixels.
+button_region() { echo "36x36+$((WX + $1 - 18))+$((WY + $(menubar_h) + 3))"; }
+region_differs() {  # $1 $2 screenshots, $3 region: more than 50 pixels differ
+    local n
+    n=$(compare -metric AE -crop "$3" "$1" "$2" null: 2>&1 | sed 's/ .*//')
+    [ "${n%.*}" -gt 50 ]
+}
+
 tipsetting() { grep -E '\\TipsControl=' "$conf" | head -1 | sed 's/.*=//'; }
 
 # Region of tip balloon 1 for tip 1, in screen pixels.
@@ -113,9 +144,9 @@ differs() {  # $1 $2 screenshots: the balloon region differs in many pixels
     [ "${n%.*}" -gt 2000 ]
 }
 
-# ---- 1: fresh settings, tips off: New shows no balloon; the toolbar zooms ----
+# ---- 1: fresh settings, tips off: New (toolbar) shows no balloon; the toolbar zooms ----
 start off
-new_page
+new_page toolbar
 shot new
 w1=$(page_width "$out/off-new.png")
 [ "$w1" -ge 62 ] && [ "$w1" -le 66 ] || fail "page at 100 % is $w1 pixels wide, not 64"
@@ -137,6 +168,41 @@ original_size
 shot restored
 w=$(page_width "$out/off-restored.png")
 [ "$w" -ge 49 ] && [ "$w" -le 53 ] || fail "released Original Size shows the page $w pixels wide, not 51"
+# Undo takes back the page's blank layer (Redo lights up), Redo brings it back.
+shot beforeundo
+click 255 39 0.8
+shot undone
+region_differs "$out/off-beforeundo.png" "$out/off-undone.png" "$(button_region 298)" || fail "Undo left Redo as it was"
+click 298 39 0.8
+shot redone
+region_differs "$out/off-undone.png" "$out/off-redone.png" "$(button_region 298)" || fail "Redo left itself enabled"
+# Open (after the save question: No) and Import show the file dialog; Escape cancels it.
+for b in 107 150; do
+    click "$b" 39 0.3
+    if [ "$b" = 107 ]; then
+        await_window "^Vellumcraft$"
+        eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name "^Vellumcraft$" | head -1)")"
+        xdotool mousemove $((X + 248)) $((Y + 108)) click 1
+    fi
+    await_window "^Open File...$"
+    xdotool key Escape
+    await_window "^Open File...$" gone
+done
+# Icon Library and Help/Marwenly Website open the same web address.
+click 640 39 1
+help_menu
+click 200 120 1
+[ "$(wc -l <"$opened" 2>/dev/null)" = 2 ] || fail "addresses opened: $(cat "$opened" 2>/dev/null)"
+[ "$(sort -u "$opened" | wc -l)" = 1 ] || fail "different addresses: $(cat "$opened")"
+grep -Eq '^https?://' "$opened" || fail "not a web address: $(cat "$opened")"
+# Help/About shows the card; a click on it hides it again.
+help_menu
+click 163 144 0.3
+await_window "^Welcome$"
+shot about
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name "^Welcome$" | head -1)")"
+xdotool mousemove $((X + 250)) $((Y + 300)) click 1
+await_window "^Welcome$" gone
 # Help/Tips on, kept at close.
 help_menu
 shot helpmenu

@@ -6,6 +6,7 @@
 #include "editor/Welcome.h"
 #include "editor/ZoomState.h"
 #include "editor/mForm.h"
+#include "imaging/ModGdiPlus.h"
 #include "imaging/ModvxReg.h"
 #include "platform/Numeric.h"
 #include "TestSupport.h"
@@ -392,6 +393,40 @@ TEST(Welcome, AlphaSequence)
     EXPECT_EQ(welcome::TextOrigin(200, 300), QPoint(-40, 110));
 }
 
+namespace {
+// The lowest row holding any ink, or -1.
+int LowestInk(const QImage& img)
+{
+    for (int y = img.height() - 1; y >= 0; --y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) != 0) return y;
+    return -1;
+}
+}  // namespace
+
+TEST(Welcome, BodyTextWrapsAtItsLayoutWidth)
+{
+    // The body wraps within 350 pixels as one text laid out at that width, and is drawn whole.
+    QImage got(420, 300, QImage::Format_ARGB32), want(got.size(), got.format());
+    got.fill(Qt::transparent);
+    want.fill(Qt::transparent);
+    {
+        QPainter g(&got);
+        ModGdiPlus::DrawTextPlus(g, welcome::Body(), 10, 10, QStringLiteral("Verdana"), 10,
+                                 ModGdiPlus::ColorARGB(255, 200, 200, 200), ModGdiPlus::FontRegular, false, 350, true);
+    }
+    {
+        QPainter g(&want);
+        QFont font = ModGdiPlus::MakeFont(QStringLiteral("Verdana"), 10, ModGdiPlus::FontRegular);
+        font.setStyleStrategy(QFont::PreferAntialias);
+        g.setFont(font);
+        g.setPen(QColor(200, 200, 200));
+        g.drawText(QRectF(10, 10, 350, 280), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, welcome::Body());
+    }
+    EXPECT_EQ(LowestInk(got), LowestInk(want));
+    EXPECT_EQ(got, want);
+}
+
 // ---- page background ----
 
 namespace {
@@ -477,6 +512,18 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
     EXPECT_EQ(f->Doc.LayerCount(), 0);
     f->ToolBarvs1_MouseUp(7);
     EXPECT_EQ(f->Doc.LayerCount(), 1);
+    // Open and Import run their commands whatever state the File menu's items were left in.
+    int dialogs = 0;
+    ModGdiPlus::setFileDialogHook([&dialogs](const QString&, bool) {
+        ++dialogs;
+        return QString();  // cancelled
+    });
+    f->m_Open->setEnabled(false);
+    f->m_Import->setEnabled(false);
+    f->ToolBarvs1_MouseUp(2);
+    f->ToolBarvs1_MouseUp(3);
+    ModGdiPlus::setFileDialogHook({});
+    EXPECT_EQ(dialogs, 2);
     // After a resize-slider drag the next release hides the focus frame instead of focusing.
     f->FocusShapeShown = -1;
     f->FocusShape->setVisible(true);
