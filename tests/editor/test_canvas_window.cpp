@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -298,12 +299,24 @@ TEST(CanvasClipboard, RoundTripsInProcessAndFromOtherPrograms)
 {
     Canvas c({Layer(4, 3, 10, 8, kRed, 0.75f)});
     QClipboard* cb = QGuiApplication::clipboard();
+    // The Edit menu last opened with nothing to paste and no layer selected: its shortcuts
+    // follow a copy, and the selection as it is when a key comes to the canvas.
+    cb->clear();
+    c.f->Doc.SelectedLayer = -1;
+    c.f->menu_Edit_Click();
+    ASSERT_FALSE(c.f->m_Paste->isEnabled());
+    ASSERT_FALSE(c.f->m_Cut->isEnabled());
+    c.f->Doc.SelectedLayer = 0;
+    QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_X, Qt::ControlModifier);
+    QApplication::sendEvent(c.f->Scene, &key);
+    EXPECT_TRUE(c.f->m_Cut->isEnabled());
     // Copy without a selection, paste: an identical layer above, selected.
     c.L(0).Hue = 7;
     c.L(0).Width = 20;  // drawn at twice its size
     c.f->m_Copy_Click();
     EXPECT_EQ(cb->text(), QStringLiteral("Pictarel"));
     EXPECT_EQ(cb->image().size(), QSize(20, 8));  // the drawn size
+    EXPECT_TRUE(c.f->m_Paste->isEnabled());
     EXPECT_TRUE((c.f->History.UndoPos() == 0));
     c.f->m_Paste_Click();
     ASSERT_EQ(c.f->Doc.LayerCount(), 2);
