@@ -61,7 +61,10 @@ void SceneBox::keyPressEvent(QKeyEvent* e) { emit KeyDown(e->key(), ShiftCode(e-
 
 bool SceneBox::event(QEvent* e)
 {
-    if (e->type() == QEvent::ShortcutOverride) emit ShortcutComing();
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & Qt::ControlModifier) || k->key() == Qt::Key_Delete) emit ShortcutComing();
+    }
     return PictureBox::event(e);
 }
 
