@@ -440,17 +440,29 @@ TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
     for (int tool : {canvas::PencilEraser, canvas::BrushEraser}) {
         Canvas c;
         c.f->CurrentTool = tool;
+        c.f->CtlScroll23->setValue(5);    // brush size
+        c.f->CtlScroll22->setValue(100);  // brush opacity
         c.Press(c.At(5, 5));
         EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
+        EXPECT_LT(qAlpha(Px(c.L(0), 5, 5)), 255) << tool;
+        // The brush eraser dabs again only past 20 canvas pixels from its last dab.
+        c.Move(c.At(5, 15));
+        EXPECT_EQ(Px(c.L(0), 5, 15) == kRed, tool == canvas::BrushEraser) << tool;
         c.Move(c.At(30, 20));
+        EXPECT_LT(qAlpha(Px(c.L(0), 30, 20)), 255) << tool;
         c.Release(c.At(30, 20));
         EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
         EXPECT_FALSE(c.f->Dragging());
         EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(5, 5)));
+        // One Undo brings the whole stroke back.
+        c.f->m_Undo_Click();
+        EXPECT_EQ(Px(c.L(0), 5, 5), kRed) << tool;
+        EXPECT_EQ(Px(c.L(0), 30, 20), kRed) << tool;
+        c.f->ClearUndo();
         // Without a selected layer nothing is recorded.
         c.f->Doc.SelectedLayer = -1;
         c.Press(c.At(5, 5));
         c.Release(c.At(5, 5));
-        EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
+        EXPECT_TRUE((c.f->History.UndoPos() == 0)) << tool;
     }
 }
