@@ -390,6 +390,9 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     c.f->ToolBarvs2_MouseUp(6);
     EXPECT_EQ(c.f->CurrentTool, canvas::Ellipse);
     EXPECT_TRUE(c.f->ToolBarvs3->isVisible());
+    // Every button of a flyout lies inside it.
+    EXPECT_LE(c.f->ToolBarvs3->ButtonRect(3).right(), c.f->ToolBarvs3->width());
+    EXPECT_GT(c.f->ToolBarvs3->ButtonRect(3).width(), 0);
     c.f->ToolBarvs2_MouseUp(6);
     EXPECT_FALSE(c.f->ToolBarvs3->isVisible());
     c.f->ToolBarvs3_MouseUp(3);
