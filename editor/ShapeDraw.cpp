@@ -19,8 +19,10 @@ namespace {
 // drawing and the sampled radial gradient are moved by half a pixel.
 constexpr double kHalf = 0.5;
 
+// The radial gradient's brush is a picture of the fill; `clip` gets its place, outside which
+// nothing may be painted (a texture brush would repeat it).
 std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, int top, int w, int h,
-                                double offset)
+                                double offset, QRectF& clip)
 {
     const QColor c0 = QColor::fromRgba(p.c0), c1 = QColor::fromRgba(p.c1);
     if (p.tool == canvas::Pencil || p.fillType <= 0 || p.fillType > 3)
@@ -29,7 +31,9 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
         // The axis starts at the press point and is as long as the drag; mirrored beyond.
         const int len = p.fillType == 1 ? w - 2 : h - 2;
         if (len == 0) return std::nullopt;  // a zero-length axis paints nothing
-        const QPointF a(ax + offset, ay + offset);
+        // Qt samples a gradient at pixel centres: the axis starts at the centre of pixel
+        // (ax, ay), which the antialiasing translation already moves by half a pixel.
+        const QPointF a(ax + kHalf - offset, ay + kHalf - offset);
         const QPointF b = p.fillType == 1 ? a + QPointF(len, 0) : a + QPointF(0, len);
         QLinearGradient g(a, b);
         g.setColorAt(0, c0);
@@ -52,8 +56,10 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     }
     if (path.boundingRect().isEmpty()) return std::nullopt;
     platform::PathGradient grad;
-    // Sampled at Qt's pixel centres: shift so pixel (x, y) takes the colour at (x, y).
-    grad.path = path.translated(kHalf, kHalf);
+    // The fill's outline is sampled at whole coordinates, as the shapes are laid out, while
+    // its colour is taken at Qt's pixel centres: the centre moves by half a pixel so pixel
+    // (x, y) takes the colour at (x, y).
+    grad.path = path;
     grad.centre = QPointF(left + wr / 2 + kHalf, top + hr / 2 + kHalf);
     grad.centreColor = c0;
     grad.surroundColor = c1;
@@ -62,6 +68,7 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     if (fill.isNull()) return std::nullopt;
     QBrush brush(fill);
     brush.setTransform(QTransform::fromTranslate(where.x() - offset, where.y() - offset));
+    clip = QRectF(where).translated(-offset, -offset);
     return brush;
 }
 
@@ -129,7 +136,8 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     const bool aa = p.antialias && !rect && p.tool != canvas::Pencil;
     const double offset = aa ? kHalf : 0.0;
 
-    const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset);
+    QRectF clip;
+    const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset, clip);
 
     if (p.tool == canvas::Pencil) {
         points.emplace_back(x2, y2);
@@ -142,6 +150,7 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     g.setRenderHint(QPainter::Antialiasing, aa);
     if (aa) g.translate(kHalf, kHalf);
+    if (!clip.isEmpty()) g.setClipRect(clip);
     QPen pen(*brush, p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth), Qt::SolidLine, Qt::FlatCap,
              Qt::MiterJoin);
 

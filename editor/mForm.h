@@ -88,8 +88,11 @@ signals:
     void KeyDown(int Key, int Shift);
     // The pointer grab or the focus went away while a button was held.
     void ReleaseLost();
+    // A key that may be a menu shortcut is about to be matched.
+    void ShortcutComing();
 
 protected:
+    bool event(QEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;

@@ -8,6 +8,8 @@
 #include "platform/Numeric.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,6 +59,15 @@ void SceneBox::mouseReleaseEvent(QMouseEvent* e)
 
 void SceneBox::keyPressEvent(QKeyEvent* e) { emit KeyDown(e->key(), ShiftCode(e->modifiers())); }
 
+bool SceneBox::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->modifiers() & Qt::ControlModifier) || k->key() == Qt::Key_Delete) emit ShortcutComing();
+    }
+    return PictureBox::event(e);
+}
+
 void SceneBox::focusOutEvent(QFocusEvent* e)
 {
     PictureBox::focusOutEvent(e);
@@ -80,6 +91,10 @@ void mForm::WireCanvas()
     connect(Scene, &SceneBox::MouseUp, this, &mForm::Scene_MouseUp);
     connect(Scene, &SceneBox::KeyDown, this, &mForm::Scene_KeyDown);
     connect(Scene, &SceneBox::ReleaseLost, this, &mForm::Scene_ReleaseLost);
+    // The Edit menu's shortcuts (Cut, Copy, Paste, Delete) follow the document and the
+    // clipboard as they are when the key comes, not as they were when the menu last opened.
+    connect(Scene, &SceneBox::ShortcutComing, this, &mForm::menu_Edit_Click);
+    if (QClipboard* cb = QGuiApplication::clipboard()) connect(cb, &QClipboard::dataChanged, this, &mForm::menu_Edit_Click);
     connect(m_Cut, &QAction::triggered, this, &mForm::m_Cut_Click);
     connect(m_Copy, &QAction::triggered, this, &mForm::m_Copy_Click);
     connect(m_Paste, &QAction::triggered, this, &mForm::m_Paste_Click);

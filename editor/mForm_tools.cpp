@@ -8,12 +8,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // Places a flyout beside the released tool button: moved there and shown, or toggled when
 // the same button is released again.
 void PlaceFlyout(ToolBarvs* flyout, ToolBarvs* column, bool sameButton)
 {
+    // As wide as its buttons: the layout of the drawing gives their places.
+    flyout->RefreshGO();
+    qreal right = 0;
+    for (size_t i = 0; i < flyout->Records().size(); ++i) right = std::max(right, flyout->ButtonRect(int(i)).right());
+    const int w = int(std::ceil(right)) + 4;
+    if (w > flyout->width()) {
+        flyout->resize(w, flyout->height());
+        flyout->RefreshGO();
+    }
     flyout->move(column->x() + column->width() + 1, column->y() + num::CLng(column->refTopValue()));
     flyout->setVisible(sameButton ? !flyout->isVisible() : true);
     if (flyout->isVisible()) flyout->raise();

@@ -139,6 +139,20 @@ TEST(ShapeDraw, GradientsRunFromThePressPoint)
     const QImage v = Draw(canvas::FilledRectangle, {10, 10}, {14, 30}, 0, 2);
     EXPECT_GT(qRed(v.pixel(12, 9)), 200);
     EXPECT_GT(qBlue(v.pixel(12, 29)), 200);
+    // Pixel by pixel: slot 0 on the pixel before the press, slot 1 the drag's length on,
+    // mirrored beyond; alike with and without antialiasing.
+    for (const bool aa : {false, true}) {
+        const int tool = aa ? canvas::FilledEllipse : canvas::FilledRectangle;
+        const QImage x = Draw(tool, {10, 10}, {14, 12}, 0, 1, true, aa);
+        EXPECT_EQ(x.pixel(13, 11), kBlue) << aa;
+        EXPECT_EQ(x.pixel(14, 11), x.pixel(12, 11)) << aa;
+        EXPECT_NEAR(qRed(x.pixel(11, 11)), 128, 1) << aa;
+        EXPECT_NEAR(qRed(x.pixel(10, 11)), 191, 1) << aa;
+        const QImage y = Draw(tool, {10, 10}, {12, 14}, 0, 2, true, aa);
+        EXPECT_EQ(y.pixel(11, 13), kBlue) << aa;
+        EXPECT_NEAR(qRed(y.pixel(11, 11)), 128, 1) << aa;
+    }
+    EXPECT_EQ(Draw(canvas::FilledRectangle, {10, 10}, {14, 12}, 0, 1).pixel(9, 11), kRed);
     // A zero-length axis draws nothing.
     EXPECT_TRUE(Painted(Draw(canvas::FilledRectangle, {10, 10}, {10, 20}, 0, 1)).isEmpty());
     EXPECT_TRUE(Painted(Draw(canvas::FilledRectangle, {10, 10}, {20, 10}, 0, 2)).isEmpty());
@@ -149,6 +163,14 @@ TEST(ShapeDraw, GradientsRunFromThePressPoint)
     EXPECT_GT(qBlue(r.pixel(10, 19)), 150);
     EXPECT_EQ(qAlpha(r.pixel(30, 19)), 0);
     EXPECT_EQ(qAlpha(r.pixel(19, 30)), 0);
+    EXPECT_EQ(r.pixel(19, 19), kRed);
+    EXPECT_EQ(qAlpha(r.pixel(9, 19)), 255);
+    EXPECT_EQ(qAlpha(r.pixel(29, 19)), 0);
+    EXPECT_EQ(qAlpha(r.pixel(19, 29)), 0);
+    // Nothing beyond the path, not even where an antialiased edge reaches past it.
+    const QImage e = Draw(canvas::FilledEllipse, {10, 10}, {30, 30}, 0, 3, true, true);
+    EXPECT_EQ(e.pixel(19, 19), kRed);
+    for (int x = 29; x < 40; ++x) EXPECT_EQ(qAlpha(e.pixel(x, 19)), 0) << x;
 }
 
 TEST(ShapeDraw, SolidColourIsTheCurrentSlots)

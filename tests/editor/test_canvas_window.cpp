@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -298,12 +299,24 @@ TEST(CanvasClipboard, RoundTripsInProcessAndFromOtherPrograms)
 {
     Canvas c({Layer(4, 3, 10, 8, kRed, 0.75f)});
     QClipboard* cb = QGuiApplication::clipboard();
+    // The Edit menu last opened with nothing to paste and no layer selected: its shortcuts
+    // follow a copy, and the selection as it is when a key comes to the canvas.
+    cb->clear();
+    c.f->Doc.SelectedLayer = -1;
+    c.f->menu_Edit_Click();
+    ASSERT_FALSE(c.f->m_Paste->isEnabled());
+    ASSERT_FALSE(c.f->m_Cut->isEnabled());
+    c.f->Doc.SelectedLayer = 0;
+    QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_X, Qt::ControlModifier);
+    QApplication::sendEvent(c.f->Scene, &key);
+    EXPECT_TRUE(c.f->m_Cut->isEnabled());
     // Copy without a selection, paste: an identical layer above, selected.
     c.L(0).Hue = 7;
     c.L(0).Width = 20;  // drawn at twice its size
     c.f->m_Copy_Click();
     EXPECT_EQ(cb->text(), QStringLiteral("Pictarel"));
     EXPECT_EQ(cb->image().size(), QSize(20, 8));  // the drawn size
+    EXPECT_TRUE(c.f->m_Paste->isEnabled());
     EXPECT_TRUE((c.f->History.UndoPos() == 0));
     c.f->m_Paste_Click();
     ASSERT_EQ(c.f->Doc.LayerCount(), 2);
@@ -377,6 +390,9 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     c.f->ToolBarvs2_MouseUp(6);
     EXPECT_EQ(c.f->CurrentTool, canvas::Ellipse);
     EXPECT_TRUE(c.f->ToolBarvs3->isVisible());
+    // Every button of a flyout lies inside it.
+    EXPECT_LE(c.f->ToolBarvs3->ButtonRect(3).right(), c.f->ToolBarvs3->width());
+    EXPECT_GT(c.f->ToolBarvs3->ButtonRect(3).width(), 0);
     c.f->ToolBarvs2_MouseUp(6);
     EXPECT_FALSE(c.f->ToolBarvs3->isVisible());
     c.f->ToolBarvs3_MouseUp(3);
@@ -427,17 +443,29 @@ TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
     for (int tool : {canvas::PencilEraser, canvas::BrushEraser}) {
         Canvas c;
         c.f->CurrentTool = tool;
+        c.f->CtlScroll23->setValue(5);    // brush size
+        c.f->CtlScroll22->setValue(100);  // brush opacity
         c.Press(c.At(5, 5));
         EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
+        EXPECT_LT(qAlpha(Px(c.L(0), 5, 5)), 255) << tool;
+        // The brush eraser dabs again only past 20 canvas pixels from its last dab.
+        c.Move(c.At(5, 15));
+        EXPECT_EQ(Px(c.L(0), 5, 15) == kRed, tool == canvas::BrushEraser) << tool;
         c.Move(c.At(30, 20));
+        EXPECT_LT(qAlpha(Px(c.L(0), 30, 20)), 255) << tool;
         c.Release(c.At(30, 20));
         EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
         EXPECT_FALSE(c.f->Dragging());
         EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(5, 5)));
+        // One Undo brings the whole stroke back.
+        c.f->m_Undo_Click();
+        EXPECT_EQ(Px(c.L(0), 5, 5), kRed) << tool;
+        EXPECT_EQ(Px(c.L(0), 30, 20), kRed) << tool;
+        c.f->ClearUndo();
         // Without a selected layer nothing is recorded.
         c.f->Doc.SelectedLayer = -1;
         c.Press(c.At(5, 5));
         c.Release(c.At(5, 5));
-        EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
+        EXPECT_TRUE((c.f->History.UndoPos() == 0)) << tool;
     }
 }
