@@ -4,6 +4,8 @@
 #include "editor/mForm.h"
 #include "controls/dialogs/FormIcon.h"
 #include "controls/dialogs/FrmPage.h"
+#include "controls/dialogs/FrmGIF.h"
+#include "editor/Exporter.h"
 #include "imaging/ModGdiPlus.h"
 #include "imaging/ModvxReg.h"
 #include "platform/MessageBox.h"
@@ -344,6 +346,30 @@ TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
     }
     EXPECT_EQ(f->Doc.DocumentPath, other);
     EXPECT_FALSE(during);
+
+    // A request that comes in while the GIF optimizer is up waits for the whole export, even
+    // though the export lets the window repaint after that dialog has closed.
+    const QString second = dir.filePath(QStringLiteral("second.mpvf"));
+    ASSERT_TRUE(QFile::copy(other, second));
+    ASSERT_TRUE(Exporter::GifHasTransparency(f->Doc.PageColor));
+    bool optimizer = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* g = qobject_cast<FrmGIF*>(QApplication::activeModalWidget())) {
+            optimizer = true;
+            f->QueueOpenRequest(QLatin1Char('"') + second + QLatin1Char('"'));
+            QApplication::processEvents();  // put off by the dialog: it asks again shortly
+            QThread::msleep(250);           // and is due when the dialog closes
+            g->okButton()->click();
+        }
+    });
+    f->ExportImage(dir.filePath(QStringLiteral("page.gif")), Exporter::FormatGIF);
+    EXPECT_TRUE(optimizer);
+    EXPECT_EQ(f->Doc.DocumentPath, other);
+    for (int i = 0; i < 50 && f->Doc.DocumentPath != second; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(f->Doc.DocumentPath, second);
 }
 
 TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
