@@ -416,7 +416,7 @@ TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
     EXPECT_EQ(f->CtlScroll21->Value(), 100);
     EXPECT_EQ(f->LayerPanel->rowCount(), 2);
 
-    // Open of a document of two layers, the top one hidden.
+    // Open of a document of two layers: no history, every layer control on.
     f->PromptHook = [] { return 1; };
     f->Timer4.stop();
     openAnswer = other;
