@@ -82,6 +82,15 @@ template <class Job> bool ForEachParallel(int32_t count, Job job)
 
 bool PlacementOk(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPlacement; }
 
+// The pixel size a PNG's header declares; invalid when it is no readable PNG header.
+QSize PngSize(const QByteArray& png)
+{
+    QByteArray data = png;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return QSize();
+    return QImageReader(&buffer, "png").size();
+}
+
 }  // namespace
 
 bool ClsStore::FitsLimits(int64_t w, int64_t h, int64_t usedBytes, const Limits& limits)
@@ -272,9 +281,15 @@ bool ClsStore::DecodeDocument(const QByteArray& bytes, Document& doc, const Limi
         for (float v : {l.OldLeft, l.OldTop, l.OldWidth, l.OldHeight, l.Left, l.Top, l.Width, l.Height})
             if (!PlacementOk(v)) return false;
         if (!FitsLimits(l.BaseWidth, l.BaseHeight, usedBytes, limits)) return false;
-        usedBytes += int64_t(l.BaseWidth) * l.BaseHeight * 4;
         if (n < 0 || int64_t(n) + 1 > size - pos) return false;
         pngs[size_t(i)] = QByteArray::fromRawData(bytes.constData() + pos, n);
+        // The images are decoded side by side at the size their PNG header gives: that size
+        // counts against the budget as well, when it exceeds the stored part.
+        const QSize png = PngSize(pngs[size_t(i)]);
+        if (!png.isValid()) return false;
+        const int64_t pixels = std::max(int64_t(l.BaseWidth) * l.BaseHeight, int64_t(png.width()) * png.height());
+        if (usedBytes + pixels * 4 > limits.maxPixelBytes) return false;
+        usedBytes += pixels * 4;
         l.PngUpper = n;
         pos += qsizetype(n) + 1;  // the PNG and its zero byte
     }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -58,6 +59,8 @@ void mForm::m_ExportFormat_Click(int16_t Index)
 
 void mForm::ExportImage(QString FileName, int32_t FormatCode)
 {
+    // Open requests of other copies wait until the export is over.
+    const QScopedValueRollback<bool> exporting(m_fileBusy, true);
     ExportPointer busy;
     const QImage view = View().Bitmap;
     const int32_t pageW = Doc.PageWidth, pageH = Doc.PageHeight;

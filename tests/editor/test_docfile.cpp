@@ -206,6 +206,23 @@ TEST(DocFile, MalformedFilesAreRefusedWhole)
         EXPECT_EQ(d.PageColor, 5) << name;
         EXPECT_EQ(d.Layers.size(), 1u) << name;
     }
+    // The budget counts each image at the size its PNG declares: two 64 x 64 PNGs stored for
+    // 4 x 4 records fit one at a time but not side by side.
+    QByteArray big = Encode({PatternLayer(64, 64), PatternLayer(64, 64)});
+    const int bigRec1 = rec + 76 + I32(big, rec + 72) + 1;
+    for (int at : {rec, bigRec1}) {
+        Put32(big, at + 16, 4);
+        Put32(big, at + 40, 4);
+    }
+    ClsStore::Limits tight;
+    tight.maxPixelBytes = 64 * 64 * 4 + 1000;
+    ClsStore::Document s = Sentinel();
+    EXPECT_FALSE(ClsStore::DecodeDocument(big, s, tight));
+    EXPECT_EQ(s.Layers.size(), 1u);
+    tight.maxPixelBytes = 2 * 64 * 64 * 4;
+    ASSERT_TRUE(ClsStore::DecodeDocument(big, s, tight));
+    EXPECT_EQ(s.Layers[1].Image.size(), QSize(4, 4));
+
     // Version and product text are not checked.
     QByteArray b = good;
     b[5] = 3;

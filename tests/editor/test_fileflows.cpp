@@ -4,6 +4,8 @@
 #include "editor/mForm.h"
 #include "controls/dialogs/FormIcon.h"
 #include "controls/dialogs/FrmPage.h"
+#include "controls/dialogs/FrmGIF.h"
+#include "editor/Exporter.h"
 #include "imaging/ModGdiPlus.h"
 #include "imaging/ModvxReg.h"
 #include "platform/MessageBox.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -343,4 +346,88 @@ TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
     }
     EXPECT_EQ(f->Doc.DocumentPath, other);
     EXPECT_FALSE(during);
+
+    // A request that comes in while the GIF optimizer is up waits for the whole export, even
+    // though the export lets the window repaint after that dialog has closed.
+    const QString second = dir.filePath(QStringLiteral("second.mpvf"));
+    ASSERT_TRUE(QFile::copy(other, second));
+    ASSERT_TRUE(Exporter::GifHasTransparency(f->Doc.PageColor));
+    bool optimizer = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* g = qobject_cast<FrmGIF*>(QApplication::activeModalWidget())) {
+            optimizer = true;
+            f->QueueOpenRequest(QLatin1Char('"') + second + QLatin1Char('"'));
+            QApplication::processEvents();  // put off by the dialog: it asks again shortly
+            QThread::msleep(250);           // and is due when the dialog closes
+            g->okButton()->click();
+        }
+    });
+    f->ExportImage(dir.filePath(QStringLiteral("page.gif")), Exporter::FormatGIF);
+    EXPECT_TRUE(optimizer);
+    EXPECT_EQ(f->Doc.DocumentPath, other);
+    for (int i = 0; i < 50 && f->Doc.DocumentPath != second; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(f->Doc.DocumentPath, second);
+}
+
+TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
+{
+    auto tb1 = [&](int b) { return f->ToolBarvs1->GetButtonEnable(int16_t(b)); };
+    auto tb4 = [&](int b) { return f->ToolBarvs4->GetButtonEnable(int16_t(b)); };
+    auto sliders = [&] {
+        std::vector<bool> v;
+        for (CtlScroll2* s : {f->CtlScroll21, f->HUEscroll, f->BrightnessScroll, f->SaturationScroll,
+                              f->ContrastScroll, f->ScaleScroll})
+            v.push_back(s->isEnabled());
+        return v;
+    };
+    f->Timer7.start();
+    Modified();  // File, New: one blank layer
+    EXPECT_FALSE(f->Timer7.isActive());
+    EXPECT_TRUE(f->Timer4.isActive());
+    EXPECT_TRUE(tb1(3));
+    EXPECT_FALSE(tb1(4));
+    EXPECT_TRUE(tb1(6));  // the blank layer's undo step
+    EXPECT_FALSE(tb1(7));
+    EXPECT_TRUE(tb1(9) && tb1(10) && tb1(11));
+    EXPECT_TRUE(f->ToolBarvs1->GetButtonPressState(11));
+    EXPECT_TRUE(tb4(1));
+    EXPECT_FALSE(tb4(2));
+    EXPECT_TRUE(tb4(3));
+    EXPECT_EQ(sliders(), std::vector<bool>(6, true));
+    EXPECT_FALSE(f->Hs1->isEnabled());
+    EXPECT_FALSE(f->Vs1->isEnabled());
+    EXPECT_TRUE(f->m_Import->isEnabled() && f->m_Save->isEnabled() && f->m_Export->isEnabled());
+    EXPECT_TRUE(f->m_Undo->isEnabled());
+    EXPECT_FALSE(f->m_Redo->isEnabled());
+    EXPECT_EQ(f->LayerPanel->rowCount(), 1);
+
+    // Import into it.
+    openAnswer = Write(QStringLiteral("c.png"), testsupport::solidImage(8, 8, 0xFF00FF00), "PNG");
+    f->m_Import_Click();
+    EXPECT_TRUE(tb1(4));
+    EXPECT_TRUE(tb1(6));
+    EXPECT_TRUE(tb4(2) && tb4(3) && tb4(5) && tb4(6));
+    EXPECT_TRUE(f->ToolBarvs4->GetButtonPressState(3));
+    EXPECT_EQ(sliders(), std::vector<bool>(6, true));
+    EXPECT_TRUE(f->m_Blur->isEnabled() && f->m_Sharpen->isEnabled());
+    EXPECT_EQ(f->CtlScroll21->Value(), 100);
+    EXPECT_EQ(f->LayerPanel->rowCount(), 2);
+
+    // Open of a document of two layers: no history, every layer control on.
+    f->PromptHook = [] { return 1; };
+    f->Timer4.stop();
+    openAnswer = other;
+    f->m_Open_Click();
+    EXPECT_TRUE(f->Timer4.isActive());
+    EXPECT_TRUE(tb1(3) && tb1(4));
+    EXPECT_FALSE(tb1(6));
+    EXPECT_FALSE(tb1(7));
+    EXPECT_TRUE(tb4(1) && tb4(2) && tb4(3) && tb4(5) && tb4(6));
+    EXPECT_EQ(sliders(), std::vector<bool>(6, true));
+    EXPECT_FALSE(f->m_Undo->isEnabled());
+    EXPECT_EQ(f->LayerPanel->rowCount(), 2);
+    EXPECT_EQ(f->ScaleScroll->Value(), 50);
 }
