@@ -129,7 +129,7 @@ dismiss_message() {  # $1 what the message is about
     alive || fail "the program ended after the message for $1"
     xdotool search --onlyvisible --name "^Marwenly Vellumcraft" >/dev/null || fail "no main window after $1"
 }
-shot() { xdotool mousemove 760 640; sleep 0.3; import -window root "$out/$1.png" || fail "screenshot $1"; }
+shot() { xdotool mousemove 760 640; sleep 0.4; import -window root "$out/$1.png" || fail "screenshot $1"; }
 # "r,g,b" of one pixel of a screenshot.
 px() { convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
 # Page pixel ($2, $3) of screenshot $1 must be / must not be colour $4.
@@ -141,10 +141,11 @@ page_diff() {
     convert "$out/$2.png" -crop 64x64+"$X0"+"$Y0" +repage "$out/$2.page.png"
     compare -metric AE "$out/$1.page.png" "$out/$2.page.png" null: 2>&1 | sed 's/ .*//'
 }
-click() { xdotool mousemove --sync "$1" "$2"; sleep 0.1; xdotool click 1; sleep "${3:-0.5}"; }
+# (No --sync on a move that may not move the pointer: xdotool would wait for it for seconds.)
+click() { xdotool mousemove "$1" "$2"; sleep 0.15; xdotool click 1; sleep "${3:-0.5}"; }
 drag() {  # x1 y1 x2 y2 on the screen
-    xdotool mousemove --sync "$1" "$2"
-    sleep 0.1
+    xdotool mousemove "$1" "$2"
+    sleep 0.15
     xdotool mousedown 1
     sleep 0.1
     local i
@@ -176,10 +177,12 @@ dialog_type() {
         xdotool type --delay 40 "$2"
         sleep 0.2
         xdotool key Return
-        for _ in $(seq 1 15); do
+        for _ in $(seq 1 30); do
             xdotool search --onlyvisible --name "^Open File...$" >/dev/null 2>&1 || return 0
             sleep 0.1
         done
+        echo "  the file dialog did not take $2 (at ${SECONDS} s): retyping"
+        import -window root "$out/dialog-retry-$step-${SECONDS}.png"
         xdotool key Return
         sleep 0.3
     done
@@ -335,7 +338,9 @@ style 6      # Mac Style: less saturation, softer, raised
 shot 5-style2
 [ "$(page_diff 5-style1 5-style2)" -gt 100 ] || fail "Mac Style changed nothing"
 click $HUE_HEADER 0.6
-xdotool mousemove --sync 667 137 mousedown 1
+xdotool mousemove 667 137
+sleep 0.15
+xdotool mousedown 1
 sleep 0.1
 for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- 5 0; sleep 0.05; done
 xdotool mouseup 1
