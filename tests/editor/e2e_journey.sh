@@ -14,7 +14,7 @@
 #   8  Export ICO, PNG and GIF, checked with icotool, identify and the editor's own import;
 #      an export into a place that cannot be written gives a message and leaves no file
 #   9  a second copy with a document path: the first window opens it, the second ends
-#   (the read-back layer of step 8 is an unsaved change: the hand-off asks first, No)
+#      (the read-back layer of step 8 is unsaved: the window asks; Cancel keeps it, No drops it)
 # usage: e2e_journey.sh <vellumcraft executable> <output folder> [<clipboard helper>]
 # The screenshot of step 6 is docs/editing.png of the README (cropped to the window).
 set -u
@@ -461,13 +461,27 @@ is_px 8-readback 32 32 "$(px 7-reopened $((X0 + 32)) $((Y0 + 32)))" "the exporte
 
 # ---- 9: a second copy hands its document over ----------------------------------------------
 begin 9 "a second copy with a document path"
-"$exe" "$fx/blue.mpvf" >"$out/second.log" 2>&1 &
-second=$!
-for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$second" 2>/dev/null && { kill "$second"; fail "the second copy did not end"; }
-wait "$second" || fail "the second copy ended with an error"
-# The read-back layer is an unsaved change: the first window asks; No discards it.
+hand_over() {
+    "$exe" "$fx/blue.mpvf" >>"$out/second.log" 2>&1 &
+    local second=$!
+    for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$second" 2>/dev/null && { kill "$second"; fail "the second copy did not end"; }
+    wait "$second" || fail "the second copy ended with an error"
+}
+# The read-back layer is an unsaved change: the first window asks first. Cancel keeps it all.
+hand_over
 q=$(wait_window "^Vellumcraft$") || fail "no save question before the handed-over document"
+import -window root "$out/9-question.png"
+xdotool windowfocus --sync "$q"
+xdotool key Escape
+wait_gone "^Vellumcraft$" || fail "the save question stayed open"
+shot 9-kept
+case "$(xdotool getwindowname "$wid")" in *work.mpvf*) ;; *) fail "Cancel did not keep the document: $(xdotool getwindowname "$wid")" ;; esac
+is_px 9-kept 4 30 "$(px 8-readback $((X0 + 4)) $((Y0 + 30)))" "the page after Cancel"
+is_px 9-kept 55 29 "$(px 8-readback $((X0 + 55)) $((Y0 + 29)))" "the page after Cancel"
+# Again, and No discards the change.
+hand_over
+q=$(wait_window "^Vellumcraft$") || fail "no save question the second time"
 xdotool windowfocus --sync "$q"
 xdotool key Tab space
 wait_window "blue.mpvf$" >/dev/null || fail "the first window did not open the handed-over document"
