@@ -2,6 +2,8 @@
 // clipboard's image with the marker text that points a later paste at the internal copy.
 #include "editor/mForm.h"
 
+#include "platform/BusyPointer.h"
+
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
@@ -13,13 +15,7 @@
 namespace {
 const QString kMarker = QStringLiteral("Pictarel");
 
-// The busy pointer for the length of a scope.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
+using platform::BusyPointer;
 }  // namespace
 
 void mForm::FreeClipImage() { ClipImage = QImage(); }

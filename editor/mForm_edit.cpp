@@ -3,6 +3,8 @@
 // in step.
 #include "editor/mForm.h"
 
+#include "platform/BusyPointer.h"
+
 #include "editor/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "platform/Numeric.h"
@@ -17,13 +19,7 @@
 
 namespace {
 
-// Busy pointer for the length of a command.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+using platform::BusyPointer;
 
 // Opacity, resize and adjustment sliders of the selected layer, enabled when one is selected.
 void ShowLayerControls(mForm& f)
@@ -168,7 +164,7 @@ void mForm::RedoStep()
 void mForm::InsertLayer(int32_t width, int32_t height)
 {
     if (!layerops::CanInsert(Doc)) return;
-    BusyCursor busy;
+    BusyPointer busy;
     ClearRedo();
     SaveUndo();
     const int countBefore = Doc.LayerCount();
@@ -228,7 +224,7 @@ void mForm::FlipRotateLayer(int mode, bool noRedraw)
 void mForm::CombineIcon()
 {
     if (!Doc.HasSelection() || Doc.SelectedLayer < 1) return;
-    BusyCursor busy;
+    BusyPointer busy;
     // Merged on a copy (its images shared): a merge that cannot be made records nothing.
     IconDocument merged = Doc;
     if (!layerops::MergeDown(merged)) return;

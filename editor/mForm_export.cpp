@@ -1,6 +1,8 @@
 // Export area: File, Export to ICO, PNG, GIF, JPEG and BMP.
 #include "editor/mForm.h"
 
+#include "platform/BusyPointer.h"
+
 #include "controls/dialogs/FrmGIF.h"
 #include "editor/Exporter.h"
 #include "imaging/ModGdiPlus.h"
@@ -17,23 +19,8 @@
 
 namespace {
 
-// The busy pointer for the length of an export; it can be dropped early (the GIF optimizer
-// sets the default pointer for the rest of the export).
-class ExportPointer {
-public:
-    ExportPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ExportPointer() { release(); }
-    ExportPointer(const ExportPointer&) = delete;
-    ExportPointer& operator=(const ExportPointer&) = delete;
-    void release()
-    {
-        if (m_on) QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
+// The GIF optimizer drops the busy pointer for the rest of an export.
+using ExportPointer = platform::BusyPointer;
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // other copies and the About card.
 #include "editor/mForm.h"
 
+#include "platform/BusyPointer.h"
+
 #include "controls/dialogs/FormIcon.h"
 #include "controls/dialogs/FrmPage.h"
 #include "editor/ClsStore.h"
@@ -32,13 +34,7 @@ const QString kImportFilter = QStringLiteral(
     "All Supported Formats|*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp|ICO Files (*.ICO)|*.ico|PNG Files (*.PNG)|*.png"
     "|GIF Files (*.GIF)|*.gif|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp");
 
-// The busy pointer for the life of a scope.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
+using platform::BusyPointer;
 
 bool IsNativeDocument(const QString& path)
 {

@@ -2,6 +2,8 @@
 // the window records the steps, inserts layers and shows the results.
 #include "editor/mForm.h"
 
+#include "platform/BusyPointer.h"
+
 #include "editor/LayerAdjust.h"
 #include "editor/StyleCommands.h"
 #include "imaging/ClsFilters.h"
@@ -12,13 +14,7 @@
 #include <optional>
 
 namespace {
-// The busy pointer for the length of a command.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
+using platform::BusyPointer;
 
 void RunStyle(mForm& f, stylecmd::Style style)
 {

@@ -64,7 +64,5 @@ CtlCaptions* makeCaptionStrip(QWidget* parent, QRect geometry, const QString& te
     return c;
 }
 
-BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace dlg

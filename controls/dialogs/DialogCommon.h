@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/BusyPointer.h"
 // What the four modal dialogs share: the fixed dialog frame, fonts, buttons, the busy
 // pointer and the explanation strip at the bottom.
 #include <QColor>
@@ -26,12 +27,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QPoint pos, QColor color
 CtlCaptions* makeCaptionStrip(QWidget* parent, QRect geometry, const QString& text, int32_t oleColor, bool withTip);
 
 // The busy pointer for the length of a scope.
-class BusyPointer {
-public:
-    BusyPointer();
-    ~BusyPointer();
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
+using BusyPointer = platform::BusyPointer;
 
 }  // namespace dlg
