@@ -1,5 +1,6 @@
 // One pointer move of a drag on the canvas, recomposition and canvas paint included: a
 // pencil stroke and a layer move on a document of ten 512 x 512 layers.
+#include "BenchWindow.h"
 #include "editor/mForm.h"
 
 #include <QApplication>
@@ -12,11 +13,7 @@ namespace {
 
 std::unique_ptr<mForm> Document()
 {
-    auto f = std::make_unique<mForm>();
-    f->PromptHook = [] { return 1; };
-    f->resize(1200, 900);
-    f->show();
-    QApplication::processEvents();
+    auto f = benchwindow::Open();
     f->Doc.DocumentOpen = -1;
     f->Doc.PageWidth = f->Doc.PageHeight = 512;
     for (int i = 0; i < 10; ++i) {
@@ -30,18 +27,8 @@ std::unique_ptr<mForm> Document()
         f->Doc.Layers.push_back(l);
     }
     f->Doc.SelectedLayer = 9;
-    f->ZoomFactor = 1.0;
-    f->Form_Resize();
-    f->RenderDocument(5, true);
-    f->ColorSlots[0] = 0xFFFF0000u;
+    benchwindow::ShowDocument(*f);
     return f;
-}
-
-// Canvas points inside the page, walking a circle.
-QPointF Point(const mForm& f, int i)
-{
-    const canvas::PageView v = f.SceneView();
-    return {v.x0 + 256 + 100 * std::cos(i * 0.05), v.y0 + 256 + 100 * std::sin(i * 0.05)};
 }
 
 void Drag(benchmark::State& state, int32_t tool, int strokeLength)
@@ -50,12 +37,12 @@ void Drag(benchmark::State& state, int32_t tool, int strokeLength)
     f->CurrentTool = tool;
     int i = 0;
     auto press = [&] {
-        const QPointF p = Point(*f, i);
+        const QPointF p = benchwindow::CirclePoint(*f, i);
         f->Scene_MouseDown(1, 0, float(p.x()), float(p.y()));
     };
     press();
     for (auto _ : state) {
-        const QPointF p = Point(*f, ++i);
+        const QPointF p = benchwindow::CirclePoint(*f, ++i);
         f->Scene_MouseMove(1, 0, float(p.x()), float(p.y()));
         if (i % strokeLength == 0) {
             // A fresh stroke now and then: the pencil redraws its whole polyline per move.

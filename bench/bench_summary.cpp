@@ -1,6 +1,7 @@
 // The interactive paths side by side on one document of ten 512 x 512 layers: composing the
 // page, one live slider step, one pointer move of a pencil stroke (recomposition and canvas
 // paint included), one Undo with the composition after it, and saving and opening the document.
+#include "BenchWindow.h"
 #include "editor/ClsStore.h"
 #include "editor/IconLayer.h"
 #include "editor/LayerAdjust.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -91,21 +91,11 @@ void BM_SliderStep(benchmark::State& state)
 // One pointer move of a pencil stroke in the real window (offscreen).
 void BM_StrokeMove(benchmark::State& state)
 {
-    auto f = std::make_unique<mForm>();
-    f->PromptHook = [] { return 1; };
-    f->resize(1200, 900);
-    f->show();
-    QApplication::processEvents();
+    auto f = benchwindow::Open();
     f->Doc = Document();
-    f->ZoomFactor = 1.0;
-    f->Form_Resize();
-    f->RenderDocument(5, true);
-    f->ColorSlots[0] = 0xFFFF0000u;
+    benchwindow::ShowDocument(*f);
     f->CurrentTool = canvas::Pencil;
-    auto point = [&f](int i) {
-        const canvas::PageView v = f->SceneView();
-        return QPointF(v.x0 + 256 + 100 * std::cos(i * 0.05), v.y0 + 256 + 100 * std::sin(i * 0.05));
-    };
+    auto point = [&f](int i) { return benchwindow::CirclePoint(*f, i); };
     int i = 0;
     QPointF p = point(i);
     f->Scene_MouseDown(1, 0, float(p.x()), float(p.y()));

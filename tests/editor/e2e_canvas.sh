@@ -10,34 +10,16 @@ set -u
 exe="$1"
 out="$2"
 helper="$3"
+# shellcheck source=../support/e2e_app.sh
+. "$(dirname "$0")/../support/e2e_app.sh"
 [ -x "$helper" ] || { echo "FAIL: no clipboard helper at $helper"; exit 1; }
-for tool in xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
-rm -rf "$out"
-mkdir -p "$out/config"
-export VELLUMCRAFT_CONFIG_DIR="$out/config"
-conf="$out/config/Vellumcraft.conf"
+need_tools xdotool import convert
+e2e_fresh_out
 log="$out/program.log"
 pid=""
-fail() {
-    echo "FAIL: $*"
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    echo "---- program log ----"
-    cat "$log" 2>/dev/null
-    exit 1
-}
 
 start() {
-    "$exe" >>"$log" 2>&1 &
-    pid=$!
-    wid=""
-    for _ in $(seq 1 100); do
-        wid=$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" 2>/dev/null | head -1)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || fail "no main window"
+    e2e_start_app "$log"
     sleep 1
     xdotool windowmove --sync "$wid" 0 0
     xdotool windowfocus --sync "$wid"
@@ -45,8 +27,7 @@ start() {
 }
 
 stop() {  # $1: "ask" when the document was changed, so the save question must come
-    xdotool windowfocus --sync "$wid"
-    xdotool key --window "$wid" ctrl+q
+    e2e_quit_key
     local q=""
     for _ in $(seq 1 20); do
         q=$(xdotool search --onlyvisible --name "^Vellumcraft$" 2>/dev/null | head -1)
@@ -55,20 +36,17 @@ stop() {  # $1: "ask" when the document was changed, so the save question must c
         sleep 0.1
     done
     if [ "${1:-}" = ask ]; then
-        [ -n "$q" ] || fail "no save question for the changed document"
+        [ -n "$q" ] || e2e_fail "no save question for the changed document"
         # Answer No: the button in the middle of the question's row, placed from its window.
         sleep 0.3
         xdotool mousemove --window "$q" 248 108 click 1
     else
-        [ -z "$q" ] || fail "save question for an unchanged program"
+        [ -z "$q" ] || e2e_fail "save question for an unchanged program"
     fi
-    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$pid" 2>/dev/null; then kill "$pid"; pid=""; fail "window did not close"; fi
-    wait "$pid" || { pid=""; fail "program ended with an error"; }
-    pid=""
+    e2e_wait_exit
 }
 
-shot() { import -window root "$out/$1.png" || fail "screenshot $1"; }
+shot() { import -window root "$out/$1.png" || e2e_fail "screenshot $1"; }
 # Colour of one screen pixel as "r,g,b".
 px() {
     convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
@@ -76,12 +54,12 @@ px() {
 expect_px() {  # shot x y colour what
     local c
     c=$(px "$1" "$2" "$3")
-    [ "$c" = "$4" ] || fail "$5: pixel ($2, $3) of $1 is $c, expected $4"
+    [ "$c" = "$4" ] || e2e_fail "$5: pixel ($2, $3) of $1 is $c, expected $4"
 }
 expect_not_px() {
     local c
     c=$(px "$1" "$2" "$3")
-    [ "$c" != "$4" ] || fail "$5: pixel ($2, $3) of $1 is $c"
+    [ "$c" != "$4" ] || e2e_fail "$5: pixel ($2, $3) of $1 is $c"
 }
 drag() {  # x1 y1 x2 y2
     xdotool mousemove --sync "$1" "$2"
@@ -104,7 +82,7 @@ click() { xdotool mousemove --sync "$1" "$2"; sleep 0.1; xdotool click 1; sleep 
 # First run writes the settings; the colour slots are then set to opaque red and blue.
 start
 stop
-[ -f "$conf" ] || fail "no settings file"
+[ -f "$conf" ] || e2e_fail "no settings file"
 sed -i -e 's/ForeColor0=.*/ForeColor0="255,255,0,0"/' -e 's/ForeColor1=.*/ForeColor1="255,0,0,255"/' "$conf"
 
 start
@@ -126,10 +104,10 @@ shot new
 # The page: the first non-grey pixel on a row through the canvas middle is its border.
 read -r cx cy < <(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { split($2, a, "x"); print int(a[1] / 2) - 60, int(a[2] / 2) }')
 row=$(convert "$out/new.png" -crop 480x1+60+"$cy" txt:- | awk -F'[ ,:()]+' 'NR > 1 && !($3 == 128 && $4 == 128 && $5 == 128) { print $1 + 60; exit }')
-[ -n "$row" ] || fail "no page on the canvas"
+[ -n "$row" ] || e2e_fail "no page on the canvas"
 x0=$((row + 1))
 col=$(convert "$out/new.png" -crop 1x540+$((x0 + 10))+70 txt:- | awk -F'[ ,:()]+' 'NR > 1 && !($3 == 128 && $4 == 128 && $5 == 128) { print $2 + 70; exit }')
-[ -n "$col" ] || fail "no page top"
+[ -n "$col" ] || e2e_fail "no page top"
 y0=$((col + 1))
 echo "page origin on screen: $x0, $y0"
 expect_px new $((x0 + 2)) $((y0 + 2)) "255,255,255" "blank page"
@@ -184,9 +162,9 @@ expect_px paste $((x0 + 16)) $((y0 + 14)) "255,0,0" "pasted pixels"
 expect_px paste $((x0 + 22)) $((y0 + 14)) "255,0,0" "pixels beside the paste"
 
 # Another program sees the cut part: a 6 x 6 image and the marker text.
-"$helper" read >"$out/clip.txt" 2>>"$log" || fail "clipboard helper read"
-grep -qx "text: Pictarel" "$out/clip.txt" || fail "marker text: $(cat "$out/clip.txt")"
-grep -qx "image: 6x6" "$out/clip.txt" || fail "clipboard image: $(cat "$out/clip.txt")"
+"$helper" read >"$out/clip.txt" 2>>"$log" || e2e_fail "clipboard helper read"
+grep -qx "text: Pictarel" "$out/clip.txt" || e2e_fail "marker text: $(cat "$out/clip.txt")"
+grep -qx "image: 6x6" "$out/clip.txt" || e2e_fail "clipboard image: $(cat "$out/clip.txt")"
 
 # Its image pastes as a new opaque layer at the page's top-left corner.
 "$helper" put 2>>"$log" &

@@ -6,25 +6,16 @@
 set -u
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 out="$2"
-rm -rf "$out"
-mkdir -p "$out/config" "$out/run" "$out/docs"
+# shellcheck source=../support/e2e_app.sh
+. "$(dirname "$0")/../support/e2e_app.sh"
+need_tools xdotool import convert python3
+e2e_fresh_out run docs
 chmod 700 "$out/run"
-export VELLUMCRAFT_CONFIG_DIR="$out/config"
 export XDG_RUNTIME_DIR="$out/run"
-for tool in xdotool import convert python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
 pid=""
-fail() {
-    echo "FAIL: $*"
-    import -window root "$out/failure.png" 2>/dev/null
-    for log in "$out"/*.log; do [ -f "$log" ] && { echo "---- $log"; cat "$log"; }; done
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
 
 # Fixtures: two documents (red and blue layers) and an icon with a green 32-pixel PNG frame.
-python3 - "$out/docs" <<'PY' || fail "fixtures"
+python3 - "$out/docs" <<'PY' || e2e_fail "fixtures"
 import struct, sys, zlib
 folder = sys.argv[1]
 def png(w, h, rgba):
@@ -50,15 +41,7 @@ PY
 first="$out/docs/first.mpvf"
 second="$out/docs/second doc é.mpvf"
 
-wait_window() {  # $1 title; prints the window id
-    local wid=""
-    for _ in $(seq 1 100); do
-        wid=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        [ -n "$wid" ] && { echo "$wid"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+wait_window() { e2e_wait_window "^$1\$"; }  # $1 title; prints the window id
 # Fraction of the screen in one exact colour.
 share() { import -window root "$out/$1.png" && convert "$out/$1.png" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray -format "%[fx:mean]" info:; }
 layer_count() { python3 -c "import struct,sys; d=open(sys.argv[1],'rb').read(); print(struct.unpack_from('<i', d, 30)[0])" "$1"; }
@@ -69,7 +52,7 @@ import_icon() {
     xdotool windowfocus --sync "$wid"
     xdotool key --window "$wid" ctrl+i
     local dlg chooser=""
-    dlg=$(wait_window "Open File...") || fail "no import dialog"
+    dlg=$(wait_window "Open File...") || e2e_fail "no import dialog"
     for _ in 1 2 3; do
         sleep 0.5
         xdotool windowfocus --sync "$dlg"
@@ -80,7 +63,7 @@ import_icon() {
         chooser=$(wait_window "Choose Icon Format") && break
         xdotool key Return  # closes the dialog's own "File not found" box
     done
-    [ -n "$chooser" ] || fail "no icon format chooser"
+    [ -n "$chooser" ] || e2e_fail "no icon format chooser"
     sleep 0.5
     xdotool windowfocus --sync "$chooser"
     xdotool key Return
@@ -89,49 +72,48 @@ import_icon() {
 # 1. The document named on the command line (relative to the current folder) opens.
 (cd "$out/docs" && exec "$exe" first.mpvf) >"$out/first.log" 2>&1 &
 pid=$!
-wid=$(wait_window "Marwenly Vellumcraft - first.mpvf") || fail "the command-line document did not open"
+wid=$(wait_window "Marwenly Vellumcraft - first.mpvf") || e2e_fail "the command-line document did not open"
 sleep 1
 red=$(share opened "#FF0000")
-awk -v m="$red" 'BEGIN { exit !(m > 0.005) }' || fail "no red layer on the canvas ($red)"
+awk -v m="$red" 'BEGIN { exit !(m > 0.005) }' || e2e_fail "no red layer on the canvas ($red)"
 yellow=$(share opened "#FFFF00")
-awk -v m="$yellow" 'BEGIN { exit !(m > 0.0005) }' || fail "no yellow layer on the canvas ($yellow)"
+awk -v m="$yellow" 'BEGIN { exit !(m > 0.0005) }' || e2e_fail "no yellow layer on the canvas ($yellow)"
 
 # 2. File/Import (Ctrl+I) of an icon: the file dialog, then the format chooser.
 import_icon
 sleep 1
 green=$(share imported "#00FF00")
-awk -v m="$green" 'BEGIN { exit !(m > 0.0005) }' || fail "the imported icon is not on the canvas ($green)"
+awk -v m="$green" 'BEGIN { exit !(m > 0.0005) }' || e2e_fail "the imported icon is not on the canvas ($green)"
 
 # 3. Ctrl+S writes the document in place: three layers now.
 xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" ctrl+s
 sleep 1
-[ "$(layer_count "$first")" = "3" ] || fail "Ctrl+S did not save three layers ($(layer_count "$first"))"
+[ "$(layer_count "$first")" = "3" ] || e2e_fail "Ctrl+S did not save three layers ($(layer_count "$first"))"
 
 # 4. A second copy hands its document over and ends without a window of its own.
 "$exe" "$second" >"$out/second.log" 2>&1 &
 second_pid=$!
 for _ in $(seq 1 50); do kill -0 "$second_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$second_pid" 2>/dev/null && { kill "$second_pid"; fail "the second copy did not end"; }
-wait "$second_pid" || fail "the second copy ended with an error"
-wait_window "Marwenly Vellumcraft - second doc é.mpvf" >/dev/null || fail "the first copy did not open the handed-over document"
+kill -0 "$second_pid" 2>/dev/null && { kill "$second_pid"; e2e_fail "the second copy did not end"; }
+wait "$second_pid" || e2e_fail "the second copy ended with an error"
+wait_window "Marwenly Vellumcraft - second doc é.mpvf" >/dev/null || e2e_fail "the first copy did not open the handed-over document"
 sleep 0.5
 blue=$(share handed "#0000FF")
-awk -v m="$blue" 'BEGIN { exit !(m > 0.005) }' || fail "no blue layer after the hand-off ($blue)"
-[ "$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" | wc -l)" = "1" ] || fail "more than one main window"
+awk -v m="$blue" 'BEGIN { exit !(m > 0.005) }' || e2e_fail "no blue layer after the hand-off ($blue)"
+[ "$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" | wc -l)" = "1" ] || e2e_fail "more than one main window"
 
 # 5. Modify (import again), then Ctrl+Q: the question appears; Yes saves and the program ends.
 import_icon
 sleep 0.5
-xdotool windowfocus --sync "$wid"
-xdotool key --window "$wid" ctrl+q
+e2e_quit_key
 sleep 1
 import -window root "$out/question.png"
-kill -0 "$pid" 2>/dev/null || fail "closed without asking"
+kill -0 "$pid" 2>/dev/null || e2e_fail "closed without asking"
 xdotool key Return
 for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the window did not close after Yes"
-wait "$pid" || { pid=""; fail "the program ended with an error"; }
+kill -0 "$pid" 2>/dev/null && e2e_fail "the window did not close after Yes"
+wait "$pid" || { pid=""; e2e_fail "the program ended with an error"; }
 pid=""
-[ "$(layer_count "$second")" = "2" ] || fail "Yes did not save the handed-over document ($(layer_count "$second"))"
+[ "$(layer_count "$second")" = "2" ] || e2e_fail "Yes did not save the handed-over document ($(layer_count "$second"))"
 echo "OK"

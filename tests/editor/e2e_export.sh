@@ -7,45 +7,19 @@
 set -u
 exe="$1"
 out="$2"
-rm -rf "$out"
-mkdir -p "$out/config" "$out/files"
-export VELLUMCRAFT_CONFIG_DIR="$out/config"
+# shellcheck source=../support/e2e_app.sh
+. "$(dirname "$0")/../support/e2e_app.sh"
+need_tools xdotool import identify icotool convert cmp
+e2e_fresh_out files
 files="$out/files"
 log="$out/program.log"
 pid=""
 
-for tool in xdotool import identify icotool convert cmp; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
-
-fail() {
-    echo "FAIL: $*"
-    import -window root "$out/failure.png" 2>/dev/null
-    echo "---- program log ----"
-    cat "$log" 2>/dev/null
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
-
 # Waits for a visible window whose name matches $1 and prints its id.
 wait_window() {
-    local w=""
-    for _ in $(seq 1 100); do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        # A window just mapped may not take keys yet.
-        [ -n "$w" ] && { sleep 0.5; echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
-# Waits until no visible window matches $1.
-wait_gone() {
-    for _ in $(seq 1 50); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
+    e2e_wait_window "$1" || return 1
+    # A window just mapped may not take keys yet.
+    sleep 0.5
 }
 
 # File, Export..., item $1 (1 = ICO ... 5 = BMP) with the keyboard, then the save dialog gets $2.
@@ -59,87 +33,85 @@ export_as() {
     for _ in $(seq 2 "$1"); do xdotool key Down; done
     xdotool key Return
     local dlg
-    dlg=$(wait_window "^Open File...$") || fail "no save dialog for item $1"
+    dlg=$(wait_window "^Open File...$") || e2e_fail "no save dialog for item $1"
     xdotool windowfocus --sync "$dlg"
     xdotool type --delay 10 "$2"
     xdotool key Return
-    wait_gone "^Open File...$" || fail "save dialog did not close"
+    e2e_wait_gone "^Open File...$" || e2e_fail "save dialog did not close"
     sleep 0.5
 }
 
 # Answers the overwrite question: ok or cancel.
 answer_overwrite() {
     local box
-    box=$(wait_window "^Warning$") || fail "no overwrite question"
+    box=$(wait_window "^Warning$") || e2e_fail "no overwrite question"
     xdotool windowfocus --sync "$box"
     if [ "$1" = ok ]; then xdotool key shift+Tab space; else xdotool key Escape; fi
-    wait_gone "^Warning$" || fail "overwrite question stayed open"
+    e2e_wait_gone "^Warning$" || e2e_fail "overwrite question stayed open"
     sleep 0.5
 }
 
 # Answers the GIF optimizer: ok (its default button) or cancel.
 answer_optimizer() {
     local box
-    box=$(wait_window "^GIF Transparency Optimizer$") || fail "no GIF optimizer"
+    box=$(wait_window "^GIF Transparency Optimizer$") || e2e_fail "no GIF optimizer"
     import -window root "$out/optimizer.png"
     xdotool windowfocus --sync "$box"
     if [ "$1" = ok ]; then xdotool key Return; else xdotool key Escape; fi
-    wait_gone "^GIF Transparency Optimizer$" || fail "GIF optimizer stayed open"
+    e2e_wait_gone "^GIF Transparency Optimizer$" || e2e_fail "GIF optimizer stayed open"
     sleep 0.5
 }
 
-"$exe" >"$log" 2>&1 &
-pid=$!
-wid=$(wait_window "Marwenly Vellumcraft") || fail "no main window"
-sleep 1
+e2e_start_app "$log"
+sleep 1.5
 
 # File, New: a 48 x 30 page.
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+n
-page=$(wait_window "^New...$") || fail "no page dialog"
+page=$(wait_window "^New...$") || e2e_fail "no page dialog"
 xdotool windowfocus --sync "$page"
 xdotool type 48
 xdotool key Tab
 xdotool type 30
 xdotool key Return
-wait_gone "^New...$" || fail "page dialog stayed open"
+e2e_wait_gone "^New...$" || e2e_fail "page dialog stayed open"
 sleep 1
 title=$(xdotool getwindowname "$wid")
 
 # ICO: four sizes, the page fitted into each.
 ico="$files/blank.ico"
 export_as 1 "$ico"
-[ -s "$ico" ] || fail "no icon written"
-icotool -l "$ico" >"$out/icotool.txt" 2>"$out/icotool.err" || fail "icotool cannot read the icon"
-[ -s "$out/icotool.err" ] && fail "icotool warns: $(cat "$out/icotool.err")"
+[ -s "$ico" ] || e2e_fail "no icon written"
+icotool -l "$ico" >"$out/icotool.txt" 2>"$out/icotool.err" || e2e_fail "icotool cannot read the icon"
+[ -s "$out/icotool.err" ] && e2e_fail "icotool warns: $(cat "$out/icotool.err")"
 for s in 48 32 24 16; do
-    grep -q -- "--width=$s --height=$s --bit-depth=32" "$out/icotool.txt" || fail "icon lacks size $s"
+    grep -q -- "--width=$s --height=$s --bit-depth=32" "$out/icotool.txt" || e2e_fail "icon lacks size $s"
 done
-[ "$(wc -l <"$out/icotool.txt")" -eq 4 ] || fail "icon holds $(wc -l <"$out/icotool.txt") images"
-[ "$(identify "$ico" | wc -l)" -eq 4 ] || fail "identify reads $(identify "$ico" | wc -l) images"
+[ "$(wc -l <"$out/icotool.txt")" -eq 4 ] || e2e_fail "icon holds $(wc -l <"$out/icotool.txt") images"
+[ "$(identify "$ico" | wc -l)" -eq 4 ] || e2e_fail "identify reads $(identify "$ico" | wc -l) images"
 
 # The same target again: Cancel keeps it, OK replaces it (here with the same content).
 cp "$ico" "$out/ico.before"
 export_as 1 "$ico"
 answer_overwrite cancel
-cmp -s "$ico" "$out/ico.before" || fail "cancelled overwrite changed the icon"
+cmp -s "$ico" "$out/ico.before" || e2e_fail "cancelled overwrite changed the icon"
 printf 'not an icon' >"$ico"
 export_as 1 "$ico"
 answer_overwrite ok
-icotool -l "$ico" >/dev/null 2>&1 || fail "confirmed overwrite did not write an icon"
+icotool -l "$ico" >/dev/null 2>&1 || e2e_fail "confirmed overwrite did not write an icon"
 
 # GIF of a page without colour: the optimizer opens; Cancel writes nothing, OK writes it.
 gif="$files/blank.gif"
 export_as 3 "$gif"
 answer_optimizer cancel
-[ -e "$gif" ] && fail "cancelled optimizer wrote a GIF"
+[ -e "$gif" ] && e2e_fail "cancelled optimizer wrote a GIF"
 export_as 3 "$gif"
 answer_optimizer ok
-[ -s "$gif" ] || fail "no GIF written"
-[ "$(identify -format '%m %w %h' "$gif")" = "GIF 48 30" ] || fail "GIF is $(identify -format '%m %w %h' "$gif")"
+[ -s "$gif" ] || e2e_fail "no GIF written"
+[ "$(identify -format '%m %w %h' "$gif")" = "GIF 48 30" ] || e2e_fail "GIF is $(identify -format '%m %w %h' "$gif")"
 # The empty page is all transparent.
 alpha=$(convert "$gif" -alpha extract -format '%[fx:maxima]' info:)
-[ "$alpha" = "0" ] || fail "GIF page not transparent (alpha max $alpha)"
+[ "$alpha" = "0" ] || e2e_fail "GIF page not transparent (alpha max $alpha)"
 
 # Over an existing GIF: Cancel at the question ends it before the optimizer; Cancel in the
 # optimizer keeps the old file too.
@@ -147,32 +119,29 @@ cp "$gif" "$out/gif.before"
 export_as 3 "$gif"
 answer_overwrite cancel
 sleep 0.5
-xdotool search --onlyvisible --name "^GIF Transparency Optimizer$" >/dev/null 2>&1 && fail "optimizer opened after Cancel"
-cmp -s "$gif" "$out/gif.before" || fail "cancelled overwrite changed the GIF"
+xdotool search --onlyvisible --name "^GIF Transparency Optimizer$" >/dev/null 2>&1 && e2e_fail "optimizer opened after Cancel"
+cmp -s "$gif" "$out/gif.before" || e2e_fail "cancelled overwrite changed the GIF"
 export_as 3 "$gif"
 answer_overwrite ok
 answer_optimizer cancel
-cmp -s "$gif" "$out/gif.before" || fail "cancelled optimizer changed the GIF"
+cmp -s "$gif" "$out/gif.before" || e2e_fail "cancelled optimizer changed the GIF"
 
 # PNG, typed without an extension: written under exactly that name.
 png="$files/page"
 export_as 2 "$png"
-[ "$(identify -format '%m %w %h' "$png")" = "PNG 48 30" ] || fail "PNG is $(identify -format '%m %w %h' "$png" 2>&1)"
-[ -e "$png.png" ] && fail "an extension was added"
+[ "$(identify -format '%m %w %h' "$png")" = "PNG 48 30" ] || e2e_fail "PNG is $(identify -format '%m %w %h' "$png" 2>&1)"
+[ -e "$png.png" ] && e2e_fail "an extension was added"
 ls "$files" >"$out/files.txt"
-[ "$(wc -l <"$out/files.txt")" -eq 3 ] || fail "unexpected files: $(tr '\n' ' ' <"$out/files.txt")"
+[ "$(wc -l <"$out/files.txt")" -eq 3 ] || e2e_fail "unexpected files: $(tr '\n' ' ' <"$out/files.txt")"
 
 # The caption is untouched.
-[ "$(xdotool getwindowname "$wid")" = "$title" ] || fail "caption changed to $(xdotool getwindowname "$wid")"
+[ "$(xdotool getwindowname "$wid")" = "$title" ] || e2e_fail "caption changed to $(xdotool getwindowname "$wid")"
 import -window root "$out/final.png"
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+q
 # The new page's blank layer is an unsaved change: answer No to the save question.
-prompt=$(wait_window "^Vellumcraft$") || fail "no save question at close"
+prompt=$(wait_window "^Vellumcraft$") || e2e_fail "no save question at close"
 xdotool windowfocus --sync "$prompt"
 xdotool key Tab space
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "window did not close"
-wait "$pid" || fail "program ended with an error"
-pid=""
+e2e_wait_exit
 echo "OK"

@@ -20,43 +20,34 @@
 set -u
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 out="$2"
-for tool in xdotool import convert compare identify icotool python3 cmp; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-rm -rf "$out"
-mkdir -p "$out/config" "$out/run" "$out/files"
+# shellcheck source=../support/e2e_app.sh
+. "$(dirname "$0")/../support/e2e_app.sh"
+need_tools xdotool import convert compare identify icotool python3 cmp
+e2e_fresh_out run files
 chmod 700 "$out/run"
-export VELLUMCRAFT_CONFIG_DIR="$out/config"
 export XDG_RUNTIME_DIR="$out/run"
 files="$out/files"
 # The program runs in the files folder, where its file dialogs start: short names to type.
 fx="$files"
-cd "$files" || fail "no files folder"
+cd "$files" || e2e_fail "no files folder"
 log="$out/program.log"
 pid=""
 step=""
 
-fail() {
-    echo "FAIL (step $step): $*"
-    import -window root "$out/failure.png" 2>/dev/null
-    for l in "$out"/*.log; do [ -f "$l" ] && { echo "---- $l"; cat "$l"; }; done
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
-begin() { step="$1"; echo "step $1 (at ${SECONDS} s): $2"; }
+begin() { step="$1"; E2E_WHERE=" (step $1)"; echo "step $1 (at ${SECONDS} s): $2"; }
 
 # ---- fixtures -----------------------------------------------------------------------------
 # A 64 x 64 PNG: an opaque red band in columns 0..15, the rest fully transparent.
-convert -size 64x64 xc:none -fill '#FF0000' -draw 'rectangle 0,0 15,63' "PNG32:$fx/band.png" || fail "fixture band.png"
+convert -size 64x64 xc:none -fill '#FF0000' -draw 'rectangle 0,0 15,63' "PNG32:$fx/band.png" || e2e_fail "fixture band.png"
 # An icon with three frames: 16 blue, 32 green, 48 yellow.
 convert -size 16x16 xc:'#0000FF' "PNG32:$fx/f16.png" &&
     convert -size 32x32 xc:'#00FF00' "PNG32:$fx/f32.png" &&
     convert -size 48x48 xc:'#FFFF00' "PNG32:$fx/f48.png" &&
-    icotool -c -o "$fx/sizes.ico" "$fx/f16.png" "$fx/f32.png" "$fx/f48.png" || fail "fixture sizes.ico"
+    icotool -c -o "$fx/sizes.ico" "$fx/f16.png" "$fx/f32.png" "$fx/f48.png" || e2e_fail "fixture sizes.ico"
 # A damaged icon: the directory promises three frames, the file ends inside the second entry.
 head -c 30 "$fx/sizes.ico" >"$fx/damaged.ico"
 # Another document (a 96 x 96 page, one blue layer) for the second copy to hand over.
-python3 - "$fx/blue.mpvf" <<'PY' || fail "fixture blue.mpvf"
+python3 - "$fx/blue.mpvf" <<'PY' || e2e_fail "fixture blue.mpvf"
 import struct, sys, zlib
 def png(w, h, rgba):
     raw = b"".join(b"\x00" + bytes(rgba) * w for _ in range(h))
@@ -74,40 +65,19 @@ PY
 # ---- helpers ------------------------------------------------------------------------------
 # Waits for a visible window whose name matches the pattern $1; prints its id.
 wait_window() {  # $1 pattern, $2 tenths of a second to wait (100)
-    local w
-    for _ in $(seq 1 "${2:-100}"); do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        [ -n "$w" ] && { sleep 0.4; echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-wait_gone() {
-    for _ in $(seq 1 50); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
+    e2e_wait_window "$@" || return 1
+    sleep 0.4
 }
 alive() { kill -0 "$pid" 2>/dev/null; }
 # Starts the program with optional arguments; sets pid and wid (the main window at 0, 0).
 start() {
-    "$exe" "$@" >>"$log" 2>&1 &
-    pid=$!
-    wid=$(wait_window "^Marwenly Vellumcraft") || fail "no main window"
-    sleep 0.6
+    e2e_start_app "$log" "$@"
+    sleep 1
     xdotool windowmove --sync "$wid" 0 0
     xdotool windowfocus --sync "$wid"
 }
 # Ctrl+Q; the program must end without an error (no question: the document is saved).
-quit_saved() {
-    xdotool windowfocus --sync "$wid"
-    xdotool key --window "$wid" ctrl+q
-    for _ in $(seq 1 50); do alive || break; sleep 0.1; done
-    alive && fail "the window did not close"
-    wait "$pid" || { pid=""; fail "the program ended with an error"; }
-    pid=""
-}
+quit_saved() { e2e_stop_app; }
 # Dismisses the program's message box; the main window must still be there afterwards.
 dismiss_message() {  # $1 what the message is about
     local box="" w
@@ -118,23 +88,23 @@ dismiss_message() {  # $1 what the message is about
         [ -n "$box" ] && break
         sleep 0.1
     done
-    [ -n "$box" ] || fail "no message for $1"
+    [ -n "$box" ] || e2e_fail "no message for $1"
     sleep 0.3
     import -window root "$out/message-$step.png"
     xdotool windowfocus --sync "$box"
     xdotool key Return
     for _ in $(seq 1 30); do xdotool getwindowname "$box" >/dev/null 2>&1 && xdotool search --onlyvisible --name . | grep -qx "$box" || break; sleep 0.1; done
-    xdotool search --onlyvisible --name . | grep -qx "$box" && fail "the message for $1 stayed open"
+    xdotool search --onlyvisible --name . | grep -qx "$box" && e2e_fail "the message for $1 stayed open"
     sleep 0.3
-    alive || fail "the program ended after the message for $1"
-    xdotool search --onlyvisible --name "^Marwenly Vellumcraft" >/dev/null || fail "no main window after $1"
+    alive || e2e_fail "the program ended after the message for $1"
+    xdotool search --onlyvisible --name "^Marwenly Vellumcraft" >/dev/null || e2e_fail "no main window after $1"
 }
-shot() { xdotool mousemove 760 640; sleep 0.4; import -window root "$out/$1.png" || fail "screenshot $1"; }
+shot() { xdotool mousemove 760 640; sleep 0.4; import -window root "$out/$1.png" || e2e_fail "screenshot $1"; }
 # "r,g,b" of one pixel of a screenshot.
 px() { convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:; }
 # Page pixel ($2, $3) of screenshot $1 must be / must not be colour $4.
-is_px() { local c; c=$(px "$1" $((X0 + $2)) $((Y0 + $3))); [ "$c" = "$4" ] || fail "$5: page pixel ($2, $3) is $c, expected $4"; }
-not_px() { local c; c=$(px "$1" $((X0 + $2)) $((Y0 + $3))); [ "$c" != "$4" ] || fail "$5: page pixel ($2, $3) is still $c"; }
+is_px() { local c; c=$(px "$1" $((X0 + $2)) $((Y0 + $3))); [ "$c" = "$4" ] || e2e_fail "$5: page pixel ($2, $3) is $c, expected $4"; }
+not_px() { local c; c=$(px "$1" $((X0 + $2)) $((Y0 + $3))); [ "$c" != "$4" ] || e2e_fail "$5: page pixel ($2, $3) is still $c"; }
 # Pixels that differ between the 64 x 64 pages of two screenshots.
 page_diff() {
     convert "$out/$1.png" -crop 64x64+"$X0"+"$Y0" +repage "$out/$1.page.png"
@@ -186,7 +156,7 @@ dialog_type() {
         xdotool key Return
         sleep 0.3
     done
-    fail "the file dialog did not take $2"
+    e2e_fail "the file dialog did not take $2"
 }
 # File/Import (Ctrl+I) of $1 through the file dialog.
 import_file() {
@@ -196,7 +166,7 @@ import_file() {
         xdotool key --window "$wid" ctrl+i
         dlg=$(wait_window "^Open File...$" 30) && break
     done
-    [ -n "$dlg" ] || fail "no import dialog"
+    [ -n "$dlg" ] || e2e_fail "no import dialog"
     dialog_type "$dlg" "$1"
 }
 # File, Export..., item $1 (1 ICO, 2 PNG, 3 GIF) to the path $2.
@@ -209,7 +179,7 @@ export_as() {
     for _ in $(seq 2 "$1"); do xdotool key Down; done
     xdotool key Return
     local dlg
-    dlg=$(wait_window "^Open File...$") || fail "no export dialog for item $1"
+    dlg=$(wait_window "^Open File...$") || e2e_fail "no export dialog for item $1"
     dialog_type "$dlg" "$2"
     sleep 0.4
 }
@@ -218,10 +188,10 @@ export_as() {
 find_page() {
     local cy=330 row col
     row=$(convert "$out/$1.png" -crop 480x1+60+"$cy" txt:- | awk -F'[ ,:()]+' 'NR > 1 && !($3 == 128 && $4 == 128 && $5 == 128) { print $1 + 60; exit }')
-    [ -n "$row" ] || fail "no page on the canvas"
+    [ -n "$row" ] || e2e_fail "no page on the canvas"
     X0=$((row + 1))
     col=$(convert "$out/$1.png" -crop 1x540+$((X0 + 20))+70 txt:- | awk -F'[ ,:()]+' 'NR > 1 && !($3 == 128 && $4 == 128 && $5 == 128) { print $2 + 70; exit }')
-    [ -n "$col" ] || fail "no page top"
+    [ -n "$col" ] || e2e_fail "no page top"
     Y0=$((col + 1))
 }
 
@@ -239,8 +209,8 @@ for _ in $(seq 1 100); do
     fi
     sleep 0.1
 done
-[ "$card" = 1 ] || fail "no start-up card before the main window"
-wid=$(wait_window "^Marwenly Vellumcraft") || fail "no main window"
+[ "$card" = 1 ] || e2e_fail "no start-up card before the main window"
+wid=$(wait_window "^Marwenly Vellumcraft") || e2e_fail "no main window"
 sleep 0.6
 xdotool windowmove --sync "$wid" 0 0
 xdotool windowfocus --sync "$wid"
@@ -248,28 +218,28 @@ sleep 0.4
 shot 1-start
 # The welcome text: light letters in the canvas's middle; the tips strip: pale yellow.
 light=$(convert "$out/1-start.png" -crop 350x30+150+270 +repage -fx "(r>0.8&&g>0.8&&b>0.8)?1:0" -format "%[fx:round(mean*w*h)]" info:)
-[ "$light" -gt 50 ] || fail "no welcome text on the canvas ($light light pixels)"
+[ "$light" -gt 50 ] || e2e_fail "no welcome text on the canvas ($light light pixels)"
 tips=$(px 1-start 300 662)
-case "$tips" in 25[0-5],25[0-5],2[0-4][0-9]) ;; *) fail "no tips strip at the bottom ($tips)" ;; esac
+case "$tips" in 25[0-5],25[0-5],2[0-4][0-9]) ;; *) e2e_fail "no tips strip at the bottom ($tips)" ;; esac
 
 # ---- 2: File, New 64 x 64 ----------------------------------------------------------------
 begin 2 "File, New: 64 x 64"
 click 18 8
 xdotool key Down Return
-dlg=$(wait_window "^New...$") || fail "no page dialog"
+dlg=$(wait_window "^New...$") || e2e_fail "no page dialog"
 xdotool windowfocus --sync "$dlg"
 xdotool key ctrl+a
 xdotool type 64
 xdotool key Tab ctrl+a
 xdotool type 64
 xdotool key Return
-wait_gone "^New...$" || fail "the page dialog stayed open"
+e2e_wait_gone "^New...$" || e2e_fail "the page dialog stayed open"
 sleep 1.2
 shot 2-new
 find_page 2-new
 echo "  page origin on the screen: $X0, $Y0"
 c=$(px 2-new $((X0 + 64)) $((Y0 + 32)))
-[ "$c" != "255,255,255" ] || fail "the page is wider than 64"
+[ "$c" != "255,255,255" ] || e2e_fail "the page is wider than 64"
 is_px 2-new 2 2 "255,255,255" "blank page"
 
 # ---- 3: Import: damaged icon, PNG with alpha, one frame of an icon -------------------------
@@ -277,23 +247,23 @@ begin 3 "File, Import: damaged icon, PNG with alpha, icon frame from the chooser
 cp "$fx/damaged.ico" "$out/damaged.before"
 import_file damaged.ico
 dismiss_message "the damaged icon"
-cmp -s "$fx/damaged.ico" "$out/damaged.before" || fail "the damaged icon was changed"
+cmp -s "$fx/damaged.ico" "$out/damaged.before" || e2e_fail "the damaged icon was changed"
 shot 3-damaged
-[ "$(page_diff 2-new 3-damaged)" = "0" ] || fail "the damaged icon changed the page"
+[ "$(page_diff 2-new 3-damaged)" = "0" ] || e2e_fail "the damaged icon changed the page"
 import_file band.png
 sleep 0.8
 shot 3-png
 is_px 3-png 4 30 "255,0,0" "the PNG's opaque band"
 # Transparent pixels of the PNG show the page below: the checker, white or light grey.
 c=$(px 3-png $((X0 + 40)) $((Y0 + 4)))
-case "$c" in 255,255,255|2[0-4][0-9],2[0-4][0-9],2[0-4][0-9]) ;; *) fail "the PNG's transparent part covers the page ($c)" ;; esac
+case "$c" in 255,255,255|2[0-4][0-9],2[0-4][0-9],2[0-4][0-9]) ;; *) e2e_fail "the PNG's transparent part covers the page ($c)" ;; esac
 import_file sizes.ico
-chooser=$(wait_window "^Choose Icon Format$") || fail "no icon format chooser"
+chooser=$(wait_window "^Choose Icon Format$") || e2e_fail "no icon format chooser"
 import -window root "$out/3-chooser.png"
 eval "$(xdotool getwindowgeometry --shell "$chooser")"
 click $((X + 150)) $((Y + 45)) 0.3  # the middle item: 32x32
 xdotool key Return
-wait_gone "^Choose Icon Format$" || fail "the chooser stayed open"
+e2e_wait_gone "^Choose Icon Format$" || e2e_fail "the chooser stayed open"
 sleep 0.8
 shot 3-icon
 is_px 3-icon 32 32 "0,255,0" "the icon's 32 x 32 frame in the middle of the page"
@@ -333,10 +303,10 @@ style() {  # $1 Down presses to the item in the Style menu
 }
 style 11     # Irradiation: light over the shapes of the selected layer
 shot 5-style1
-[ "$(page_diff 4-rect 5-style1)" -gt 100 ] || fail "Irradiation changed nothing"
+[ "$(page_diff 4-rect 5-style1)" -gt 100 ] || e2e_fail "Irradiation changed nothing"
 style 6      # Mac Style: less saturation, softer, raised
 shot 5-style2
-[ "$(page_diff 5-style1 5-style2)" -gt 100 ] || fail "Mac Style changed nothing"
+[ "$(page_diff 5-style1 5-style2)" -gt 100 ] || e2e_fail "Mac Style changed nothing"
 click $HUE_HEADER 0.6
 xdotool mousemove 667 137
 sleep 0.15
@@ -346,17 +316,17 @@ for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- 5 0; sleep 0.05; done
 xdotool mouseup 1
 sleep 0.6
 shot 5-hue
-[ "$(page_diff 5-style2 5-hue)" -gt 100 ] || fail "the HUE drag changed nothing"
+[ "$(page_diff 5-style2 5-hue)" -gt 100 ] || e2e_fail "the HUE drag changed nothing"
 xdotool key --window "$wid" ctrl+z
 sleep 0.6
 xdotool key --window "$wid" ctrl+z
 sleep 0.6
 shot 5-undo2
-[ "$(page_diff 5-style1 5-undo2)" = "0" ] || fail "two undos do not show the page after the first style ($(page_diff 5-style1 5-undo2) pixels differ)"
+[ "$(page_diff 5-style1 5-undo2)" = "0" ] || e2e_fail "two undos do not show the page after the first style ($(page_diff 5-style1 5-undo2) pixels differ)"
 xdotool key --window "$wid" ctrl+y
 sleep 0.6
 shot 5-redo
-[ "$(page_diff 5-style2 5-redo)" = "0" ] || fail "redo does not show the page after the second style ($(page_diff 5-style2 5-redo) pixels differ)"
+[ "$(page_diff 5-style2 5-redo)" = "0" ] || e2e_fail "redo does not show the page after the second style ($(page_diff 5-style2 5-redo) pixels differ)"
 click $HUE_HEADER 0.6  # fold the panel again
 
 # ---- 6: select, cut, paste, move -----------------------------------------------------------
@@ -385,11 +355,11 @@ begin 7 "Save As .mpvf, exit, truncated document, reopen"
 doc="$files/work.mpvf"
 xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" ctrl+s
-dlg=$(wait_window "^Open File...$") || fail "no save dialog"
+dlg=$(wait_window "^Open File...$") || e2e_fail "no save dialog"
 dialog_type "$dlg" work.mpvf
 sleep 0.8
-[ -s "$doc" ] || fail "no document written"
-case "$(xdotool getwindowname "$wid")" in *work.mpvf) ;; *) fail "caption $(xdotool getwindowname "$wid")" ;; esac
+[ -s "$doc" ] || e2e_fail "no document written"
+case "$(xdotool getwindowname "$wid")" in *work.mpvf) ;; *) e2e_fail "caption $(xdotool getwindowname "$wid")" ;; esac
 shot 7-saved
 quit_saved
 size=$(stat -c %s "$doc")
@@ -397,16 +367,16 @@ head -c $((size * 2 / 3)) "$doc" >"$files/truncated.mpvf"
 cp "$files/truncated.mpvf" "$out/truncated.before"
 start "$files/truncated.mpvf"
 dismiss_message "the truncated document"
-cmp -s "$files/truncated.mpvf" "$out/truncated.before" || fail "the truncated document was changed"
-case "$(xdotool getwindowname "$wid")" in *truncated*) fail "the truncated document was taken as opened" ;; esac
+cmp -s "$files/truncated.mpvf" "$out/truncated.before" || e2e_fail "the truncated document was changed"
+case "$(xdotool getwindowname "$wid")" in *truncated*) e2e_fail "the truncated document was taken as opened" ;; esac
 quit_saved
 start "$doc"
-wait_window "work.mpvf$" >/dev/null || fail "the saved document did not open"
+wait_window "work.mpvf$" >/dev/null || e2e_fail "the saved document did not open"
 sleep 0.8
 shot 7-reopened
 n=$(page_diff 7-saved 7-reopened)
 # Only the selected layer's outline may differ (a 64 x 64 page has 4096 pixels).
-[ "$n" -lt 300 ] || fail "the reopened page differs in $n pixels"
+[ "$n" -lt 300 ] || e2e_fail "the reopened page differs in $n pixels"
 for p in "4 30" "32 32" "55 29" "55 50"; do
     read -r x y <<<"$p"
     is_px 7-reopened "$x" "$y" "$(px 7-saved $((X0 + x)) $((Y0 + y)))" "reopened document"
@@ -416,27 +386,27 @@ done
 begin 8 "Export ICO, PNG, GIF; an export into a place that cannot be written"
 ico="$files/export.ico"
 export_as 1 export.ico
-icotool -l "$ico" >"$out/icotool.txt" 2>"$out/icotool.err" || fail "icotool cannot read the icon"
-[ -s "$out/icotool.err" ] && fail "icotool warns: $(cat "$out/icotool.err")"
+icotool -l "$ico" >"$out/icotool.txt" 2>"$out/icotool.err" || e2e_fail "icotool cannot read the icon"
+[ -s "$out/icotool.err" ] && e2e_fail "icotool warns: $(cat "$out/icotool.err")"
 for s in 64 48 32 24 16; do
-    grep -q -- "--width=$s --height=$s --bit-depth=32" "$out/icotool.txt" || fail "the icon lacks size $s: $(cat "$out/icotool.txt")"
+    grep -q -- "--width=$s --height=$s --bit-depth=32" "$out/icotool.txt" || e2e_fail "the icon lacks size $s: $(cat "$out/icotool.txt")"
 done
-[ "$(identify "$ico" | wc -l)" = "$(wc -l <"$out/icotool.txt")" ] || fail "identify and icotool disagree"
+[ "$(identify "$ico" | wc -l)" = "$(wc -l <"$out/icotool.txt")" ] || e2e_fail "identify and icotool disagree"
 png="$files/picture.png"
 export_as 2 picture.png
-[ "$(identify -format '%m %w %h' "$png")" = "PNG 64 64" ] || fail "PNG is $(identify -format '%m %w %h' "$png" 2>&1)"
-[ "$(convert "$png" -format '%[fx:int(255*p{40,4}.a)]' info:)" = "0" ] || fail "the PNG is not transparent outside the shapes"
-[ "$(convert "$png" -format '%[fx:int(255*p{4,30}.a)]' info:)" = "255" ] || fail "the PNG's band is not opaque"
+[ "$(identify -format '%m %w %h' "$png")" = "PNG 64 64" ] || e2e_fail "PNG is $(identify -format '%m %w %h' "$png" 2>&1)"
+[ "$(convert "$png" -format '%[fx:int(255*p{40,4}.a)]' info:)" = "0" ] || e2e_fail "the PNG is not transparent outside the shapes"
+[ "$(convert "$png" -format '%[fx:int(255*p{4,30}.a)]' info:)" = "255" ] || e2e_fail "the PNG's band is not opaque"
 gif="$files/graphic.gif"
 export_as 3 graphic.gif
-opt=$(wait_window "^GIF Transparency Optimizer$") || fail "no GIF optimizer"
+opt=$(wait_window "^GIF Transparency Optimizer$") || e2e_fail "no GIF optimizer"
 xdotool windowfocus --sync "$opt"
 xdotool key Return
-wait_gone "^GIF Transparency Optimizer$" || fail "the GIF optimizer stayed open"
+e2e_wait_gone "^GIF Transparency Optimizer$" || e2e_fail "the GIF optimizer stayed open"
 sleep 0.5
-[ "$(identify -format '%m %w %h' "$gif")" = "GIF 64 64" ] || fail "GIF is $(identify -format '%m %w %h' "$gif" 2>&1)"
-[ "$(convert "$gif" -format '%[fx:int(255*p{40,4}.a)]' info:)" = "0" ] || fail "the GIF is not transparent outside the shapes"
-[ "$(convert "$gif" -format '%[fx:int(255*p{4,30}.a)]' info:)" = "255" ] || fail "the GIF's band is not opaque"
+[ "$(identify -format '%m %w %h' "$gif")" = "GIF 64 64" ] || e2e_fail "GIF is $(identify -format '%m %w %h' "$gif" 2>&1)"
+[ "$(convert "$gif" -format '%[fx:int(255*p{40,4}.a)]' info:)" = "0" ] || e2e_fail "the GIF is not transparent outside the shapes"
+[ "$(convert "$gif" -format '%[fx:int(255*p{4,30}.a)]' info:)" = "255" ] || e2e_fail "the GIF's band is not opaque"
 # A place that cannot be written: a folder without write permission; for root, whom the
 # permission bits do not stop, a "folder" that is a regular file (the saved document).
 if [ "$(id -u)" = 0 ]; then
@@ -449,9 +419,9 @@ fi
 ls -l --time-style=full-iso "$files" >"$out/files.before"
 export_as 2 "$denied"
 dismiss_message "the export that cannot be written"
-[ -e "$denied" ] && fail "a file was written to $denied"
+[ -e "$denied" ] && e2e_fail "a file was written to $denied"
 ls -l --time-style=full-iso "$files" >"$out/files.after"
-cmp -s "$out/files.before" "$out/files.after" || fail "the files changed: $(diff "$out/files.before" "$out/files.after")"
+cmp -s "$out/files.before" "$out/files.after" || e2e_fail "the files changed: $(diff "$out/files.before" "$out/files.after")"
 # The editor reads its own PNG back (Qt's reader): File, Import puts it on the page as a layer.
 import_file picture.png
 sleep 0.8
@@ -465,28 +435,28 @@ hand_over() {
     "$exe" "$fx/blue.mpvf" >>"$out/second.log" 2>&1 &
     local second=$!
     for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$second" 2>/dev/null && { kill "$second"; fail "the second copy did not end"; }
-    wait "$second" || fail "the second copy ended with an error"
+    kill -0 "$second" 2>/dev/null && { kill "$second"; e2e_fail "the second copy did not end"; }
+    wait "$second" || e2e_fail "the second copy ended with an error"
 }
 # The read-back layer is an unsaved change: the first window asks first. Cancel keeps it all.
 hand_over
-q=$(wait_window "^Vellumcraft$") || fail "no save question before the handed-over document"
+q=$(wait_window "^Vellumcraft$") || e2e_fail "no save question before the handed-over document"
 import -window root "$out/9-question.png"
 xdotool windowfocus --sync "$q"
 xdotool key Escape
-wait_gone "^Vellumcraft$" || fail "the save question stayed open"
+e2e_wait_gone "^Vellumcraft$" || e2e_fail "the save question stayed open"
 shot 9-kept
-case "$(xdotool getwindowname "$wid")" in *work.mpvf*) ;; *) fail "Cancel did not keep the document: $(xdotool getwindowname "$wid")" ;; esac
+case "$(xdotool getwindowname "$wid")" in *work.mpvf*) ;; *) e2e_fail "Cancel did not keep the document: $(xdotool getwindowname "$wid")" ;; esac
 is_px 9-kept 4 30 "$(px 8-readback $((X0 + 4)) $((Y0 + 30)))" "the page after Cancel"
 is_px 9-kept 55 29 "$(px 8-readback $((X0 + 55)) $((Y0 + 29)))" "the page after Cancel"
 # Again, and No discards the change.
 hand_over
-q=$(wait_window "^Vellumcraft$") || fail "no save question the second time"
+q=$(wait_window "^Vellumcraft$") || e2e_fail "no save question the second time"
 xdotool windowfocus --sync "$q"
 xdotool key Tab space
-wait_window "blue.mpvf$" >/dev/null || fail "the first window did not open the handed-over document"
+wait_window "blue.mpvf$" >/dev/null || e2e_fail "the first window did not open the handed-over document"
 sleep 0.6
-[ "$(xdotool search --onlyvisible --name "^Marwenly Vellumcraft" | wc -l)" = 1 ] || fail "more than one main window"
+[ "$(xdotool search --onlyvisible --name "^Marwenly Vellumcraft" | wc -l)" = 1 ] || e2e_fail "more than one main window"
 shot 9-handed
 find_page 9-handed
 is_px 9-handed 48 48 "0,0,255" "the handed-over blue page"

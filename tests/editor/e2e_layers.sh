@@ -8,14 +8,12 @@
 set -u
 exe="$1"
 out="$2"
-rm -rf "$out"
-mkdir -p "$out/config"
-for tool in xdotool import convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool missing"; exit 1; }
-done
-export VELLUMCRAFT_CONFIG_DIR="$out/config"
+# shellcheck source=../support/e2e_app.sh
+. "$(dirname "$0")/../support/e2e_app.sh"
+need_tools xdotool import convert compare
+e2e_fresh_out
 # The page dialog starts with the last accepted size; the layer panels open.
-cat >"$out/config/Vellumcraft.conf" <<'CONF'
+e2e_settings <<'CONF'
 [SOFTWARE]
 Vellumcraft\dword\CtlTitle1=-1
 Vellumcraft\dword\CtlTitle2=-1
@@ -28,27 +26,11 @@ Vellumcraft\dword\Height=48
 CONF
 
 pid=""
-fail() {
-    echo "FAIL: $*"
-    echo "---- program log ----"
-    cat "$out/program.log" 2>/dev/null
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
-
-"$exe" >"$out/program.log" 2>&1 &
-pid=$!
-wid=""
-for _ in $(seq 1 100); do
-    wid=$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no main window"
+e2e_start_app "$out/program.log"
 sleep 1.5
 xdotool windowfocus --sync "$wid"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-[ "$WIDTH" = 833 ] && [ "$HEIGHT" = 667 ] || fail "window is ${WIDTH}x${HEIGHT}, the positions below expect 833x667"
+[ "$WIDTH" = 833 ] && [ "$HEIGHT" = 667 ] || e2e_fail "window is ${WIDTH}x${HEIGHT}, the positions below expect 833x667"
 
 # shellcheck source=../support/e2e_screen.sh
 . "$(dirname "$0")/../support/e2e_screen.sh"
@@ -67,7 +49,7 @@ CANVAS="505x565+43+62"
 place_layer_panel() {
     local line bar list
     line=$(e2e_hruns "$out/$1.png" "$COLUMN_X" 0 265 "$HEIGHT" D9D9D9 200 | tail -1 | cut -d' ' -f1)
-    [ -n "$line" ] || fail "no panel title in $1"
+    [ -n "$line" ] || e2e_fail "no panel title in $1"
     bar=$((line + 2 + 12))
     list=$((line + 2 + 25))
     ADD="$((COLUMN_X + 20)) $bar"; ORDER="$((COLUMN_X + 120)) $bar"
@@ -85,20 +67,20 @@ click() {
 shot() {  # the window's client area, with the pointer parked over the canvas
     xdotool mousemove --window "$wid" $REST
     sleep 0.5
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png" || fail "screenshot $1"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png" || e2e_fail "screenshot $1"
 }
 diffpx() {  # $1 $2 shots, $3 region: number of differing pixels
-    convert "$out/$1.png" -crop "$3" +repage "$out/cmp-a.png" || fail "crop $1"
-    convert "$out/$2.png" -crop "$3" +repage "$out/cmp-b.png" || fail "crop $2"
+    convert "$out/$1.png" -crop "$3" +repage "$out/cmp-a.png" || e2e_fail "crop $1"
+    convert "$out/$2.png" -crop "$3" +repage "$out/cmp-b.png" || e2e_fail "crop $2"
     local n
     n=$(compare -metric AE "$out/cmp-a.png" "$out/cmp-b.png" null: 2>&1 | cut -d' ' -f1)
-    [[ "$n" =~ ^[0-9]+$ ]] || fail "compare gave '$n'"
+    [[ "$n" =~ ^[0-9]+$ ]] || e2e_fail "compare gave '$n'"
     echo "$n"
 }
-same() { local n; n=$(diffpx "$1" "$2" "$3"); [ "$n" = 0 ] || fail "$4 ($n pixels differ between $1 and $2)"; }
-differ() { local n; n=$(diffpx "$1" "$2" "$3"); [ "$n" != 0 ] || fail "$4 ($1 and $2 are equal)"; }
+same() { local n; n=$(diffpx "$1" "$2" "$3"); [ "$n" = 0 ] || e2e_fail "$4 ($n pixels differ between $1 and $2)"; }
+differ() { local n; n=$(diffpx "$1" "$2" "$3"); [ "$n" != 0 ] || e2e_fail "$4 ($1 and $2 are equal)"; }
 
-kill -0 "$pid" || fail "program ended"
+kill -0 "$pid" || e2e_fail "program ended"
 xdotool windowfocus --sync "$wid"
 xdotool key ctrl+n
 dlg=""
@@ -107,14 +89,14 @@ for _ in $(seq 1 50); do
     [ -n "$dlg" ] && break
     sleep 0.1
 done
-[ -n "$dlg" ] || fail "no page dialog"
+[ -n "$dlg" ] || e2e_fail "no page dialog"
 sleep 0.5
 xdotool mousemove --window "$dlg" 216 172 click 1  # "Ok"
 for _ in $(seq 1 50); do
     xdotool search --onlyvisible --name "^New\.\.\.$" >/dev/null 2>&1 || break
     sleep 0.1
 done
-xdotool search --onlyvisible --name "^New\.\.\.$" >/dev/null 2>&1 && fail "page dialog still open"
+xdotool search --onlyvisible --name "^New\.\.\.$" >/dev/null 2>&1 && e2e_fail "page dialog still open"
 sleep 2  # the page grows in
 shot 0-new
 place_layer_panel 0-new
@@ -145,7 +127,7 @@ shot 6-redone
 same 4-moved-up 6-redone "$PANEL" "Edit/Redo did not bring back the moved layer list"
 same 4-moved-up 6-redone "$CANVAS" "Edit/Redo did not bring back the canvas"
 
-kill -0 "$pid" || fail "program ended early"
+kill -0 "$pid" || e2e_fail "program ended early"
 kill "$pid"
 wait "$pid" 2>/dev/null
 echo "OK"

@@ -9,14 +9,12 @@
 set -u
 exe="$1"
 out="$2"
-rm -rf "$out"
-mkdir -p "$out/config"
-for tool in xdotool import convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
-export VELLUMCRAFT_CONFIG_DIR="$out/config"
+# shellcheck source=../support/e2e_app.sh
+. "$(dirname "$0")/../support/e2e_app.sh"
+need_tools xdotool import convert compare
+e2e_fresh_out
 export XDG_CONFIG_HOME="$out/xdg"  # Qt's colour dialog keeps its own settings there
-cat >"$out/config/Vellumcraft.conf" <<'EOF'
+e2e_settings <<'EOF'
 [SOFTWARE]
 Vellumcraft\dword\CtlTitle1=-1
 Vellumcraft\dword\CtlTitle2=-1
@@ -28,23 +26,7 @@ Vellumcraft\sz\ForeColor1="255,255,255,255"
 EOF
 
 pid=""
-fail() {
-    echo "FAIL: $*"
-    echo "---- program log ----"
-    cat "$out/program.log" 2>/dev/null
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
-
-"$exe" >"$out/program.log" 2>&1 &
-pid=$!
-wid=""
-for _ in $(seq 1 100); do
-    wid=$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no main window"
+e2e_start_app "$out/program.log"
 sleep 1
 xdotool windowmove --sync "$wid" 0 0
 sleep 0.5
@@ -69,10 +51,10 @@ click() { xdotool mousemove --window "$wid" $1 $2 click 1; sleep 0.6; }
 thumb() {
     local tracks y x
     tracks=$(e2e_slider_tracks "$out/$1.png" $((WX + COLUMN_X + 80)) "$WY" 140 "$HEIGHT" B8B8B8 80)
-    [ "$(echo "$tracks" | wc -l)" = 6 ] || fail "expected the six sliders of the open panels in $1, found: $tracks"
+    [ "$(echo "$tracks" | wc -l)" = 6 ] || e2e_fail "expected the six sliders of the open panels in $1, found: $tracks"
     y=$(echo "$tracks" | sed -n "$2p" | cut -d' ' -f1)
     read -r x y <<<"$(e2e_thumb "$out/$1.png" $((WX + COLUMN_X + 80)) $((WX + COLUMN_X + 220)) "$y")"
-    [ -n "$x" ] || fail "no thumb under slider $2 in $1"
+    [ -n "$x" ] || e2e_fail "no thumb under slider $2 in $1"
     TX=$((x - WX)); TY=$((y - WY + 4))
 }
 # Place of row <n> (from the top) of the layer list in a screenshot, RX RY in the window: under
@@ -80,10 +62,10 @@ thumb() {
 layer_row() {
     local line
     line=$(e2e_hruns "$out/$1.png" $((WX + COLUMN_X)) "$WY" 265 "$HEIGHT" D9D9D9 200 | tail -1 | cut -d' ' -f1)
-    [ -n "$line" ] || fail "no panel title in $1"
+    [ -n "$line" ] || e2e_fail "no panel title in $1"
     RX=$((COLUMN_X + 60)); RY=$((line - WY + 2 + 25 + ($2 - 1) * LAYER_ROW_H + LAYER_ROW_H / 2))
 }
-shot() { import -window root "$out/$1.png" || fail "screenshot $1"; }
+shot() { import -window root "$out/$1.png" || e2e_fail "screenshot $1"; }
 # "r g b" of a pixel of a screenshot.
 px() { convert "$out/$1.png" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
 # The page on the canvas (128 x 128 around the centre) of a screenshot.
@@ -123,54 +105,54 @@ xdotool key Return
 sleep 1.5
 shot new
 read -r r g b <<<"$(px new $CX $CY)"
-[ "$r" -gt 200 ] && [ "$g" -gt 200 ] || fail "new page is not light at the centre ($r $g $b)"
+[ "$r" -gt 200 ] && [ "$g" -gt 200 ] || e2e_fail "new page is not light at the centre ($r $g $b)"
 
 # 1. IOS Style: the layer becomes a rounded square in the first drawing colour.
 style 4
 shot ios
 read -r r g b <<<"$(px ios $CX $CY)"
-[ "$r" -gt 150 ] && [ "$g" -lt 100 ] && [ "$b" -lt 100 ] || fail "IOS Style: centre is not red ($r $g $b)"
+[ "$r" -gt 150 ] && [ "$g" -lt 100 ] && [ "$b" -lt 100 ] || e2e_fail "IOS Style: centre is not red ($r $g $b)"
 read -r r g b <<<"$(px ios $((CX - 60)) $((CY - 60)))"
-[ "$r" -gt 200 ] && [ "$g" -gt 200 ] || fail "IOS Style: the page corner is not left free ($r $g $b)"
+[ "$r" -gt 200 ] && [ "$g" -gt 200 ] || e2e_fail "IOS Style: the page corner is not left free ($r $g $b)"
 
 # 2. Hot State on the whole document, after selecting the shape's layer.
 layer_row ios 3
 click $RX $RY
 style 2
 shot hot
-[ "$(diffcount ios hot)" -gt 1000 ] || fail "Hot State changed nothing"
+[ "$(diffcount ios hot)" -gt 1000 ] || e2e_fail "Hot State changed nothing"
 
 # 3. Irradiation: light over the shape.
 style 11
 shot irradiation
-[ "$(diffcount hot irradiation)" -gt 100 ] || fail "Irradiation changed nothing"
+[ "$(diffcount hot irradiation)" -gt 100 ] || e2e_fail "Irradiation changed nothing"
 
 # Two drags of the HUE slider: a large one, then a step of about one value.
 thumb irradiation 2
 drag $TX $TY 8 5
 shot hue1
 d1=$(centre_delta irradiation hue1)
-[ "$d1" -gt 100 ] || fail "first HUE drag made no large change ($d1)"
+[ "$d1" -gt 100 ] || e2e_fail "first HUE drag made no large change ($d1)"
 thumb hue1 2
 drag $TX $TY 2 1
 shot hue2
 d2=$(centre_delta hue1 hue2)
-[ "$d2" -gt 0 ] || fail "second HUE drag changed nothing"
-[ "$d2" -lt 60 ] || fail "a small HUE step made a large change ($d2): the drags compound"
+[ "$d2" -gt 0 ] || e2e_fail "second HUE drag changed nothing"
+[ "$d2" -lt 60 ] || e2e_fail "a small HUE step made a large change ($d2): the drags compound"
 
 # One undo: back to the state after the first drag.
 xdotool key ctrl+z
 sleep 0.7
 shot undo
-[ "$(diffcount hue2 undo)" -gt 0 ] || fail "undo changed nothing on the canvas"
-[ "$(diffcount hue1 undo)" -eq 0 ] || fail "undo did not bring back the canvas after the first drag"
+[ "$(diffcount hue2 undo)" -gt 0 ] || e2e_fail "undo changed nothing on the canvas"
+[ "$(diffcount hue1 undo)" -eq 0 ] || e2e_fail "undo did not bring back the canvas after the first drag"
 
 # Resize slider: 30 pixels smaller, from the top-left corner.
 thumb undo 6
 drag $TX $TY 6 -5
 shot resize
 read -r r g b <<<"$(px resize $((CX + 50)) $((CY + 50)))"
-[ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] || fail "resize: the bottom-right of the page is still covered ($r $g $b)"
+[ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] || e2e_fail "resize: the bottom-right of the page is still covered ($r $g $b)"
 
 # Page colour through the colour dialog: green behind the shape.
 click $PAGE_SWATCH
@@ -182,7 +164,7 @@ xdotool key Return
 sleep 1
 shot pagecolor
 read -r r g b <<<"$(px pagecolor $((CX + 50)) $((CY + 50)))"
-[ "$g" -gt 150 ] && [ "$r" -lt 100 ] || fail "page colour: not green ($r $g $b)"
+[ "$g" -gt 150 ] && [ "$r" -lt 100 ] || e2e_fail "page colour: not green ($r $g $b)"
 
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null

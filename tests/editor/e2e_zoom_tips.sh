@@ -8,12 +8,10 @@
 set -u
 exe="$1"
 out="$2"
-for tool in xdotool import convert compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
-done
-rm -rf "$out"
-mkdir -p "$out/config" "$out/runtime" "$out/bin"
-export VELLUMCRAFT_CONFIG_DIR="$out/config"
+# shellcheck source=../support/e2e_app.sh
+. "$(dirname "$0")/../support/e2e_app.sh"
+need_tools xdotool import convert compare
+e2e_fresh_out runtime bin
 # A runtime folder of its own: no hand-off to a copy of the program another test runs.
 chmod 700 "$out/runtime"
 export XDG_RUNTIME_DIR="$out/runtime"
@@ -22,27 +20,12 @@ opened="$out/opened.txt"
 printf '#!/bin/sh\necho "$1" >>"%s"\n' "$opened" >"$out/bin/xdg-open"
 chmod +x "$out/bin/xdg-open"
 export PATH="$out/bin:$PATH"
-conf="$out/config/Vellumcraft.conf"
 pid=""
 run=""
-fail() {
-    echo "FAIL: $*"
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    for log in "$out"/*.log; do [ -f "$log" ] && { echo "---- $log"; cat "$log"; }; done
-    exit 1
-}
 
 start() {  # $1 run name
     run="$1"
-    "$exe" >"$out/$run.log" 2>&1 &
-    pid=$!
-    wid=""
-    for _ in $(seq 1 100); do
-        wid=$(xdotool search --onlyvisible --name "Marwenly Vellumcraft" 2>/dev/null | head -1)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || fail "no main window"
+    e2e_start_app "$out/$run.log"
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     WX=$X
@@ -50,7 +33,7 @@ start() {  # $1 run name
     xdotool windowfocus --sync "$wid"
 }
 
-shot() { import -window root "$out/$run-$1.png" || fail "screenshot $1"; }
+shot() { import -window root "$out/$run-$1.png" || e2e_fail "screenshot $1"; }
 
 # Clicks a point of the main window (client coordinates).
 click() { xdotool mousemove $((WX + $1)) $((WY + $2)) click 1; sleep "${3:-0.6}"; }
@@ -73,13 +56,8 @@ page_width() {
 
 new_page() {  # Ctrl+N (or $1 = toolbar: button 1), 64 x 48 into the page dialog, OK
     if [ "${1:-}" = toolbar ]; then click 40 39 0.3; else xdotool key --window "$wid" ctrl+n; fi
-    local dlg=""
-    for _ in $(seq 1 30); do
-        dlg=$(xdotool search --onlyvisible --name "^New...$" 2>/dev/null | head -1)
-        [ -n "$dlg" ] && break
-        sleep 0.1
-    done
-    [ -n "$dlg" ] || fail "no page dialog"
+    local dlg
+    dlg=$(e2e_wait_window "^New...$" 30) || e2e_fail "no page dialog"
     eval "$(xdotool getwindowgeometry --shell "$dlg")"
     xdotool mousemove $((X + 190)) $((Y + 76)) click --repeat 2 1
     sleep 0.2
@@ -97,20 +75,16 @@ new_page() {  # Ctrl+N (or $1 = toolbar: button 1), 64 x 48 into the page dialog
 }
 
 quit() {  # Ctrl+Q; a modified page is discarded with "No" in the save question
-    xdotool windowfocus --sync "$wid"
-    xdotool key --window "$wid" ctrl+q
+    e2e_quit_key
     sleep 0.8
     if kill -0 "$pid" 2>/dev/null; then
         local q
         q=$(xdotool search --onlyvisible --name "^Vellumcraft$" 2>/dev/null | head -1)
-        [ -n "$q" ] || fail "no save question"
+        [ -n "$q" ] || e2e_fail "no save question"
         eval "$(xdotool getwindowgeometry --shell "$q")"
         xdotool mousemove $((X + 248)) $((Y + 108)) click 1
     fi
-    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && fail "window did not close"
-    wait "$pid" || fail "program ended with an error"
-    pid=""
+    e2e_wait_exit
 }
 
 # Waits for a window titled $1 to show (or, with $2 = gone, to go); fails after 3 s.
@@ -123,7 +97,7 @@ await_window() {
         fi
         sleep 0.1
     done
-    fail "window '$1' ${2:-not shown}"
+    e2e_fail "window '$1' ${2:-not shown}"
 }
 
 # The cell of the main toolbar's button whose middle is at client x $1, in screen pixels.
@@ -149,33 +123,33 @@ start off
 new_page toolbar
 shot new
 w1=$(page_width "$out/off-new.png")
-[ "$w1" -ge 62 ] && [ "$w1" -le 66 ] || fail "page at 100 % is $w1 pixels wide, not 64"
+[ "$w1" -ge 62 ] && [ "$w1" -le 66 ] || e2e_fail "page at 100 % is $w1 pixels wide, not 64"
 zoom_in
 shot zoomin
 w3=$(page_width "$out/off-zoomin.png")
-[ "$w3" -ge 188 ] && [ "$w3" -le 196 ] || fail "page at 300 % is $w3 pixels wide, not 192"
+[ "$w3" -ge 188 ] && [ "$w3" -le 196 ] || e2e_fail "page at 300 % is $w3 pixels wide, not 192"
 zoom_out
 zoom_out
 shot zoomout
 w08=$(page_width "$out/off-zoomout.png")
-[ "$w08" -ge 49 ] && [ "$w08" -le 53 ] || fail "page at 80 % is $w08 pixels wide, not 51"
+[ "$w08" -ge 49 ] && [ "$w08" -le 53 ] || e2e_fail "page at 80 % is $w08 pixels wide, not 51"
 # Original Size pressed shows 100 %; released returns to 80 %.
 original_size
 shot original
 w=$(page_width "$out/off-original.png")
-[ "$w" -ge 62 ] && [ "$w" -le 66 ] || fail "Original Size shows the page $w pixels wide, not 64"
+[ "$w" -ge 62 ] && [ "$w" -le 66 ] || e2e_fail "Original Size shows the page $w pixels wide, not 64"
 original_size
 shot restored
 w=$(page_width "$out/off-restored.png")
-[ "$w" -ge 49 ] && [ "$w" -le 53 ] || fail "released Original Size shows the page $w pixels wide, not 51"
+[ "$w" -ge 49 ] && [ "$w" -le 53 ] || e2e_fail "released Original Size shows the page $w pixels wide, not 51"
 # Undo takes back the page's blank layer (Redo lights up), Redo brings it back.
 shot beforeundo
 click 255 39 0.8
 shot undone
-region_differs "$out/off-beforeundo.png" "$out/off-undone.png" "$(button_region 298)" || fail "Undo left Redo as it was"
+region_differs "$out/off-beforeundo.png" "$out/off-undone.png" "$(button_region 298)" || e2e_fail "Undo left Redo as it was"
 click 298 39 0.8
 shot redone
-region_differs "$out/off-undone.png" "$out/off-redone.png" "$(button_region 298)" || fail "Redo left itself enabled"
+region_differs "$out/off-undone.png" "$out/off-redone.png" "$(button_region 298)" || e2e_fail "Redo left itself enabled"
 # Open (after the save question: No) and Import show the file dialog; Escape cancels it.
 for b in 107 150; do
     click "$b" 39 0.3
@@ -192,9 +166,9 @@ done
 click 640 39 1
 help_menu
 click 200 120 1
-[ "$(wc -l <"$opened" 2>/dev/null)" = 2 ] || fail "addresses opened: $(cat "$opened" 2>/dev/null)"
-[ "$(sort -u "$opened" | wc -l)" = 1 ] || fail "different addresses: $(cat "$opened")"
-grep -Eq '^https?://' "$opened" || fail "not a web address: $(cat "$opened")"
+[ "$(wc -l <"$opened" 2>/dev/null)" = 2 ] || e2e_fail "addresses opened: $(cat "$opened" 2>/dev/null)"
+[ "$(sort -u "$opened" | wc -l)" = 1 ] || e2e_fail "different addresses: $(cat "$opened")"
+grep -Eq '^https?://' "$opened" || e2e_fail "not a web address: $(cat "$opened")"
 # Help/About shows the card; a click on it hides it again.
 help_menu
 click 163 144 0.3
@@ -208,25 +182,25 @@ help_menu
 shot helpmenu
 tips_item
 quit
-[ "$(tipsetting)" = "1" ] || fail "TipsControl $(tipsetting) after switching tips on"
+[ "$(tipsetting)" = "1" ] || e2e_fail "TipsControl $(tipsetting) after switching tips on"
 
 # ---- 2: restart: tips on, New shows tip 1; switch them off again ----
 start on
 new_page
 shot new
-differs "$out/off-new.png" "$out/on-new.png" || fail "no tip balloon after New with tips on"
+differs "$out/off-new.png" "$out/on-new.png" || e2e_fail "no tip balloon after New with tips on"
 sleep 5  # the tips hide after 300 ticks
 shot later
-differs "$out/off-new.png" "$out/on-later.png" && fail "tip balloon still up after 5 s"
+differs "$out/off-new.png" "$out/on-later.png" && e2e_fail "tip balloon still up after 5 s"
 help_menu
 tips_item
 quit
-[ "$(tipsetting)" = "0" ] || fail "TipsControl $(tipsetting) after switching tips off"
+[ "$(tipsetting)" = "0" ] || e2e_fail "TipsControl $(tipsetting) after switching tips off"
 
 # ---- 3: restart: tips off, no balloon ----
 start off2
 new_page
 shot new
-differs "$out/off-new.png" "$out/off2-new.png" && fail "tip balloon shown with tips off"
+differs "$out/off-new.png" "$out/off2-new.png" && e2e_fail "tip balloon shown with tips off"
 quit
 echo "OK"

@@ -1,0 +1,40 @@
+// The real main window for the benchmarks that drive the canvas (offscreen).
+#pragma once
+
+#include "editor/mForm.h"
+
+#include <QApplication>
+#include <QPointF>
+#include <cmath>
+#include <memory>
+
+namespace benchwindow {
+
+// A shown 1200 x 900 window that answers every question with the first button.
+inline std::unique_ptr<mForm> Open()
+{
+    auto f = std::make_unique<mForm>();
+    f->PromptHook = [] { return 1; };
+    f->resize(1200, 900);
+    f->show();
+    QApplication::processEvents();
+    return f;
+}
+
+// After the document is in place: 100 %, laid out and composed, opaque red to draw with.
+inline void ShowDocument(mForm& f)
+{
+    f.ZoomFactor = 1.0;
+    f.Form_Resize();
+    f.RenderDocument(5, true);
+    f.ColorSlots[0] = 0xFFFF0000u;
+}
+
+// Canvas point <i> of a circle inside a 512 x 512 page.
+inline QPointF CirclePoint(const mForm& f, int i)
+{
+    const canvas::PageView v = f.SceneView();
+    return {v.x0 + 256 + 100 * std::cos(i * 0.05), v.y0 + 256 + 100 * std::sin(i * 0.05)};
+}
+
+}  // namespace benchwindow
