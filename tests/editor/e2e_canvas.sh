@@ -61,23 +61,30 @@ expect_not_px() {
     c=$(px "$1" "$2" "$3")
     [ "$c" != "$4" ] || e2e_fail "$5: pixel ($2, $3) of $1 is $c"
 }
+# Moves the pointer and waits for it, unless it is already there: xdotool would wait seconds for
+# a move that never happens.
+move_to() {
+    local at
+    at=$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+    [ "$at" = "$1 $2" ] || xdotool mousemove --sync "$1" "$2"
+}
 drag() {  # x1 y1 x2 y2
-    xdotool mousemove --sync "$1" "$2"
+    move_to "$1" "$2"
     sleep 0.1
     xdotool mousedown 1
     sleep 0.1
     local steps=6 i
     for i in $(seq 1 $steps); do
-        xdotool mousemove --sync $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
+        move_to $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
         sleep 0.03
     done
     xdotool mouseup 1
     sleep 0.2
     # Off the canvas, so the outline under the pointer is not in the screenshots.
-    xdotool mousemove --sync 700 500
+    move_to 700 500
     sleep 0.3
 }
-click() { xdotool mousemove --sync "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.4; }
+click() { move_to "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.4; }
 
 # First run writes the settings; the colour slots are then set to opaque red and blue.
 start
