@@ -10,22 +10,6 @@ void IconDocument::ResetLayerAdjust(int index)
     l.Saturation = 40;
 }
 
-UndoSnapshot IconDocument::Snapshot() const
-{
-    UndoSnapshot s;
-    s.LayerCount = LayerCount();
-    s.SelectedLayer = SelectedLayer;
-    s.Layers = Layers;
-    return s;
-}
-
-void IconDocument::Restore(const UndoSnapshot& s)
-{
-    Layers = s.Layers;
-    Layers.resize(size_t(s.LayerCount < 0 ? 0 : s.LayerCount));
-    SelectedLayer = s.SelectedLayer < LayerCount() ? s.SelectedLayer : int16_t(-1);
-}
-
 void IconDocument::Clear()
 {
     Layers.clear();

@@ -61,9 +61,6 @@ public:
     // saturation 40).
     void ResetLayerAdjust(int index);
 
-    // The whole layer list as an undo step (images shared, not copied).
-    UndoSnapshot Snapshot() const;
-    void Restore(const UndoSnapshot& s);
 
     // Empties the document (New/Open start from here).
     void Clear();

@@ -1,6 +1,7 @@
 // Document model and composition on small fixtures.
 #include "editor/IconLayer.h"
 #include "editor/Render.h"
+#include "editor/UndoHistory.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 #include "TestSupport.h"
@@ -206,7 +207,7 @@ TEST(DocumentModel, SnapshotsShareImagesAndRestore)
     d.Layers.push_back(SolidLayer(0, 0, 8, 8, 0xFF112233));
     d.Layers.push_back(SolidLayer(1, 1, 4, 4, 0xFF445566));
     d.SelectedLayer = 1;
-    UndoSnapshot s = d.Snapshot();
+    UndoSnapshot s = undo::Capture(d, false);
     EXPECT_EQ(s.LayerCount, 2);
     EXPECT_EQ(s.SelectedLayer, 1);
     EXPECT_EQ(s.Layers[0].Image.constBits(), d.Layers[0].Image.constBits());
@@ -217,7 +218,7 @@ TEST(DocumentModel, SnapshotsShareImagesAndRestore)
     EXPECT_EQ(s.Layers[1].Image.pixel(0, 0), 0xFF445566u);
     d.Layers.pop_back();
     d.SelectedLayer = -1;
-    d.Restore(s);
+    undo::Apply(d, s, false);
     EXPECT_EQ(d.LayerCount(), 2);
     EXPECT_EQ(d.SelectedLayer, 1);
     EXPECT_EQ(d.Layers[1].Image.pixel(0, 0), 0xFF445566u);

@@ -77,7 +77,7 @@ struct Window {
         if (!a) a = f->FindAction(f->m_origamistyle, QString::fromLatin1(caption));
         return a;
     }
-    void Undo(int steps) { f->Doc.Restore(f->History.Slot(f->History.UndoPos() - steps)); }
+    void Undo(int steps) { undo::Apply(f->Doc, f->History.Slot(f->History.UndoPos() - steps), false); }
 };
 
 void ExpectSameLayers(const std::vector<IconLayer>& a, const std::vector<IconLayer>& b, const char* what)
@@ -436,7 +436,7 @@ TEST(Adjust, SliderDragsRecomputeFromTheirStart)
     EXPECT_EQ(f.Doc.Layers[1].Contrast, 50);
     EXPECT_TRUE(f.AdjustBase.isNull());
     // Undo of the first drag brings back the original pixels.
-    f.Doc.Restore(f.History.Slot(0));
+    undo::Apply(f.Doc, f.History.Slot(0), false);
     EXPECT_TRUE(f.Doc.Layers[1].Image == original);
 }
 
