@@ -296,12 +296,12 @@ TEST(MainWindowUndo, ToolbarInsertUndoRedoAndControls)
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
     EXPECT_FALSE(f->m_Redo->isEnabled());
     EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));  // after a Redo: selected > 0
-    // "Set Order" after an Undo needs the selection above index 1.
+    // "Set Order" after an Undo as after the commands: two layers, the selected one visible.
     Toolbar(*f, 1);  // layer 2
     f->Doc.SelectedLayer = 1;
     f->UndoStep();   // back to two layers, layer 1 selected
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(5));
+    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));
     f->RedoStep();
     EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));
 
@@ -339,12 +339,14 @@ TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
     Toolbar(*f, 3);
     f->UndoStep();
     EXPECT_EQ(f->Doc.Layers[0].Visible, -1);
-    // Restoring a state whose selected layer is hidden leaves "Hide Layer" off.
+    // Restoring a state whose selected layer is hidden: "Hide Layer" on and not pressed, so
+    // the layer can be shown again, as when it was hidden by the button.
     Toolbar(*f, 3);
     f->FlipRotateLayer(layerops::FlipVertical, false);
     f->UndoStep();
     EXPECT_EQ(f->Doc.Layers[0].Visible, 0);
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(3));
+    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(3));
+    EXPECT_FALSE(f->ToolBarvs4->GetButtonPressState(3));
     f->close();
 }
 
@@ -428,7 +430,8 @@ TEST(MainWindowUndo, EditMenuOpensWithLiveStates)
     EXPECT_EQ(orders(), (std::vector<bool>{false, true, false, true}));  // layer 0: forward, to front
     f->Doc.SelectedLayer = 1;
     EXPECT_EQ(orders(), (std::vector<bool>{true, false, true, false}));  // top: back one, to back
-    f->Doc.SelectedLayer = 0;
+    f->LayerPanel->setSelectedIndex(0);
+    f->LayerPanel_MouseDown();
     // The menu items run their commands.
     f->m_ToFront->trigger();
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
