@@ -239,13 +239,14 @@ TEST(StyleMenu, EnabledStatesFollowTheSelection)
     EXPECT_EQ(states(), whole);
 }
 
-// Styles whose filter finds no highlight add nothing and record nothing.
+// Styles whose filter finds no highlight add no overlay; Crystal and Origami record nothing,
+// Vista still changes the source layer in one step and shows its tip.
 TEST(StyleMenu, NoResultAddsNoLayerAndNoStep)
 {
     Window w;
     w.TwoShapes();
-    w.f->Doc.Layers[1].Image.fill(qRgba(50, 60, 70, 100));  // nothing with alpha >= 150
-    for (const char* c : {"Crystal Style", "Vista Style", "Vertical", "Horizontal"}) {
+    w.f->Doc.Layers[1].Image.fill(qRgba(50, 60, 140, 100));  // nothing with alpha >= 150
+    for (const char* c : {"Crystal Style", "Vertical", "Horizontal"}) {
         const QImage before = w.f->Doc.Layers[1].Image;
         w.Item(c)->trigger();
         EXPECT_EQ(w.f->History.UndoPos(), 0) << c;
@@ -253,6 +254,65 @@ TEST(StyleMenu, NoResultAddsNoLayerAndNoStep)
         EXPECT_EQ(w.f->Doc.SelectedLayer, 1) << c;
         EXPECT_TRUE(w.f->Doc.Layers[1].Image == before) << c;
     }
+    const std::vector<IconLayer> before = w.f->Doc.Layers;
+    QImage expect = before[1].Image;
+    int32_t ix = 0, iy = 0, d = 0;
+    ClsFilters().i3Dstyle(nullptr, expect, ix, iy, d, 5);
+    ClsFilters().SaturationColor(expect, 25);
+    ASSERT_FALSE(expect == before[1].Image);
+    w.f->CtlScroll21->setValue(77);
+    w.Item("Vista Style")->trigger();
+    EXPECT_EQ(w.f->History.UndoPos(), 1);
+    EXPECT_EQ(w.f->Doc.LayerCount(), 2);
+    EXPECT_EQ(w.f->Doc.SelectedLayer, 1);
+    EXPECT_EQ(w.f->CtlScroll21->Value(), 77);  // the source's own opacity stays shown
+    EXPECT_TRUE(w.f->Doc.Layers[1].Image == expect);
+    w.Undo(1);
+    ExpectSameLayers(w.f->Doc.Layers, before, "Vista without a highlight");
+    // Its tip, as the command reports it to the window.
+    IconDocument doc;
+    doc.PageWidth = doc.PageHeight = 64;
+    doc.Layers = before;
+    doc.SelectedLayer = 1;
+    CountingHost host(doc);
+    ClsFilters filters;
+    const stylecmd::Outcome o = stylecmd::Apply(stylecmd::Style::Vista, doc, filters, 0, 0, host.host);
+    EXPECT_TRUE(o.done);
+    EXPECT_EQ(o.tip, 11);
+    EXPECT_EQ(host.steps, 1);
+}
+
+// The reflection is the source upside down: its first row is the source's last one, nearly
+// opaque, and its last row the source's first one, transparent.
+TEST(StyleMenu, ReflectionMirrorsTheSource)
+{
+    Window w;
+    w.TwoShapes();
+    IconLayer& src = w.f->Doc.Layers[1];
+    const int W = 12, H = 10;
+    src.Image = QImage(W, H, QImage::Format_ARGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) src.Image.setPixel(x, y, qRgba(20 * y + 5, 10 * x + 3, 200 - 15 * y, 255));
+    src.BaseWidth = W;
+    src.BaseHeight = H;
+    src.Width = float(W);
+    src.Height = float(H);
+    const QImage source = src.Image;
+    const float top = src.Top;
+    w.Item("Reflection")->trigger();
+    ASSERT_EQ(w.f->Doc.LayerCount(), 3);
+    const IconLayer& n = w.f->Doc.Layers[2];
+    ASSERT_EQ(n.Image.size(), QSize(W, H));
+    for (int x = 0; x < W; ++x) {
+        const QRgb first = n.Image.pixel(x, 0), last = source.pixel(x, H - 1);
+        EXPECT_EQ(qRed(first), qRed(last)) << x;
+        EXPECT_EQ(qGreen(first), qGreen(last)) << x;
+        EXPECT_EQ(qBlue(first), qBlue(last)) << x;
+        EXPECT_NEAR(qAlpha(first), 255 * (H - 1) / H, 1) << x;
+        EXPECT_EQ(qAlpha(n.Image.pixel(x, H - 1)), 0) << x;
+    }
+    // The source's last row is opaque: the reflection starts one row below it.
+    EXPECT_EQ(n.Top, top + float(H) + 1.0f);
 }
 
 TEST(StyleMenu, DropShadowGeometryAndClipFlag)
