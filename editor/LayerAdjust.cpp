@@ -49,6 +49,14 @@ Change ChangeBetween(const Sliders& start, const Sliders& now)
     return c;
 }
 
+void ApplyChange(QImage& image, ClsFilters& filters, const Change& change)
+{
+    if (change.hue != 0) filters.HUEColor(image, change.hue);
+    if (change.saturation != 0) filters.SaturationColor(image, change.saturation);
+    if (change.contrast != 1.0 || change.brightness != 0.0)
+        filters.BrightnessColor(image, change.contrast, change.brightness);
+}
+
 void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
                const EraseArgs& erase)
 {
@@ -56,9 +64,9 @@ void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int 
     ModGdiPlus::CopyToARGB(source, layer.BaseWidth, layer.BaseHeight, w);
     if (w.isNull()) return;
     switch (kind) {
-    case Hue: filters.HUEColor(w, change.hue); break;
-    case BrightnessContrast: filters.BrightnessColor(w, change.contrast, change.brightness); break;
-    case Saturation: filters.SaturationColor(w, change.saturation); break;
+    case Hue:
+    case BrightnessContrast:
+    case Saturation: ApplyChange(w, filters, change); break;
     case ErasePixel: filters.EraseColor(w, num::CLng(erase.x), num::CLng(erase.y), 0); break;
     case Smooth: filters.Smooth(w, 80); break;
     case Sharpen: filters.Sharpen(w, 80); break;
@@ -69,6 +77,36 @@ void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int 
     default: break;
     }
     layer.Image = w;
+}
+
+void AdjustRun::Begin(const IconLayer& layer, int index, const Sliders& now, uint64_t historySerial)
+{
+    if (m_open && !m_base.isNull() && index == m_index && layer.Image.cacheKey() == m_result &&
+        historySerial == m_serial && m_base.size() == QSize(layer.BaseWidth, layer.BaseHeight)) {
+        m_open = false;
+        return;
+    }
+    End();
+    ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, m_base);
+    m_start = now;
+    m_index = index;
+}
+
+void AdjustRun::EndDrag(const IconLayer& layer, uint64_t historySerial)
+{
+    if (m_base.isNull()) return;
+    m_result = layer.Image.cacheKey();
+    m_serial = historySerial;
+    m_open = true;
+}
+
+void AdjustRun::End()
+{
+    m_base = QImage();
+    m_start = Sliders();
+    m_index = -1;
+    m_result = 0;
+    m_open = false;
 }
 
 void ResizeDrawnSize(IconLayer& layer, const ResizeStart& start, int offset)

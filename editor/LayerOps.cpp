@@ -222,4 +222,21 @@ EditMenuState EditMenu(const IconDocument& doc, bool clipboardHasImage)
     return s;
 }
 
+LayerCommandState LayerCommands(const IconDocument& doc, bool clipboardHasImage)
+{
+    LayerCommandState s;
+    s.menu = EditMenu(doc, clipboardHasImage);
+    s.merge = s.menu.merge;
+    if (const IconLayer* l = doc.Selected()) {
+        const int n = doc.LayerCount(), i = doc.SelectedLayer;
+        s.remove = n > 1;
+        s.hide = true;
+        s.shown = l->Visible != 0;
+        s.order = n > 1 && l->Visible != 0;
+        s.orderBack = n > 1 && i > 0;
+        s.orderFront = n > 1 && i < n - 1;
+    }
+    return s;
+}
+
 }  // namespace layerops

@@ -62,4 +62,20 @@ struct EditMenuState {
 };
 EditMenuState EditMenu(const IconDocument& doc, bool clipboardHasImage);
 
+// Every layer command's state at once: the Edit menu's items, the layer toolbar's buttons and
+// the layer order pop-up. The window shows it after every command, Undo and Redo included,
+// so a state looks the same whichever way it was reached.
+struct LayerCommandState {
+    EditMenuState menu;
+    bool remove = false;      // toolbar "Remove Layer": a layer selected and not the only one
+    bool hide = false;        // toolbar "Hide Layer": a layer selected
+    bool shown = false;       // "Hide Layer" drawn pressed: the selected layer is visible
+    bool order = false;       // toolbar "Set Order": more than one layer, the selected one visible
+    bool merge = false;       // toolbar "Merge Down": as the menu's (both layers visible)
+    bool orderBack = false;   // pop-up "Back One", "To Back"
+    bool orderFront = false;  // pop-up "Foward One", "To Front"
+    bool operator==(const LayerCommandState&) const = default;
+};
+LayerCommandState LayerCommands(const IconDocument& doc, bool clipboardHasImage);
+
 }  // namespace layerops

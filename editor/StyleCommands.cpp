@@ -129,11 +129,19 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         QImage img;
         float x = 0, y = 0;
         int32_t w = 0, h = 0;
-        // A shape without a highlight gives no overlay: nothing is inserted or recorded.
-        if (!f.CrystalStyle(S.Image, img, x, y, w, h)) return o;
-        o = AddOverlay(doc, f, host, img, x, y, w, h, true);
-        if (!o.done) return o;
-        o.tip = 9;
+        // A shape without a highlight gives no overlay: Crystal then changes nothing, Vista
+        // still records its step and changes the source.
+        const bool highlight = f.CrystalStyle(S.Image, img, x, y, w, h);
+        if (!highlight && style == Style::Crystal) return o;
+        if (highlight) {
+            o = AddOverlay(doc, f, host, img, x, y, w, h, true);
+            if (!o.done) return o;
+            o.tip = 9;
+        } else {
+            host.recordStep();
+            o.done = true;
+            o.thumbnailOnly = true;
+        }
         if (style == Style::Vista) {
             IconLayer& src = doc.Layers[size_t(s)];
             int32_t ix = 0, iy = 0, d = 0;

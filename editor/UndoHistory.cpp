@@ -91,6 +91,7 @@ void UndoHistory::Record(const IconDocument& doc)
     ClearRedo();
     Put(m_pos, undo::Capture(doc, true));
     ++m_pos;
+    ++m_serial;
     Trim(doc);
 }
 
@@ -109,6 +110,7 @@ bool UndoHistory::Undo(IconDocument& doc)
     Put(m_pos, undo::Capture(doc, false));
     --m_pos;
     ++m_redo;
+    ++m_serial;
     undo::Apply(doc, m_slots[size_t(m_pos)], false);
     return true;
 }
@@ -118,6 +120,7 @@ bool UndoHistory::Redo(IconDocument& doc)
     if (m_redo <= 0 || size_t(m_pos + 1) >= m_slots.size()) return false;
     --m_redo;
     ++m_pos;
+    ++m_serial;
     undo::Apply(doc, m_slots[size_t(m_pos)], true);
     return true;
 }
@@ -129,6 +132,7 @@ void UndoHistory::Clear()
     m_bytes = 0;
     m_pos = 0;
     m_redo = 0;
+    ++m_serial;
 }
 
 int64_t UndoHistory::HeldBytes(const IconDocument& doc) const

@@ -48,6 +48,9 @@ public:
     int UndoCount() const { return m_pos + m_redo; }
     bool CanUndo() const { return m_pos > 0; }
     bool CanRedo() const { return m_redo > 0; }
+    // Counts the records, undos, redos and clears so far: equal serials mean the history
+    // took no step in between.
+    uint64_t Serial() const { return m_serial; }
     // Slot i: 0 .. UndoPos-1 the undo states (oldest first); while redo steps exist, slot
     // UndoPos is the current state and the slots above it the redo states.
     int SlotCount() const { return int(m_slots.size()); }
@@ -70,6 +73,7 @@ private:
     std::deque<UndoSnapshot> m_slots;
     int m_pos = 0;
     int m_redo = 0;
+    uint64_t m_serial = 0;
     int m_maxSteps = DefaultMaxSteps;
     int64_t m_budget = DefaultBudget;
     struct Held {

@@ -4,6 +4,7 @@
 #include "editor/CanvasInput.h"
 #include "editor/ColorSlots.h"
 #include "editor/IconLayer.h"
+#include "editor/LayerAdjust.h"
 #include "editor/MainLayout.h"
 #include "editor/UndoHistory.h"
 #include "editor/ZoomState.h"
@@ -288,6 +289,9 @@ public:
     void m_Undo_Click();
     void m_Redo_Click();
     void menu_Edit_Click();  // the Edit menu opens: enabled states of its layer items and Paste
+    // The layer toolbar, the Edit menu's layer items and the order pop-up set from the document
+    // (layerops::LayerCommands); run after every command and selection change.
+    void ShowLayerCommands();
     void ToolBarvs4_MouseUp(int16_t Index);
     void menu_Orders_Click(int Index);  // the layer order pop-up: 0 back one .. 3 to front
     void menu_Merge_Click();
@@ -439,10 +443,10 @@ public:
     void m_Shadow_Click();
     // Adjustment sliders (mForm_adjust.cpp; WireAdjust connects them and the resize slider).
     void WireAdjust();
-    // A drag recomputes the layer from AdjustBase, the
-    // bitmap at the drag's start, applying the change from the positions at that start.
+    // A drag recomputes the layer from AdjustBase, the bitmap at the start of the drag's run,
+    // applying the change from the positions at that start.
     QImage AdjustBase;
-    int16_t AdjustStartHue = 0, AdjustStartSaturation = 40, AdjustStartBrightness = 50, AdjustStartContrast = 50;
+    layeradjust::AdjustRun AdjustRun;
     void HUEscroll_MouseDown();
     void HUEscroll_Change();
     void HUEscroll_MouseUp();

@@ -70,17 +70,21 @@ void mForm::WireAdjust()
 // ---- adjustment sliders ----
 // The four drags share one start and one end; only the value box and the kind differ.
 namespace {
+layeradjust::Sliders SliderPositions(const mForm& f)
+{
+    return {f.HUEscroll->Value(), f.SaturationScroll->Value(), f.BrightnessScroll->Value(),
+            f.ContrastScroll->Value()};
+}
+
 void AdjustDragStart(mForm& f)
 {
     const IconLayer* l = f.Doc.Selected();
     if (!l) return;
+    // Decided before this drag's own step changes the history's serial.
+    f.AdjustRun.Begin(*l, f.Doc.SelectedLayer, SliderPositions(f), f.History.Serial());
     f.ClearRedo();
     f.SaveUndo();
-    ModGdiPlus::CopyToARGB(l->Image, l->BaseWidth, l->BaseHeight, f.AdjustBase);
-    f.AdjustStartHue = f.HUEscroll->Value();
-    f.AdjustStartSaturation = f.SaturationScroll->Value();
-    f.AdjustStartBrightness = f.BrightnessScroll->Value();
-    f.AdjustStartContrast = f.ContrastScroll->Value();
+    f.AdjustBase = f.AdjustRun.Base();
 }
 
 void AdjustDragChange(mForm& f, int16_t kind)
@@ -99,6 +103,7 @@ void AdjustDragEnd(mForm& f, int32_t IconLayer::*field, CtlScroll2* slider)
     f.ShowTips(2, false);
     f.Scene->setFocus();
     f.AdjustBase = QImage();
+    if (const IconLayer* l = f.Doc.Selected()) f.AdjustRun.EndDrag(*l, f.History.Serial());
 }
 }  // namespace
 

@@ -228,26 +228,13 @@ void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)
         CtlScroll21->setValue(num::CInt(l.Opacity * 100.0));
         ScaleScroll->setValue(int16_t(l.ScaleOffset + 50));
         ScaleValue->setText(QString::number(l.ScaleOffset));
-        menu_Merge->setEnabled(hit > 0);
         ShowLayerAdjust(hit);
     } else if (anyVisible) {
         Doc.SelectedLayer = -1;
         DragState.Finish();
     }
     LayerPanel->setSelectedIndex(Doc.SelectedLayer);
-    UpdateLayerThumbnail();
-    const IconLayer* sel = Doc.Selected();
-    ToolBarvs4->SetButtonEnable(2, sel != nullptr);
-    ToolBarvs4->SetButtonEnable(3, sel != nullptr);
-    if (sel) {
-        ToolBarvs4->SetButtonEnable(5, Doc.LayerCount() > 1 && sel->Visible);
-        ToolBarvs4->SetButtonEnable(6, Doc.SelectedLayer > 0 && sel->Visible);
-        ToolBarvs4->SetButtonPressState(3, sel->Visible != 0);
-    } else {
-        ToolBarvs4->SetButtonEnable(5, false);
-        ToolBarvs4->SetButtonEnable(6, false);
-    }
-    ToolBarvs4->RefreshGO();
+    UpdateLayerThumbnail();  // the layer toolbar and the Edit menu follow the selection there
 }
 
 void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
@@ -575,10 +562,6 @@ void mForm::CutSelectionToLayer()
     n.Opacity = s.Opacity;
     n.HitRegion = s.HitRegion;  // the source's region: a press that hit the source hits the part
     RefreshLayerPanel();
-    if (!ToolBarvs4->GetButtonEnable(6)) {
-        ToolBarvs4->SetButtonEnable(6, true);
-        ToolBarvs4->RefreshGO();
-    }
     Filter().ClearCrop();
 }
 

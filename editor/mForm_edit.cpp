@@ -36,12 +36,6 @@ void ShowLayerControls(mForm& f)
         s->setEnabled(on);
 }
 
-bool SelectedVisible(const IconDocument& d)
-{
-    const IconLayer* l = d.Selected();
-    return l && l->Visible != 0;
-}
-
 }  // namespace
 
 void mForm::WireEdit()
@@ -121,18 +115,13 @@ void mForm::UndoStep()
     History.Undo(Doc);
     Doc.Modified = -1;
     ShowLayerControls(*this);
-    const int sel = Doc.SelectedLayer;
     ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
     ToolBarvs1->SetButtonEnable(6, History.CanUndo());
     ToolBarvs1->SetButtonEnable(7, true);
     m_Undo->setEnabled(History.CanUndo());
     m_Redo->setEnabled(true);
-    ToolBarvs4->SetButtonEnable(2, sel > -1);
-    ToolBarvs4->SetButtonEnable(3, SelectedVisible(Doc));
-    ToolBarvs4->SetButtonEnable(5, sel > 1);
-    ToolBarvs4->SetButtonEnable(6, sel > 0);
     ToolBarvs1->RefreshGO();
-    ToolBarvs4->RefreshGO();
+    ShowLayerCommands();
     RenderDocument(5, true);
     RefreshLayerPanel();
 }
@@ -143,18 +132,13 @@ void mForm::RedoStep()
     History.Redo(Doc);
     Doc.Modified = -1;
     ShowLayerControls(*this);
-    const int sel = Doc.SelectedLayer;
     ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
     ToolBarvs1->SetButtonEnable(6, true);
     ToolBarvs1->SetButtonEnable(7, History.CanRedo());
     m_Undo->setEnabled(true);
     m_Redo->setEnabled(History.CanRedo());
-    ToolBarvs4->SetButtonEnable(2, sel > -1);
-    ToolBarvs4->SetButtonEnable(3, SelectedVisible(Doc));
-    ToolBarvs4->SetButtonEnable(5, sel > 0);
-    ToolBarvs4->SetButtonEnable(6, sel > 0);
     ToolBarvs1->RefreshGO();
-    ToolBarvs4->RefreshGO();
+    ShowLayerCommands();
     RenderDocument(5, true);
     RefreshLayerPanel();
 }
@@ -167,13 +151,9 @@ void mForm::InsertLayer(int32_t width, int32_t height)
     BusyPointer busy;
     ClearRedo();
     SaveUndo();
-    const int countBefore = Doc.LayerCount();
     layerops::InsertBlank(Doc, width, height);
     ShowLayerControls(*this);
-    ToolBarvs4->SetButtonEnable(2, countBefore > 1);
-    ToolBarvs4->SetButtonEnable(3, true);
-    ToolBarvs4->SetButtonPressState(3, true);
-    ToolBarvs4->RefreshGO();
+    ShowLayerCommands();
 }
 
 void mForm::DeleteIcon(bool isRefresh)
@@ -189,10 +169,7 @@ void mForm::DeleteIcon(bool isRefresh)
         RenderDocument(5, true);
         RefreshLayerPanel();
     }
-    if (Doc.LayerCount() == 1) {
-        ToolBarvs4->SetButtonEnable(2, false);
-        ToolBarvs4->RefreshGO();
-    }
+    ShowLayerCommands();
 }
 
 void mForm::ArrangeLayer(int mode)
@@ -203,10 +180,7 @@ void mForm::ArrangeLayer(int mode)
     layerops::Arrange(Doc, mode);
     RenderDocument(5, true);
     RefreshLayerPanel();
-    const bool vis = SelectedVisible(Doc);
-    ToolBarvs4->SetButtonEnable(5, Doc.LayerCount() >= 2 && vis);
-    ToolBarvs4->SetButtonEnable(6, Doc.SelectedLayer >= 1 && vis);
-    ToolBarvs4->RefreshGO();
+    ShowLayerCommands();
 }
 
 void mForm::FlipRotateLayer(int mode, bool noRedraw)
@@ -219,11 +193,13 @@ void mForm::FlipRotateLayer(int mode, bool noRedraw)
         RenderDocument(5, true);
         UpdateLayerThumbnail();
     }
+    ShowLayerCommands();
 }
 
 void mForm::CombineIcon()
 {
-    if (!Doc.HasSelection() || Doc.SelectedLayer < 1) return;
+    // Refused where the Edit menu and the toolbar disable it: both layers must be visible.
+    if (!layerops::LayerCommands(Doc, false).merge) return;
     BusyPointer busy;
     // Merged on a copy (its images shared): a merge that cannot be made records nothing.
     IconDocument merged = Doc;
@@ -233,14 +209,9 @@ void mForm::CombineIcon()
     Doc.Layers = std::move(merged.Layers);
     Doc.SelectedLayer = merged.SelectedLayer;
     ShowLayerControls(*this);
-    ToolBarvs4->SetButtonEnable(2, true);
-    ToolBarvs4->SetButtonEnable(3, true);
-    ToolBarvs4->SetButtonPressState(3, true);
-    ToolBarvs4->SetButtonEnable(5, Doc.SelectedLayer >= 1);
-    ToolBarvs4->SetButtonEnable(6, Doc.SelectedLayer >= 1);
-    ToolBarvs4->RefreshGO();
     RenderDocument(5, true);
     RefreshLayerPanel();
+    ShowLayerCommands();
 }
 
 void mForm::ReplaceLayerImage(const QImage& image, int32_t width, int32_t height)
@@ -280,16 +251,33 @@ void mForm::menu_Edit_Click()
         const QMimeData* md = cb->mimeData();
         clip = md && md->hasImage();
     }
-    const layerops::EditMenuState s = layerops::EditMenu(Doc, clip);
-    m_Cut->setEnabled(s.cutCopy);
-    m_Copy->setEnabled(s.cutCopy);
-    m_BackOne->setEnabled(s.back);
-    m_ToBack->setEnabled(s.back);
-    m_FowardOne->setEnabled(s.front);
-    m_ToFront->setEnabled(s.front);
-    for (QAction* a : {menu_FlipH, menu_FlipV, m_90CW, m_90CWW, m_Del}) a->setEnabled(s.layerEdit);
-    menu_Merge->setEnabled(s.merge);
-    m_Paste->setEnabled(s.paste);
+    ShowLayerCommands();
+    m_Paste->setEnabled(layerops::LayerCommands(Doc, clip).menu.paste);
+}
+
+void mForm::ShowLayerCommands()
+{
+    // Paste also depends on the clipboard, which is read only when the menu opens.
+    const layerops::LayerCommandState s = layerops::LayerCommands(Doc, false);
+    m_Cut->setEnabled(s.menu.cutCopy);
+    m_Copy->setEnabled(s.menu.cutCopy);
+    m_BackOne->setEnabled(s.menu.back);
+    m_ToBack->setEnabled(s.menu.back);
+    m_FowardOne->setEnabled(s.menu.front);
+    m_ToFront->setEnabled(s.menu.front);
+    for (QAction* a : {menu_FlipH, menu_FlipV, m_90CW, m_90CWW, m_Del}) a->setEnabled(s.menu.layerEdit);
+    menu_Merge->setEnabled(s.menu.merge);
+    menu_Orders[0]->setEnabled(s.orderBack);
+    menu_Orders[2]->setEnabled(s.orderBack);
+    menu_Orders[1]->setEnabled(s.orderFront);
+    menu_Orders[3]->setEnabled(s.orderFront);
+    const std::pair<int16_t, bool> buttons[] = {{2, s.remove}, {3, s.hide}, {5, s.order}, {6, s.merge}};
+    bool changed = ToolBarvs4->GetButtonPressState(3) != s.shown;
+    for (const auto& [b, on] : buttons) changed = changed || ToolBarvs4->GetButtonEnable(b) != on;
+    if (!changed) return;
+    for (const auto& [b, on] : buttons) ToolBarvs4->SetButtonEnable(b, on);
+    ToolBarvs4->SetButtonPressState(3, s.shown);
+    ToolBarvs4->RefreshGO();
 }
 
 // ---- layer toolbar ----
@@ -301,60 +289,34 @@ void mForm::ToolBarvs4_MouseUp(int16_t Index)
     const bool hadCrop = Filter().SelectionOK();
     Filter().ClearCrop();
     if (hadCrop) DrawScene(View().Bitmap, true, 1.0f);
-    const auto orderAndMerge = [this] {
-        const bool vis = SelectedVisible(Doc);
-        ToolBarvs4->SetButtonEnable(5, Doc.LayerCount() > 1 && vis);
-        ToolBarvs4->SetButtonEnable(6, Doc.SelectedLayer > 0 && vis);
-    };
     switch (Index) {
     case 1:
         if (!Doc.DocumentOpen || !layerops::CanInsert(Doc)) break;
         InsertLayer(Doc.PageWidth, Doc.PageHeight);
         RenderDocument(5, true);
         RefreshLayerPanel();
-        ToolBarvs4->SetButtonEnable(2, Doc.LayerCount() > 0);
-        orderAndMerge();
-        ToolBarvs4->RefreshGO();
         break;
     case 2:
         DeleteIcon(true);
-        ToolBarvs4->SetButtonEnable(2, Doc.LayerCount() > 0);
-        ToolBarvs4->SetButtonEnable(3, Doc.HasSelection());
-        if (Doc.HasSelection()) orderAndMerge();
-        ToolBarvs4->RefreshGO();
         break;
-    case 3: {
+    case 3:
         // Visibility is saved with the document, so it counts as a change (no undo step).
         if (IconLayer* l = Doc.Selected()) {
-            ToolBarvs4->SetButtonPressState(3, l->Visible == 0);
             l->Visible = l->Visible ? 0 : -1;
             Doc.Modified = -1;
         }
-        ToolBarvs4->SetButtonEnable(2, Doc.HasSelection());
-        if (Doc.HasSelection()) {
-            orderAndMerge();
-        } else {
-            ToolBarvs4->SetButtonEnable(5, false);
-            ToolBarvs4->SetButtonEnable(6, false);
-        }
-        ToolBarvs4->RefreshGO();
         RenderDocument(5, true);
         RefreshLayerPanel();
         break;
-    }
-    case 5: {
-        const int n = Doc.LayerCount(), sel = Doc.SelectedLayer;
-        menu_Orders[0]->setEnabled(n > 1 && sel > 0);
-        menu_Orders[2]->setEnabled(n > 1 && sel > 0);
-        menu_Orders[1]->setEnabled(sel < n - 1 && n > 1);
-        menu_Orders[3]->setEnabled(sel < n - 1 && n > 1);
+    case 5:
+        ShowLayerCommands();
         menu_Rightmenu->popup(RightPic->mapToGlobal(QPoint(80, ToolBarvs4->y() + ToolBarvs4->height())));
         break;
-    }
     case 6:
         CombineIcon();
         break;
     default:
         break;
     }
+    ShowLayerCommands();
 }

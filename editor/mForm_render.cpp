@@ -96,6 +96,7 @@ void mForm::RefreshLayerPanel()
     LayerPanel->setSelectedIndex(Doc.SelectedLayer);
     LayerPanel->DrawLayers();
     LayerPanel->RefreshDraw();
+    ShowLayerCommands();
 }
 
 void mForm::UpdateLayerThumbnail()
@@ -105,6 +106,7 @@ void mForm::UpdateLayerThumbnail()
                                 LayerRowOpacity(*l), l->Visible != 0);
     LayerPanel->DrawLayers();
     LayerPanel->RefreshDraw();
+    ShowLayerCommands();
 }
 
 void mForm::AddLayerThumbnail()
@@ -128,14 +130,7 @@ void mForm::LayerPanel_MouseDown()
         ScaleScroll->setValue(l->ScaleOffset + 50);
         ScaleValue->setText(QString::number(l->ScaleOffset));
     }
-    ToolBarvs4->SetButtonEnable(2, l != nullptr);
-    if (l) {
-        ToolBarvs4->SetButtonEnable(5, Doc.LayerCount() > 1 && l->Visible);
-        ToolBarvs4->SetButtonEnable(6, Doc.SelectedLayer > 0 && l->Visible);
-        ToolBarvs4->SetButtonPressState(3, l->Visible != 0);
-    }
-    ToolBarvs4->SetButtonEnable(3, l != nullptr);
-    ToolBarvs4->RefreshGO();
+    ShowLayerCommands();
     Scene->setFocus();
     if (l) ShowLayerAdjust(Doc.SelectedLayer);
     const bool on = Doc.SelectedLayer > -1;
@@ -158,6 +153,7 @@ void mForm::SetAdjustSliders(int hue, int brightness, int saturation, int contra
 
 void mForm::ShowLayerAdjust(int index)
 {
+    AdjustRun.End();  // a layer newly selected starts a run of its own
     if (index < 0 || index >= Doc.LayerCount()) return;
     const IconLayer& l = Doc.Layers[size_t(index)];
     SetAdjustSliders(l.Hue, l.Brightness, l.Saturation, l.Contrast);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End to end under Xvfb with real input: a new page, three styles from the Style menu, two
-# drags of the HUE slider (the second a small step that must make a small change), one undo,
+# drags of the HUE slider (the second back to the start, which must give the layer back), one undo,
 # the resize slider and the page colour through the colour dialog; the canvas is checked in a
 # screenshot after each step.
 # The shape comes from "IOS Style", which fills the page layer with the first drawing colour
@@ -127,18 +127,17 @@ style 11
 shot irradiation
 [ "$(diffcount hot irradiation)" -gt 100 ] || e2e_fail "Irradiation changed nothing"
 
-# Two drags of the HUE slider: a large one, then a step of about one value.
+# Two drags of the HUE slider: a large one, then all the way back to 0 (past the end of the
+# track), which gives the layer back exactly: the drags do not compound.
 thumb irradiation 2
 drag $TX $TY 8 5
 shot hue1
 d1=$(centre_delta irradiation hue1)
 [ "$d1" -gt 100 ] || e2e_fail "first HUE drag made no large change ($d1)"
 thumb hue1 2
-drag $TX $TY 2 1
+drag $TX $TY 12 -5
 shot hue2
-d2=$(centre_delta hue1 hue2)
-[ "$d2" -gt 0 ] || e2e_fail "second HUE drag changed nothing"
-[ "$d2" -lt 60 ] || e2e_fail "a small HUE step made a large change ($d2): the drags compound"
+[ "$(diffcount irradiation hue2)" -eq 0 ] || e2e_fail "HUE dragged back to 0 did not give the layer back"
 
 # One undo: back to the state after the first drag.
 xdotool key ctrl+z

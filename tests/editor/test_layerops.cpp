@@ -75,6 +75,7 @@ TEST(LayerOps, ArrangeTable)
         {4, 3, ToFront, true, {0, 1, 2, 3}, 3},  // at the end: recorded, nothing moves
         {4, 0, BackOne, true, {0, 1, 2, 3}, 0},
         {4, 2, BackOne, true, {0, 2, 1, 3}, 1},
+        {4, 1, BackOne, true, {1, 0, 2, 3}, 0},
         {4, 1, FowardOne, true, {0, 2, 1, 3}, 2},
         {4, 3, FowardOne, true, {0, 1, 2, 3}, 3},
         {1, 0, ToFront, false, {0}, 0},     // a single layer: nothing at all
@@ -323,5 +324,39 @@ TEST(LayerOps, EditMenuEnablingTable)
             if (c.sel > 0) d.Layers[size_t(c.sel - 1)].Visible = c.belowVisible ? -1 : 0;
         }
         EXPECT_EQ(EditMenu(d, c.clipboard), c.want) << c.name;
+    }
+}
+
+// The layer toolbar's buttons and the order pop-up, from the same function as the menu.
+TEST(LayerOps, LayerToolbarStateTable)
+{
+    struct Case {
+        const char* name;
+        int count, sel;
+        bool visible, belowVisible;
+        bool remove, hide, shown, order, merge, back, front;
+    } cases[] = {
+        {"no selection", 3, -1, true, true, false, false, false, false, false, false, false},
+        {"single", 1, 0, true, true, false, true, true, false, false, false, false},
+        {"bottom of two", 2, 0, true, true, true, true, true, true, false, false, true},
+        {"top of three", 3, 2, true, true, true, true, true, true, true, true, false},
+        {"hidden middle", 3, 1, false, true, true, true, false, false, false, true, true},
+        {"layer below hidden", 3, 1, true, false, true, true, true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        IconDocument d = Stack(c.count, c.sel);
+        if (c.sel >= 0) {
+            d.Layers[size_t(c.sel)].Visible = c.visible ? -1 : 0;
+            if (c.sel > 0) d.Layers[size_t(c.sel - 1)].Visible = c.belowVisible ? -1 : 0;
+        }
+        const LayerCommandState s = LayerCommands(d, false);
+        EXPECT_EQ(s.menu, EditMenu(d, false)) << c.name;
+        EXPECT_EQ(s.remove, c.remove) << c.name;
+        EXPECT_EQ(s.hide, c.hide) << c.name;
+        EXPECT_EQ(s.shown, c.shown) << c.name;
+        EXPECT_EQ(s.order, c.order) << c.name;
+        EXPECT_EQ(s.merge, c.merge) << c.name;
+        EXPECT_EQ(s.orderBack, c.back) << c.name;
+        EXPECT_EQ(s.orderFront, c.front) << c.name;
     }
 }

@@ -1,6 +1,7 @@
 // The Style menu, the adjustment sliders, the resize slider and the page background, driven
 // on the main window with documents built in code.
 #include "editor/LayerAdjust.h"
+#include "editor/LayerOps.h"
 #include "editor/ModDialogColor.h"
 #include "editor/StyleCommands.h"
 #include "editor/mForm.h"
@@ -238,13 +239,14 @@ TEST(StyleMenu, EnabledStatesFollowTheSelection)
     EXPECT_EQ(states(), whole);
 }
 
-// Styles whose filter finds no highlight add nothing and record nothing.
+// Styles whose filter finds no highlight add no overlay; Crystal and Origami record nothing,
+// Vista still changes the source layer in one step and shows its tip.
 TEST(StyleMenu, NoResultAddsNoLayerAndNoStep)
 {
     Window w;
     w.TwoShapes();
-    w.f->Doc.Layers[1].Image.fill(qRgba(50, 60, 70, 100));  // nothing with alpha >= 150
-    for (const char* c : {"Crystal Style", "Vista Style", "Vertical", "Horizontal"}) {
+    w.f->Doc.Layers[1].Image.fill(qRgba(50, 60, 140, 100));  // nothing with alpha >= 150
+    for (const char* c : {"Crystal Style", "Vertical", "Horizontal"}) {
         const QImage before = w.f->Doc.Layers[1].Image;
         w.Item(c)->trigger();
         EXPECT_EQ(w.f->History.UndoPos(), 0) << c;
@@ -252,6 +254,65 @@ TEST(StyleMenu, NoResultAddsNoLayerAndNoStep)
         EXPECT_EQ(w.f->Doc.SelectedLayer, 1) << c;
         EXPECT_TRUE(w.f->Doc.Layers[1].Image == before) << c;
     }
+    const std::vector<IconLayer> before = w.f->Doc.Layers;
+    QImage expect = before[1].Image;
+    int32_t ix = 0, iy = 0, d = 0;
+    ClsFilters().i3Dstyle(nullptr, expect, ix, iy, d, 5);
+    ClsFilters().SaturationColor(expect, 25);
+    ASSERT_FALSE(expect == before[1].Image);
+    w.f->CtlScroll21->setValue(77);
+    w.Item("Vista Style")->trigger();
+    EXPECT_EQ(w.f->History.UndoPos(), 1);
+    EXPECT_EQ(w.f->Doc.LayerCount(), 2);
+    EXPECT_EQ(w.f->Doc.SelectedLayer, 1);
+    EXPECT_EQ(w.f->CtlScroll21->Value(), 77);  // the source's own opacity stays shown
+    EXPECT_TRUE(w.f->Doc.Layers[1].Image == expect);
+    w.Undo(1);
+    ExpectSameLayers(w.f->Doc.Layers, before, "Vista without a highlight");
+    // Its tip, as the command reports it to the window.
+    IconDocument doc;
+    doc.PageWidth = doc.PageHeight = 64;
+    doc.Layers = before;
+    doc.SelectedLayer = 1;
+    CountingHost host(doc);
+    ClsFilters filters;
+    const stylecmd::Outcome o = stylecmd::Apply(stylecmd::Style::Vista, doc, filters, 0, 0, host.host);
+    EXPECT_TRUE(o.done);
+    EXPECT_EQ(o.tip, 11);
+    EXPECT_EQ(host.steps, 1);
+}
+
+// The reflection is the source upside down: its first row is the source's last one, nearly
+// opaque, and its last row the source's first one, transparent.
+TEST(StyleMenu, ReflectionMirrorsTheSource)
+{
+    Window w;
+    w.TwoShapes();
+    IconLayer& src = w.f->Doc.Layers[1];
+    const int W = 12, H = 10;
+    src.Image = QImage(W, H, QImage::Format_ARGB32);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) src.Image.setPixel(x, y, qRgba(20 * y + 5, 10 * x + 3, 200 - 15 * y, 255));
+    src.BaseWidth = W;
+    src.BaseHeight = H;
+    src.Width = float(W);
+    src.Height = float(H);
+    const QImage source = src.Image;
+    const float top = src.Top;
+    w.Item("Reflection")->trigger();
+    ASSERT_EQ(w.f->Doc.LayerCount(), 3);
+    const IconLayer& n = w.f->Doc.Layers[2];
+    ASSERT_EQ(n.Image.size(), QSize(W, H));
+    for (int x = 0; x < W; ++x) {
+        const QRgb first = n.Image.pixel(x, 0), last = source.pixel(x, H - 1);
+        EXPECT_EQ(qRed(first), qRed(last)) << x;
+        EXPECT_EQ(qGreen(first), qGreen(last)) << x;
+        EXPECT_EQ(qBlue(first), qBlue(last)) << x;
+        EXPECT_NEAR(qAlpha(first), 255 * (H - 1) / H, 1) << x;
+        EXPECT_EQ(qAlpha(n.Image.pixel(x, H - 1)), 0) << x;
+    }
+    // The source's last row is opaque: the reflection starts one row below it.
+    EXPECT_EQ(n.Top, top + float(H) + 1.0f);
 }
 
 TEST(StyleMenu, DropShadowGeometryAndClipFlag)
@@ -416,11 +477,11 @@ TEST(Adjust, SliderDragsRecomputeFromTheirStart)
     EXPECT_EQ(f.Doc.Layers[1].Hue, 50);
     EXPECT_EQ(f.HueValue->text(), QStringLiteral("50"));
     EXPECT_EQ(f.History.UndoPos(), 1);
-    // A second drag by one step turns the colours by 4 of 350, not by 179.
-    const QImage first = f.Doc.Layers[1].Image;
+    // A second drag in the same run: one turn of 178 (51 x 3.5, halves to even) from the
+    // original, not a second turn on top of the first.
     drag(f.HUEscroll, {51});
-    expect = first;
-    filters.HUEColor(expect, 4);
+    expect = original;
+    filters.HUEColor(expect, 178);
     EXPECT_TRUE(f.Doc.Layers[1].Image == expect);
     EXPECT_EQ(f.History.UndoPos(), 2);
     // Saturation box shows value - 40; brightness keeps the contrast of the layer's start.
@@ -438,6 +499,130 @@ TEST(Adjust, SliderDragsRecomputeFromTheirStart)
     // Undo of the first drag brings back the original pixels.
     undo::Apply(f.Doc, f.History.Slot(0), false);
     EXPECT_TRUE(f.Doc.Layers[1].Image == original);
+}
+
+// Runs of drags on one layer: each is computed once from the bitmap at the run's start, so
+// dragging back gives it back exactly; anything else in between ends the run.
+TEST(Adjust, RunsOfDragsTable)
+{
+    const QRgb red = qRgb(230, 60, 40);
+    ClsFilters filters;
+    const auto filtered = [&](const std::function<void(QImage&)>& fn) {
+        QImage i = testsupport::solidImage(6, 5, red);
+        fn(i);
+        return i.pixel(2, 2);
+    };
+    enum Slider { H, S, B, C };
+    enum Between { Nothing, Flip, OtherLayer, Undo };
+    struct Drag {
+        Slider slider;
+        int to;
+        Between before = Nothing;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Drag> drags;
+        QRgb want;
+    } cases[] = {
+        {"hue 0 -> 50 -> 0", {{H, 50}, {H, 0}}, red},
+        {"hue 0 -> 40, the plain value", {{H, 40}}, qRgb(229, 40, 230)},
+        {"hue 0 -> 20 -> 40 as 0 -> 40", {{H, 20}, {H, 40}}, qRgb(229, 40, 230)},
+        {"brightness +140 and back", {{B, 78}, {B, 50}}, red},
+        {"brightness +140 from neutral", {{B, 78}}, filtered([&](QImage& i) { filters.BrightnessColor(i, 1.0, 140); })},
+        {"all four there and back",
+         {{H, 50}, {S, 90}, {B, 20}, {C, 80}, {H, 0}, {C, 50}, {S, 40}, {B, 50}},
+         red},
+        {"one order whatever the drags' order", {{B, 60}, {S, 70}, {H, 30}},
+         filtered([&](QImage& i) {
+             filters.HUEColor(i, 105);
+             filters.SaturationColor(i, 75);
+             filters.BrightnessColor(i, 1.0, 50);
+         })},
+        // The run ends: the second drag turns what the first one left.
+        {"a flip between", {{H, 50}, {H, 0, Flip}},
+         filtered([&](QImage& i) {
+             filters.HUEColor(i, 175);
+             filters.HUEColor(i, 175);
+         })},
+        {"another layer selected between", {{H, 50}, {H, 0, OtherLayer}},
+         filtered([&](QImage& i) {
+             filters.HUEColor(i, 175);
+             filters.HUEColor(i, 175);
+         })},
+        {"undo between", {{H, 50}, {H, 20}, {H, 0, Undo}},
+         filtered([&](QImage& i) {
+             filters.HUEColor(i, 175);
+             filters.HUEColor(i, 175);
+         })},
+    };
+    int16_t b = 1, sh = 0;
+    float x = 0, y = 0;
+    bool arg = false;
+    for (const Case& c : cases) {
+        Window w;
+        mForm& f = *w.f;
+        IconLayer l = Shape(6, 5);
+        l.Image = testsupport::solidImage(6, 5, red);
+        f.Doc.Layers = {Shape(8, 8), l};
+        f.RefreshLayerPanel();
+        f.LayerPanel->setSelectedIndex(1);
+        f.LayerPanel_MouseDown();
+        CtlScroll2* sliders[] = {f.HUEscroll, f.SaturationScroll, f.BrightnessScroll, f.ContrastScroll};
+        for (const Drag& d : c.drags) {
+            switch (d.before) {
+            case Flip:
+                f.FlipRotateLayer(layerops::FlipHorizontal, false);
+                break;
+            case OtherLayer:
+                for (int i : {0, 1}) {
+                    f.LayerPanel->setSelectedIndex(i);
+                    f.LayerPanel_MouseDown();
+                }
+                break;
+            case Undo: f.UndoStep(); break;
+            case Nothing: break;
+            }
+            CtlScroll2* sl = sliders[d.slider];
+            emit sl->MouseDown(b, sh, x, y);
+            sl->setValue(int16_t(d.to));
+            emit sl->Change(arg);
+            emit sl->MouseUp(b, sh, x, y);
+        }
+        const QImage& img = f.Doc.Layers[1].Image;
+        EXPECT_EQ(img.pixel(2, 2), c.want) << c.name << " got " << std::hex << img.pixel(2, 2);
+        if (c.want == red) {
+            EXPECT_TRUE(img == testsupport::solidImage(6, 5, red)) << c.name;
+        }
+    }
+}
+
+// Undo of one drag in a run brings back the layer and the sliders from before it.
+TEST(Adjust, UndoOfOneDragInARun)
+{
+    Window w;
+    w.TwoShapes();
+    mForm& f = *w.f;
+    f.RefreshLayerPanel();
+    int16_t b = 1, sh = 0;
+    float x = 0, y = 0;
+    bool arg = false;
+    const auto drag = [&](CtlScroll2* sl, int to) {
+        emit sl->MouseDown(b, sh, x, y);
+        sl->setValue(int16_t(to));
+        emit sl->Change(arg);
+        emit sl->MouseUp(b, sh, x, y);
+    };
+    drag(f.HUEscroll, 50);
+    const QImage afterHue = f.Doc.Layers[1].Image;
+    drag(f.SaturationScroll, 80);
+    ASSERT_FALSE(f.Doc.Layers[1].Image == afterHue);
+    f.UndoStep();
+    EXPECT_TRUE(f.Doc.Layers[1].Image == afterHue);
+    EXPECT_EQ(f.HUEscroll->Value(), 50);
+    EXPECT_EQ(f.SaturationScroll->Value(), 40);
+    f.RedoStep();
+    EXPECT_EQ(f.SaturationScroll->Value(), 80);
+    EXPECT_EQ(f.HUEscroll->Value(), 50);
 }
 
 TEST(Adjust, AdjustLayerPixelsKinds)

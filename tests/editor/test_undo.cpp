@@ -296,12 +296,12 @@ TEST(MainWindowUndo, ToolbarInsertUndoRedoAndControls)
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
     EXPECT_FALSE(f->m_Redo->isEnabled());
     EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));  // after a Redo: selected > 0
-    // "Set Order" after an Undo needs the selection above index 1.
+    // "Set Order" after an Undo as after the commands: two layers, the selected one visible.
     Toolbar(*f, 1);  // layer 2
     f->Doc.SelectedLayer = 1;
     f->UndoStep();   // back to two layers, layer 1 selected
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(5));
+    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));
     f->RedoStep();
     EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));
 
@@ -315,6 +315,86 @@ TEST(MainWindowUndo, ToolbarInsertUndoRedoAndControls)
     f->m_Undo_Click();  // nothing to undo: nothing happens
     EXPECT_EQ(f->History.RedoCount(), 3);
     f->close();
+}
+
+namespace {
+
+// What the layer toolbar, the Edit menu's layer items and the order pop-up show.
+std::vector<bool> LayerCommandsShown(const mForm& f)
+{
+    std::vector<bool> v;
+    for (int b : {2, 3, 5, 6}) v.push_back(f.ToolBarvs4->GetButtonEnable(int16_t(b)));
+    v.push_back(f.ToolBarvs4->GetButtonPressState(3));
+    for (QAction* a : {f.m_Cut, f.m_Copy, f.m_Del, f.menu_Merge, f.menu_FlipH, f.menu_FlipV, f.m_90CW, f.m_90CWW,
+                       f.m_BackOne, f.m_ToBack, f.m_FowardOne, f.m_ToFront})
+        v.push_back(a->isEnabled());
+    for (QAction* a : f.menu_Orders) v.push_back(a->isEnabled());
+    return v;
+}
+
+// The same list as the document's state gives it.
+std::vector<bool> LayerCommandsOf(const IconDocument& d)
+{
+    const layerops::LayerCommandState s = layerops::LayerCommands(d, false);
+    const auto& m = s.menu;
+    return {s.remove, s.hide, s.order, s.merge, s.shown, m.cutCopy, m.cutCopy, m.layerEdit, m.merge,
+            m.layerEdit, m.layerEdit, m.layerEdit, m.layerEdit, m.back, m.back, m.front, m.front,
+            s.orderBack, s.orderFront, s.orderBack, s.orderFront};
+}
+
+void SelectRow(mForm& f, int row)
+{
+    f.LayerPanel->setSelectedIndex(row);
+    f.LayerPanel_MouseDown();
+}
+
+}  // namespace
+
+// A state shows the same layer commands whether it was reached by the commands themselves,
+// by Undo or by Redo; Merge Down stays refused for a hidden layer on every road.
+TEST(MainWindowUndo, LayerCommandsTheSameWhicheverWayAStateIsReached)
+{
+    struct Case {
+        const char* name;
+        int layers;                 // New gives one; the toolbar adds the rest
+        int select;
+        std::vector<int> hidden;    // hidden with the toolbar's button 3, in this order
+        bool merge, order;
+    } cases[] = {
+        {"single layer", 1, 0, {}, false, false},
+        {"layer 1 of 3", 3, 1, {}, true, true},
+        {"layer 2 of 3", 3, 2, {}, true, true},
+        {"bottom of 2", 2, 0, {}, false, true},
+        {"hidden layer 1 of 2", 2, 1, {1}, false, false},
+        {"layer below hidden", 2, 1, {0}, false, true},
+    };
+    for (const Case& c : cases) {
+        auto f = WindowWithPage(16, 16);
+        for (int i = 1; i < c.layers; ++i) Toolbar(*f, 1);
+        for (int h : c.hidden) {
+            SelectRow(*f, h);
+            Toolbar(*f, 3);
+        }
+        SelectRow(*f, c.select);
+        const std::vector<bool> before = LayerCommandsShown(*f);
+        EXPECT_EQ(before, LayerCommandsOf(f->Doc)) << c.name;
+        EXPECT_EQ(f->ToolBarvs4->GetButtonEnable(6), c.merge) << c.name;
+        EXPECT_EQ(f->ToolBarvs4->GetButtonEnable(5), c.order) << c.name;
+        // A command that leaves selection and visibility as they are, then Undo and Redo.
+        f->FlipRotateLayer(layerops::FlipHorizontal, false);
+        const std::vector<bool> after = LayerCommandsShown(*f);
+        EXPECT_EQ(after, before) << c.name;
+        f->UndoStep();
+        EXPECT_EQ(LayerCommandsShown(*f), before) << c.name << " after Undo";
+        f->RedoStep();
+        EXPECT_EQ(LayerCommandsShown(*f), after) << c.name << " after Redo";
+        // Merge Down itself (Ctrl+E, the toolbar) refuses where it is shown disabled.
+        const int count = f->Doc.LayerCount(), steps = f->History.UndoPos();
+        f->CombineIcon();
+        EXPECT_EQ(f->Doc.LayerCount(), c.merge ? count - 1 : count) << c.name;
+        EXPECT_EQ(f->History.UndoPos(), c.merge ? steps + 1 : steps) << c.name;
+        f->close();
+    }
 }
 
 TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
@@ -339,12 +419,14 @@ TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
     Toolbar(*f, 3);
     f->UndoStep();
     EXPECT_EQ(f->Doc.Layers[0].Visible, -1);
-    // Restoring a state whose selected layer is hidden leaves "Hide Layer" off.
+    // Restoring a state whose selected layer is hidden: "Hide Layer" on and not pressed, so
+    // the layer can be shown again, as when it was hidden by the button.
     Toolbar(*f, 3);
     f->FlipRotateLayer(layerops::FlipVertical, false);
     f->UndoStep();
     EXPECT_EQ(f->Doc.Layers[0].Visible, 0);
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(3));
+    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(3));
+    EXPECT_FALSE(f->ToolBarvs4->GetButtonPressState(3));
     f->close();
 }
 
@@ -428,7 +510,8 @@ TEST(MainWindowUndo, EditMenuOpensWithLiveStates)
     EXPECT_EQ(orders(), (std::vector<bool>{false, true, false, true}));  // layer 0: forward, to front
     f->Doc.SelectedLayer = 1;
     EXPECT_EQ(orders(), (std::vector<bool>{true, false, true, false}));  // top: back one, to back
-    f->Doc.SelectedLayer = 0;
+    f->LayerPanel->setSelectedIndex(0);
+    f->LayerPanel_MouseDown();
     // The menu items run their commands.
     f->m_ToFront->trigger();
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
