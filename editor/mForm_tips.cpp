@@ -55,12 +55,16 @@ void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
         CtlTips1->setVisible(*plan.visible1);
         if (*plan.visible1) CtlTips1->raise();
     }
-    if (plan.startTimer) Timer2.start();
+    if (plan.startTimer) {
+        Pace2.Restart(Timer2);
+        Timer2.start();
+    }
 }
 
 void mForm::Timer2_Timer()
 {
-    ++TipTicks;
+    // A tick held up by other work still counts the intervals that passed.
+    TipTicks += Pace2.Due(Timer2);
     if (TipTicks > 300) {
         TipTicks = 0;
         CtlTips1->setVisible(false);

@@ -16,6 +16,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+#include <QThread>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -551,6 +554,29 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
     f->Timer2_Timer();
     EXPECT_FALSE(f->CtlTips1->isVisible());
     EXPECT_EQ(f->TipTicks, 0);
+    f->close();
+}
+
+TEST(Tips, BalloonLastsItsTimeWhenTicksComeLate)
+{
+    testsupport::clearSettings();
+    auto f = Shown();
+    f->Timer7.stop();
+    EXPECT_EQ(f->Timer2.interval(), 5);
+    EXPECT_EQ(f->Timer2.timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(f->Timer4.interval(), 1);
+    EXPECT_EQ(f->Timer7.interval(), 10);
+    f->TipsOn = 1;
+    QElapsedTimer t;
+    t.start();
+    f->ShowTips(2, false);
+    ASSERT_TRUE(f->CtlTips1->isVisible());
+    // 300 ticks of 5 ms: 1.5 s within 15 %, also with the event loop held up for 300 ms.
+    QTimer::singleShot(100, [] { QThread::msleep(300); });
+    while (f->CtlTips1->isVisible() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 2);
+    EXPECT_FALSE(f->CtlTips1->isVisible());
+    EXPECT_GE(t.elapsed(), 1500 * 85 / 100);
+    EXPECT_LE(t.elapsed(), 1500 * 115 / 100);
     f->close();
 }
 
