@@ -2,6 +2,7 @@
 // card, build the main window while the card is up, show it when the card ends and open the
 // command line.
 #include "editor/FrmWelcome.h"
+#include "editor/ModDialogColor.h"
 #include "editor/mForm.h"
 #include "platform/SingleInstance.h"
 
@@ -62,6 +63,7 @@ int Main(int argc, char** argv)
         return 0;
     }
     // Without a channel (no socket could be made) this copy still runs, on its own.
+    ModDialogColor::KeepQtSettingsInOwnFolder();
 
     // The card first: the main window is built once the card has been painted, while its
     // timer runs (the timer counts the time that building takes).
