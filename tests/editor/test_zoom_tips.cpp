@@ -580,6 +580,33 @@ TEST(Tips, BalloonLastsItsTimeWhenTicksComeLate)
     f->close();
 }
 
+TEST(Tips, EveryBalloonStaysInsideTheWindow)
+{
+    testsupport::clearSettings();
+    auto f = std::make_unique<mForm>();  // the design size
+    f->show();
+    QApplication::processEvents();
+    f->Timer7.stop();
+    f->PromptHook = [] { return 1; };
+    f->NewDocument(256, 256, true);
+    f->Timer4.stop();
+    f->TipsOn = 1;
+    f->ShowLayerPanel(true);
+    const QRect inside = f->Surface->rect();
+    for (int tool : {1, 2, 3, 4, 12}) {
+        f->CurrentTool = tool;
+        for (int tip : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 15}) {
+            f->ShowTips(tip, true);
+            for (CtlTips* b : {f->CtlTips1, f->CtlTips2}) {
+                if (!b->isVisible()) continue;
+                EXPECT_TRUE(inside.contains(b->geometry())) << "tip " << tip << " tool " << tool << " at " << b->x() << ","
+                                                            << b->y();
+            }
+        }
+    }
+    f->close();
+}
+
 TEST(MainToolbar, ZoomButtonsOnANewPage)
 {
     testsupport::clearSettings();
