@@ -68,6 +68,7 @@ int Main(int argc, char** argv)
     // The card first: the main window is built once the card has been painted, while its
     // timer runs (the timer counts the time that building takes).
     FrmWelcome welcome;
+    welcome.setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window ends the program
     std::unique_ptr<mForm> form;  // destroyed before the card
     QStringList early;            // requests of other copies before the main window exists
     QObject::connect(&channel, &platform::SingleInstance::MessageReceived, &app, [&form, &early](const QString& m) {
