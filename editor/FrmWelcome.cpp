@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 namespace Modmain {
 int32_t SplashTicks = 0;
@@ -25,9 +26,7 @@ FrmWelcome::FrmWelcome(QWidget* parent)
     QFont f(QStringLiteral("Verdana"));
     f.setPointSizeF(8.25);
     Register->setFont(f);
-    // The design's 10 ms run at the 16 ms floor.
-    Timer1.setInterval(16);
-    Timer1.setTimerType(Qt::PreciseTimer);
+    platform::TickPacer::Setup(Timer1, kIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &FrmWelcome::Timer1_Timer);
     Form_Load();
 }
@@ -76,7 +75,10 @@ void FrmWelcome::Form_Load()
     resize(kWidth, kHeight);
     Form_Resize();
     Register->setText(VersionText(Modmain::kVersionMajor, Modmain::kVersionMinor, Modmain::kVersionRevision));
-    if (Modmain::SplashTicks <= kTicks) Timer1.start();
+    if (Modmain::SplashTicks <= kTicks) {
+        m_pace.Restart(Timer1);
+        Timer1.start();
+    }
 }
 
 void FrmWelcome::Form_Resize()
@@ -91,7 +93,8 @@ void FrmWelcome::Form_Resize()
 void FrmWelcome::Timer1_Timer()
 {
     setCursor(Qt::WaitCursor);
-    ++Modmain::SplashTicks;
+    // Ticks held up by a busy start (the main window is built meanwhile) still count.
+    Modmain::SplashTicks = std::min(Modmain::SplashTicks + m_pace.Due(Timer1), kTicks + 1);
     if (Modmain::SplashTicks > kTicks) {
         Timer1.stop();
         unsetCursor();
@@ -111,6 +114,10 @@ void FrmWelcome::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
     g.drawImage(0, 0, m_back);
+    if (!m_painted) {
+        m_painted = true;
+        emit Painted();
+    }
 }
 
 void FrmWelcome::mouseReleaseEvent(QMouseEvent*) { Form_Click(); }

@@ -1,5 +1,7 @@
 #pragma once
 // The start-up card: shown while the program starts, then hidden; Help, About shows it again.
+#include "platform/TickPacer.h"
+
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -21,6 +23,7 @@ public:
     static constexpr int kWidth = 500;
     static constexpr int kHeight = 350;
     static constexpr int kTicks = 100;  // the card ends on the tick after this many
+    static constexpr int kIntervalMs = 10;
 
     explicit FrmWelcome(QWidget* parent = nullptr);
 
@@ -41,6 +44,8 @@ public:
 signals:
     // The start-up is over: show the main window and open the command line.
     void Finished();
+    // The card's first paint (once per card).
+    void Painted();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -49,4 +54,6 @@ protected:
 
 private:
     QImage m_back;
+    platform::TickPacer m_pace;
+    bool m_painted = false;
 };

@@ -1,8 +1,12 @@
 #include "editor/ModDialogColor.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QPalette>
+#include <QSettings>
 
 namespace ModDialogColor {
 
@@ -24,8 +28,9 @@ int32_t ShowColorDialog(QWidget* owner, int32_t initial, bool fullOpen)
     }
     if (g_hook) return g_hook(initial, fullOpen);
 
-    // Qt keeps one program-wide set of custom colours (and may have loaded saved ones):
-    // ours replace them for the dialog and are read back after it.
+    // Qt keeps one program-wide set of custom colours: ours replace them for the dialog and
+    // are read back after it. The dialog writes Qt's set into Qt's shared settings.
+    KeepQtSettingsInOwnFolder();
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, FromColorRef(g_custom[size_t(i)]));
     QColorDialog dlg(FromColorRef(uint32_t(initial)), owner);
     dlg.setOption(QColorDialog::DontUseNativeDialog, true);
@@ -35,6 +40,16 @@ int32_t ShowColorDialog(QWidget* owner, int32_t initial, bool fullOpen)
     const QColor c = dlg.selectedColor();
     if (!c.isValid()) return -1;
     return int32_t(ToColorRef(c));
+}
+
+void KeepQtSettingsInOwnFolder()
+{
+    static const bool done = [] {
+        const QString folder = QFileInfo(platform::SettingsStore::filePath()).absolutePath();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+        return true;
+    }();
+    Q_UNUSED(done);
 }
 
 void SplitRGB(int64_t colour, uint8_t& red, uint8_t& green, uint8_t& blue)

@@ -19,6 +19,11 @@ namespace ModDialogColor {
 // its custom part.
 int32_t ShowColorDialog(QWidget* owner, int32_t initial, bool fullOpen);
 
+// Qt's dialogs keep what they remember (the colour dialog's custom colours, the file dialog's
+// history) in a settings file shared by every Qt program (QtProject.conf in the user's config
+// folder). This moves that file into this program's own settings folder, once per run.
+void KeepQtSettingsInOwnFolder();
+
 // The red, green and blue bytes of a colour 0 .. 0xFFFFFF.
 void SplitRGB(int64_t colour, uint8_t& red, uint8_t& green, uint8_t& blue);
 

@@ -17,6 +17,7 @@
 #include "controls/CtlTitle.h"
 #include "controls/ToolBarvs.h"
 #include "imaging/DIBSave.h"
+#include "platform/TickPacer.h"
 
 #include <functional>
 
@@ -175,6 +176,7 @@ public:
     CtlTips *CtlTips1 = nullptr, *CtlTips2 = nullptr;
     QTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
     QString Timer7Tag = QStringLiteral("0");
+    platform::TickPacer Pace2, Pace4, Pace7;  // elapsed intervals of the tip, zoom and welcome timers
     int Timer3Top = 0;  // sub-pixel free top of the sliding strip
 
     // ---- menus ----

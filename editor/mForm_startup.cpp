@@ -10,6 +10,7 @@
 #include "imaging/ModMisc.h"
 #include "platform/MessageBox.h"
 #include "platform/Numeric.h"
+#include "platform/TickPacer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -94,7 +95,7 @@ mForm::mForm(const QString& commandLine, QWidget* parent) : QMainWindow(parent),
     BuildToolbars();
     const std::pair<QTimer*, int> timers[] = {{&Timer1, 5}, {&Timer2, 5}, {&Timer3, 30}, {&Timer4, 1},
                                               {&Timer5, 1}, {&Timer6, 250}, {&Timer7, 10}};
-    for (auto [t, ms] : timers) t->setInterval(std::max(ms, 16));  // shorter intervals tick at 16 ms
+    for (auto [t, ms] : timers) platform::TickPacer::Setup(*t, ms);
     connect(&Timer1, &QTimer::timeout, this, &mForm::Timer1_Timer);
     connect(&Timer3, &QTimer::timeout, this, &mForm::Timer3_Timer);
     connect(&Timer7, &QTimer::timeout, this, &mForm::Timer7_Timer);

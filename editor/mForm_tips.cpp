@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QScrollBar>
+#include <algorithm>
 
 void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
 {
@@ -42,11 +43,16 @@ void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
     p.VsValue = Vs1->value();
     p.VsMax = Vs1->maximum();
 
+    // A balloon placed past an edge is moved back inside the window, close box and all.
+    const auto place = [this](CtlTips* b, QPoint at) {
+        const QSize room = Surface->size() - b->size();
+        b->move(std::clamp(at.x(), 0, std::max(0, room.width())), std::clamp(at.y(), 0, std::max(0, room.height())));
+    };
     const tips::Plan plan = tips::Show(in, TipRandom);
     if (plan.text1) CtlTips1->setTipString(*plan.text1);
-    if (plan.move1) CtlTips1->move(*plan.move1);
+    if (plan.move1) place(CtlTips1, *plan.move1);
     if (plan.text2) CtlTips2->setTipString(*plan.text2);
-    if (plan.move2) CtlTips2->move(*plan.move2);
+    if (plan.move2) place(CtlTips2, *plan.move2);
     if (plan.visible2) {
         CtlTips2->setVisible(*plan.visible2);
         if (*plan.visible2) CtlTips2->raise();
@@ -55,12 +61,16 @@ void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
         CtlTips1->setVisible(*plan.visible1);
         if (*plan.visible1) CtlTips1->raise();
     }
-    if (plan.startTimer) Timer2.start();
+    if (plan.startTimer) {
+        Pace2.Restart(Timer2);
+        Timer2.start();
+    }
 }
 
 void mForm::Timer2_Timer()
 {
-    ++TipTicks;
+    // A tick held up by other work still counts the intervals that passed.
+    TipTicks += Pace2.Due(Timer2);
     if (TipTicks > 300) {
         TipTicks = 0;
         CtlTips1->setVisible(false);

@@ -129,33 +129,44 @@ void mForm::StartZoomAnimation()
     SavedView.Zoom = 1.0;
     ZoomStep = -0.2f;
     ZoomTarget = 1.0f;
+    Pace4.Restart(Timer4);
     Timer4.start();
 }
 
 void mForm::Timer4_Timer()
 {
-    if (zoom::AnimationTick(ZoomFactor, ZoomStep, ZoomTarget)) Timer4.stop();
+    // A repaint outlasts the 1 ms interval: take the steps whose time has passed, paint once.
+    for (int n = Pace4.Due(Timer4); n > 0; --n) {
+        if (!zoom::AnimationTick(ZoomFactor, ZoomStep, ZoomTarget)) continue;
+        Timer4.stop();
+        break;
+    }
     DrawScene(View().Bitmap, true, 1.0f);
 }
 
 // ---- welcome animation ----
 void mForm::Timer7_Timer()
 {
-    int16_t fade = int16_t(Timer7Tag.toInt());
-    const welcome::Tick t = welcome::Advance(fade, WelcomeStep);
-    Timer7Tag = QString::number(fade);
-    switch (t) {
-    case welcome::Tick::Frame:
-        DrawWelcome();
-        break;
-    case welcome::Tick::EndOfPause:
-        if (TipsOn != 0) ShowTips(0, false);
-        break;
-    case welcome::Tick::Stop:
-        Timer7.stop();
-        break;
-    case welcome::Tick::Pause:
-        break;
+    // Late ticks take every step whose time has passed; of a run of frames only the last is
+    // painted. The clock starts at the first tick (the animation runs once).
+    for (int n = Pace7.Due(Timer7); n > 0; --n) {
+        int16_t fade = int16_t(Timer7Tag.toInt());
+        const welcome::Tick t = welcome::Advance(fade, WelcomeStep);
+        Timer7Tag = QString::number(fade);
+        switch (t) {
+        case welcome::Tick::Frame:
+            // The next step leaves the frames (a pause or the end): this frame is shown.
+            if (n == 1 || fade + WelcomeStep < 0 || fade + WelcomeStep > 250) DrawWelcome();
+            break;
+        case welcome::Tick::EndOfPause:
+            if (TipsOn != 0) ShowTips(0, false);
+            break;
+        case welcome::Tick::Stop:
+            Timer7.stop();
+            return;
+        case welcome::Tick::Pause:
+            break;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,12 +18,31 @@ QString defaultMsgTitle() { return QStringLiteral("Vellumcraft"); }
 
 void setMsgBoxHook(MsgBoxHook h) { hook() = std::move(h); }
 
+QWidget* ownerWindow(QWidget* parent)
+{
+    if (parent) return parent->window();
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    // Between two windows (a dialog just closed, the next not yet active) nothing is active:
+    // the program's main window, else its first plain window on screen.
+    QWidget* first = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized()) continue;
+        const Qt::WindowType t = w->windowType();
+        if (t != Qt::Window && t != Qt::Dialog) continue;
+        if (qobject_cast<QMainWindow*>(w)) return w;
+        if (!first) first = w;
+    }
+    return first;
+}
+
 int MsgBox(const QString& text, int style, const QString& title, QWidget* parent)
 {
     const QString caption = title.isEmpty() ? defaultMsgTitle() : title;
     if (hook()) return hook()(text, style, caption);
 
-    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    // Centred over its owner window (Qt places a box with a parent over the parent).
+    QMessageBox box(ownerWindow(parent));
     box.setWindowTitle(caption);
     box.setText(text);
     switch (style & 0x70) {

@@ -22,7 +22,13 @@ vc_install_missing() {
   fi
 }
 
+# The source folder, wherever the caller stands.
+VC_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Configures build/ and builds the named targets, or everything without a name.
 vc_build() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build
+  cmake -S "$VC_ROOT" -B "$VC_ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  cmake --build "$VC_ROOT/build" "${targets[@]}"
 }

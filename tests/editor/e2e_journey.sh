@@ -211,10 +211,11 @@ for _ in $(seq 1 100); do
 done
 [ "$card" = 1 ] || e2e_fail "no start-up card before the main window"
 wid=$(wait_window "^Marwenly Vellumcraft") || e2e_fail "no main window"
-sleep 0.6
+# The welcome text is up from 0.25 s to 2 s after the window appears.
+sleep 0.2
 xdotool windowmove --sync "$wid" 0 0
 xdotool windowfocus --sync "$wid"
-sleep 0.4
+sleep 0.1
 shot 1-start
 # The welcome text: light letters in the canvas's middle; the tips strip: pale yellow.
 light=$(convert "$out/1-start.png" -crop 350x30+150+270 +repage -fx "(r>0.8&&g>0.8&&b>0.8)?1:0" -format "%[fx:round(mean*w*h)]" info:)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFile>
 #include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -801,6 +802,11 @@ TEST(PageColor, SplitRGB)
 // The real dialog: Qt's own, our 16 custom colours handed to it and read back, cancel is -1.
 TEST(PageColor, RealDialogKeepsCustomColoursForTheRun)
 {
+    // Qt's settings file shared by every Qt program stays untouched (the test main points the
+    // user's config folder into a temporary folder).
+    const QString shared = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/QtProject.conf");
+    ASSERT_FALSE(qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
+    QFile::remove(shared);
     QWidget owner;
     bool checked = false;
     QTimer::singleShot(0, [&] {
@@ -830,4 +836,5 @@ TEST(PageColor, RealDialogKeepsCustomColoursForTheRun)
     });
     EXPECT_EQ(ModDialogColor::ShowColorDialog(&owner, -1, true), -1);
     EXPECT_TRUE(checked);
+    EXPECT_FALSE(QFile::exists(shared));
 }

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(Welcome, VersionLabelShowsSignedNumbers)
@@ -27,13 +29,18 @@ TEST(Welcome, EndsAfter101TicksOnceAndAboutDoesNotRestart)
     card->show();
     EXPECT_EQ(card->size(), QSize(500, 350));
     EXPECT_EQ(card->Register->text(), QStringLiteral("v 8. 0. 0"));
-    EXPECT_EQ(card->Timer1.interval(), 16);
+    EXPECT_EQ(card->Timer1.interval(), 10);
+    EXPECT_EQ(card->Timer1.timerType(), Qt::PreciseTimer);
     QElapsedTimer t;
     t.start();
+    // The event loop held up for 400 ms (as while the main window is built): the card still
+    // lasts its 1.01 s, within 15 %.
+    QTimer::singleShot(50, [] { QThread::msleep(400); });
     while (finished == 0 && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(Modmain::SplashTicks, 101);
-    EXPECT_GE(t.elapsed(), 101 * 16 - 50);
+    EXPECT_GE(t.elapsed(), 1010 * 85 / 100);
+    EXPECT_LE(t.elapsed(), 1010 * 115 / 100);
     EXPECT_FALSE(card->isVisible());
     EXPECT_FALSE(card->Timer1.isActive());
 

@@ -16,6 +16,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+#include <QThread>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -554,6 +557,56 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
     f->close();
 }
 
+TEST(Tips, BalloonLastsItsTimeWhenTicksComeLate)
+{
+    testsupport::clearSettings();
+    auto f = Shown();
+    f->Timer7.stop();
+    EXPECT_EQ(f->Timer2.interval(), 5);
+    EXPECT_EQ(f->Timer2.timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(f->Timer4.interval(), 1);
+    EXPECT_EQ(f->Timer7.interval(), 10);
+    f->TipsOn = 1;
+    QElapsedTimer t;
+    t.start();
+    f->ShowTips(2, false);
+    ASSERT_TRUE(f->CtlTips1->isVisible());
+    // 300 ticks of 5 ms: 1.5 s within 15 %, also with the event loop held up for 300 ms.
+    QTimer::singleShot(100, [] { QThread::msleep(300); });
+    while (f->CtlTips1->isVisible() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 2);
+    EXPECT_FALSE(f->CtlTips1->isVisible());
+    EXPECT_GE(t.elapsed(), 1500 * 85 / 100);
+    EXPECT_LE(t.elapsed(), 1500 * 115 / 100);
+    f->close();
+}
+
+TEST(Tips, EveryBalloonStaysInsideTheWindow)
+{
+    testsupport::clearSettings();
+    auto f = std::make_unique<mForm>();  // the design size
+    f->show();
+    QApplication::processEvents();
+    f->Timer7.stop();
+    f->PromptHook = [] { return 1; };
+    f->NewDocument(256, 256, true);
+    f->Timer4.stop();
+    f->TipsOn = 1;
+    f->ShowLayerPanel(true);
+    const QRect inside = f->Surface->rect();
+    for (int tool : {1, 2, 3, 4, 12}) {
+        f->CurrentTool = tool;
+        for (int tip : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 15}) {
+            f->ShowTips(tip, true);
+            for (CtlTips* b : {f->CtlTips1, f->CtlTips2}) {
+                if (!b->isVisible()) continue;
+                EXPECT_TRUE(inside.contains(b->geometry())) << "tip " << tip << " tool " << tool << " at " << b->x() << ","
+                                                            << b->y();
+            }
+        }
+    }
+    f->close();
+}
+
 TEST(MainToolbar, ZoomButtonsOnANewPage)
 {
     testsupport::clearSettings();
@@ -603,6 +656,7 @@ TEST(Welcome, WindowRunsOnceAndShowsTipZero)
     auto f = Shown();
     ASSERT_TRUE(f->Timer7.isActive());
     f->Timer7.stop();
+    f->Timer7Tag = QStringLiteral("0");  // from the start, even if a real tick came first
     f->TipsOn = 1;
     int ticks = 0;
     bool tipSeen = false;

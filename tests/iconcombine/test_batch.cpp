@@ -101,7 +101,7 @@ TEST_F(BatchTest, CombinesEveryBaseIcon)
     // Rewrite keeps each base's name, into the output folder.
     QDir(out()).removeRecursively();
     QDir().mkpath(out());
-    const BatchResult rw = RewriteBatch(c, base(), names, out());
+    const BatchResult rw = RewriteBatch(c, base(), names, element, out());
     ASSERT_TRUE(rw.ok) << rw.message.toStdString();
     EXPECT_EQ(outFiles(), names);
 }
@@ -117,8 +117,8 @@ TEST_F(BatchTest, UnreadableIconStopsTheBatch)
 
     const BatchResult r = CombineBatch(c, base(), {"a.ico", "b.ico", "c.ico"}, element, out(), ModeFront, false);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Invalid File\n"))) << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(bad)));
+    EXPECT_TRUE(r.message.startsWith(QDir::toNativeSeparators(bad) + QStringLiteral(" is not an icon file")))
+        << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QStringLiteral("1 of 3 icons were written")));
     EXPECT_EQ(outFiles(), QStringList({"a_add.ico"})) << "nothing after the bad icon";
 
@@ -128,10 +128,28 @@ TEST_F(BatchTest, UnreadableIconStopsTheBatch)
     QDir().mkpath(out());
     const BatchResult e = CombineBatch(c, base(), {"a.ico"}, badElement, out(), ModeFront, false);
     EXPECT_FALSE(e.ok);
-    EXPECT_TRUE(e.message.contains(QDir::toNativeSeparators(badElement)));
+    EXPECT_TRUE(e.message.startsWith(QDir::toNativeSeparators(badElement) + QStringLiteral(" is not an icon file")))
+        << e.message.toStdString();
     EXPECT_TRUE(outFiles().isEmpty());
 
-    const BatchResult rw = RewriteBatch(c, base(), {"a.ico", "b.ico", "c.ico"}, out());
+    // Each cause named, with the file: no element selected, a file that cannot be read.
+    const struct {
+        QString elementPath;
+        QString start;
+    } causes[] = {
+        {QString(), QStringLiteral("No element icon is selected.")},
+        {dir.filePath(QStringLiteral("element")), QStringLiteral("No element icon is selected.")},
+        {dir.filePath(QStringLiteral("element/gone.ico")),
+         QStringLiteral("Could not read ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("element/gone.ico")))},
+    };
+    for (const auto& k : causes) {
+        const BatchResult m = CombineBatch(c, base(), {"a.ico"}, k.elementPath, out(), ModeFront, false);
+        EXPECT_FALSE(m.ok);
+        EXPECT_TRUE(m.message.startsWith(k.start)) << m.message.toStdString();
+        EXPECT_TRUE(outFiles().isEmpty());
+    }
+
+    const BatchResult rw = RewriteBatch(c, base(), {"a.ico", "b.ico", "c.ico"}, element, out());
     EXPECT_FALSE(rw.ok);
     EXPECT_EQ(outFiles(), QStringList({"a.ico"}));
 }
@@ -144,7 +162,7 @@ TEST_F(BatchTest, RefusesBatchesThatWouldDestroyFiles)
 
     // The base folder as output (also reached through another spelling of the path).
     const QString sameAsBase = base() + QStringLiteral("/../base/");
-    BatchResult r = RewriteBatch(c, base(), {"a.ico"}, sameAsBase);
+    BatchResult r = RewriteBatch(c, base(), {"a.ico"}, element, sameAsBase);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.contains(QStringLiteral("base icon folder")));
     r = CombineBatch(c, base(), {"a.ico"}, element, base(), ModeFront, false);
@@ -158,8 +176,19 @@ TEST_F(BatchTest, RefusesBatchesThatWouldDestroyFiles)
     EXPECT_TRUE(r.message.contains(QStringLiteral("a_add.ico"))) << r.message.toStdString();
     EXPECT_TRUE(outFiles().isEmpty());
 
+    // Output folder = element folder: a rewrite does not write over the element icon it holds.
+    const QByteArray elementBefore = bytes(element);
+    put(QStringLiteral("base/add.ico"), a);
+    const QString elementFolder = dir.filePath(QStringLiteral("element"));
+    r = RewriteBatch(c, base(), {"a.ico", "add.ico"}, element, elementFolder);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("would overwrite an icon this batch reads"))) << r.message.toStdString();
+    EXPECT_TRUE(r.written.isEmpty());
+    EXPECT_EQ(bytes(element), elementBefore);
+    QFile::remove(dir.filePath(QStringLiteral("base/add.ico")));
+
     // A missing output folder.
-    r = RewriteBatch(c, base(), {"a.ico"}, dir.filePath(QStringLiteral("nowhere")));
+    r = RewriteBatch(c, base(), {"a.ico"}, element, dir.filePath(QStringLiteral("nowhere")));
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("nowhere"))).exists());
 

@@ -102,6 +102,32 @@ TEST_F(ComposerTest, ReadsAllOrNothing)
     const QString png = write(iconfix::iconFile({{iconfix::pngFrame(solid(256, 256, kRed)), 0, 0, 32}}), "png.ico");
     ASSERT_TRUE(c.LoadImageFromFile(png, false, IconComposer::StyleNone));
     EXPECT_EQ(c.Frames()[0].width, 256);
+
+    // Of each directory entry only the offset counts: sizes and byte counts that disagree
+    // with the frame's own header are not looked at.
+    std::vector<iconfix::Entry> lying{entry(solid(48, 48, kRed)), entry(solid(32, 32, kRed)),
+                                      {iconfix::pngFrame(solid(24, 24, kRed)), 24, 24, 32}};
+    lying[0].dirWidth = 16;
+    lying[0].dirHeight = 99;
+    lying[0].sizeOverride = 7;
+    lying[1].sizeOverride = 1 << 20;
+    lying[2].dirWidth = 0;
+    lying[2].sizeOverride = 3;
+    ASSERT_TRUE(c.LoadImageFromFile(write(iconfix::iconFile(lying), "lying.ico"), false, IconComposer::StyleNone));
+    ASSERT_EQ(c.Frames().size(), 3u);
+    EXPECT_EQ(c.Frames()[0].width, 48);
+    EXPECT_EQ(c.Frames()[0].height, 48);
+    EXPECT_EQ(c.Frames()[1].width, 32);
+    EXPECT_EQ(c.Frames()[2].width, 24);
+    EXPECT_EQ(c.Frames()[2].image.pixel(5, 5), kRed);
+    EXPECT_EQ(c.LastReadError(), IconComposer::ReadError::None);
+
+    // Why a read failed: a file that cannot be read, or one that is not an icon.
+    EXPECT_FALSE(c.LoadImageFromFile(dir.filePath(QStringLiteral("missing.ico")), false, 2));
+    EXPECT_EQ(c.LastReadError(), IconComposer::ReadError::CannotRead);
+    EXPECT_FALSE(c.LastReadReason().isEmpty());
+    EXPECT_FALSE(c.LoadImageFromFile(broken, false, 2));
+    EXPECT_EQ(c.LastReadError(), IconComposer::ReadError::NotAnIcon);
 }
 
 TEST_F(ComposerTest, TreatmentsAndSets)

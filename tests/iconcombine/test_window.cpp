@@ -167,7 +167,8 @@ TEST_F(WindowTest, CombineAndRewriteButtons)
     get<FileList>("File2")->setCurrentRow(-1);
     QTest::mouseClick(get<QPushButton>("Command1"), Qt::LeftButton);
     ASSERT_EQ(testsupport::shownMessages().size(), 1u);
-    EXPECT_TRUE(testsupport::shownMessages()[0].text.startsWith(QStringLiteral("Invalid File")));
+    EXPECT_TRUE(testsupport::shownMessages()[0].text.startsWith(QStringLiteral("No element icon is selected.")));
+    EXPECT_EQ(testsupport::shownMessages()[0].title, QStringLiteral("Form1")) << "the tool's own title";
     EXPECT_TRUE(outFiles().isEmpty());
 
     QTest::mouseClick(get<QPushButton>("Command2"), Qt::LeftButton);

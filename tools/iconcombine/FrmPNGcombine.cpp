@@ -147,7 +147,8 @@ void FrmPNGcombine::sendOffsets()
 
 QString FrmPNGcombine::elementPath() const
 {
-    return QDir(Dir2->path()).filePath(File2->fileName(File2->currentRow()));
+    const QString name = File2->fileName(File2->currentRow());
+    return name.isEmpty() ? QString() : QDir(Dir2->path()).filePath(name);
 }
 
 int16_t FrmPNGcombine::baseStyle() const
@@ -173,7 +174,7 @@ void FrmPNGcombine::Command4_Click()
 void FrmPNGcombine::report(const iconcombine::BatchResult& r)
 {
     m_lastBatch = r;
-    if (!r.ok) platform::MsgBox(r.message, platform::MsgExclamation, QString(), this);
+    if (!r.ok) platform::MsgBox(r.message, platform::MsgExclamation, windowTitle(), this);
 }
 
 void FrmPNGcombine::Command1_Click()
@@ -190,7 +191,8 @@ void FrmPNGcombine::Command1_Click()
 void FrmPNGcombine::Command2_Click()
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const auto r = iconcombine::RewriteBatch(PNGread1->model(), Dir1->path(), File1->fileNames(), Dir3->path());
+    const auto r = iconcombine::RewriteBatch(PNGread1->model(), Dir1->path(), File1->fileNames(), elementPath(),
+                                             Dir3->path());
     QApplication::restoreOverrideCursor();
     report(r);
 }

@@ -90,10 +90,15 @@ bool save(IconComposer& composer, const Job& job, qsizetype total, BatchResult& 
     return false;
 }
 
-bool readFailed(const QString& path, qsizetype total, BatchResult& r)
+bool readFailed(const IconComposer& composer, const QString& path, qsizetype total, BatchResult& r)
 {
     r.ok = false;
-    r.message = QStringLiteral("Invalid File\n%1\n%2").arg(QDir::toNativeSeparators(path), progress(r, total));
+    const QString file = QDir::toNativeSeparators(path);
+    if (composer.LastReadError() == IconComposer::ReadError::CannotRead)
+        r.message = QStringLiteral("Could not read %1: %2\n%3").arg(file, composer.LastReadReason(), progress(r, total));
+    else
+        r.message = QStringLiteral("%1 is not an icon file, or one of its images cannot be read.\n%2")
+                        .arg(file, progress(r, total));
     return false;
 }
 
@@ -110,6 +115,11 @@ BatchResult CombineBatch(IconComposer& composer, const QString& baseFolder, cons
                          const QString& elementPath, const QString& outputFolder, int16_t mode, bool light)
 {
     BatchResult r;
+    if (elementPath.isEmpty() || QFileInfo(elementPath).isDir()) {
+        r.ok = false;
+        r.message = QStringLiteral("No element icon is selected. Nothing was written.");
+        return r;
+    }
     std::vector<Job> jobs;
     const QString elementName = ModMisc::GetFileName(elementPath);
     for (const QString& f : baseFiles)
@@ -123,11 +133,11 @@ BatchResult CombineBatch(IconComposer& composer, const QString& baseFolder, cons
     const qsizetype total = qsizetype(jobs.size());
     for (const Job& job : jobs) {
         if (!composer.LoadImageFromFile(elementPath, true, elementStyle)) {
-            readFailed(elementPath, total, r);
+            readFailed(composer, elementPath, total, r);
             return r;
         }
         if (!composer.LoadImageFromFile(job.base, false, baseStyle)) {
-            readFailed(job.base, total, r);
+            readFailed(composer, job.base, total, r);
             return r;
         }
         if (!save(composer, job, total, r)) return r;
@@ -136,19 +146,19 @@ BatchResult CombineBatch(IconComposer& composer, const QString& baseFolder, cons
 }
 
 BatchResult RewriteBatch(IconComposer& composer, const QString& baseFolder, const QStringList& baseFiles,
-                         const QString& outputFolder)
+                         const QString& elementPath, const QString& outputFolder)
 {
     BatchResult r;
     std::vector<Job> jobs;
     for (const QString& f : baseFiles)
         jobs.push_back({joinPath(baseFolder, f), joinPath(outputFolder, ModMisc::GetFileName(f))});
     if (jobs.empty()) return r;
-    if (!checkPlan(jobs, baseFolder, QString(), outputFolder, r)) return r;
+    if (!checkPlan(jobs, baseFolder, elementPath, outputFolder, r)) return r;
 
     const qsizetype total = qsizetype(jobs.size());
     for (const Job& job : jobs) {
         if (!composer.LoadImageFromFile(job.base, false, IconComposer::StyleNone)) {
-            readFailed(job.base, total, r);
+            readFailed(composer, job.base, total, r);
             return r;
         }
         if (!save(composer, job, total, r)) return r;

@@ -21,14 +21,16 @@ struct BatchResult {
 
 enum CombineMode : int16_t { ModeFront = 0, ModeRoundBackground = 1 };
 
-// Combines each base icon (file names in baseFolder, in list order) with the element icon.
+// Combines each base icon (file names in baseFolder, in list order) with the element icon;
+// without one (an empty path or a folder) nothing is done and the message says so.
 // Mode Front reads the element untreated and the base with the light effect when `light`;
 // Round Background reads both with their colours inverted. The offsets are the composer's.
 BatchResult CombineBatch(IconComposer& composer, const QString& baseFolder, const QStringList& baseFiles,
                          const QString& elementPath, const QString& outputFolder, int16_t mode, bool light);
 // Reads each base icon untreated and saves it under its own name in the output folder, with
-// the element set and offsets the composer holds.
+// the element set and offsets the composer holds; `elementPath` is the element icon that set
+// was read from (empty when none), which the batch must not write over either.
 BatchResult RewriteBatch(IconComposer& composer, const QString& baseFolder, const QStringList& baseFiles,
-                         const QString& outputFolder);
+                         const QString& elementPath, const QString& outputFolder);
 
 }  // namespace iconcombine

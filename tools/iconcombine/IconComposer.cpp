@@ -1,13 +1,17 @@
 #include "tools/iconcombine/IconComposer.h"
 
 #include "controls/IconFileReader.h"
+#include "tools/iconcombine/FrameExtents.h"
 #include "imaging/DIBSave.h"
 #include "platform/IconWriter.h"
 #include "platform/Numeric.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace iconcombine {
@@ -81,10 +85,36 @@ void IconComposer::ClearImages()
 bool IconComposer::LoadImageFromFile(const QString& Filename, bool mObj, int16_t iStyle)
 {
     ClearImages();
-    IconFileReader::IconFile file = IconFileReader::ReadFile(Filename);
+    m_readError = ReadError::None;
+    m_readReason.clear();
+    QFile in(Filename);
+    if (QFileInfo(Filename).isDir()) {
+        m_readError = ReadError::CannotRead;
+        m_readReason = QStringLiteral("It is a folder.");
+        return false;
+    }
+    if (!in.open(QIODevice::ReadOnly)) {
+        m_readError = ReadError::CannotRead;
+        m_readReason = in.errorString();
+        return false;
+    }
+    if (in.size() > IconFileReader::kMaxFileBytes) {
+        m_readError = ReadError::NotAnIcon;
+        return false;
+    }
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        m_readError = ReadError::CannotRead;
+        m_readReason = in.errorString();
+        return false;
+    }
+    IconFileReader::IconFile file = IconFileReader::Read(SizesFromFrames(data));
     // Element frames are picked by directory position, so a skipped frame would shift the
     // others into the wrong slots: the whole file or nothing.
-    if (!file.headerOk || file.skipped != 0 || int(file.frames.size()) != file.count) return false;
+    if (!file.headerOk || file.skipped != 0 || int(file.frames.size()) != file.count) {
+        m_readError = ReadError::NotAnIcon;
+        return false;
+    }
 
     std::vector<IconFrame> frames;
     frames.reserve(file.frames.size());

@@ -47,11 +47,17 @@ public:
     // Treatment of each frame read.
     enum Style : int16_t { StyleInvert = 0, StyleLight = 1, StyleNone = 2 };
     enum class SaveResult { Written, NothingToWrite, WriteFailed };
+    // Why the last read failed.
+    enum class ReadError { None, CannotRead, NotAnIcon };
 
     // Reads every frame of an icon file into the frame set; with mObj the element set becomes
-    // a copy of it. All or nothing: a file with any frame that cannot be read fails, leaving
-    // the frame set empty and the element set as it was.
+    // a copy of it. Of each directory entry only the image offset is used: a frame's size
+    // comes from its own header (bitmap or PNG). All or nothing: a file with any frame that
+    // cannot be read fails, leaving the frame set empty and the element set as it was.
     bool LoadImageFromFile(const QString& Filename, bool mObj = false, int16_t iStyle = StyleInvert);
+    ReadError LastReadError() const { return m_readError; }
+    // The system's reason when the file could not be read.
+    const QString& LastReadReason() const { return m_readReason; }
 
     void setPosValueX(int16_t v) { m_posValueX = float(v); }
     void setObjPosValueX(int16_t v) { m_objPosValueX = float(v); }
@@ -86,6 +92,8 @@ private:
     float m_objPosValueX = 0;
     float m_objPosValueY = 0;
     std::optional<ClsFilters> m_filters;
+    ReadError m_readError = ReadError::None;
+    QString m_readReason;
 };
 
 }  // namespace iconcombine
