@@ -278,7 +278,7 @@ void mForm::menu_Edit_Click()
         clip = ClipboardHasImageHook();
     } else if (const QClipboard* cb = QGuiApplication::clipboard()) {
         const QMimeData* md = cb->mimeData();
-        clip = md && md->hasImage();
+        clip = md && (md->hasImage() || md->hasFormat(QStringLiteral("image/png")));
     }
     const layerops::EditMenuState s = layerops::EditMenu(Doc, clip);
     m_Cut->setEnabled(s.cutCopy);

@@ -15,3 +15,9 @@ if(TARGET vellumcraft)
   endforeach()
 endif()
 
+
+# Key presses through Qt's shortcut handling (QTest) for the paste-shortcut test.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+if(TARGET editor_test_doclimits)
+  target_link_libraries(editor_test_doclimits PRIVATE Qt6::Test)
+endif()
