@@ -117,6 +117,14 @@ Runs CountRuns(const QImage& img, int level)
     return r;
 }
 
+// The most bytes a PNG of w x h pixels can take: its rows stored uncompressed at up to 8
+// bytes a pixel, with room for the deflate blocks' headers and the other chunks.
+int64_t MaxPngBytes(int64_t w, int64_t h)
+{
+    const int64_t raw = h * (1 + w * 8);
+    return raw + raw / 64 + (int64_t(1) << 20);
+}
+
 bool ReadExactly(QIODevice& in, char* to, qint64 n) { return n == 0 || in.read(to, n) == n; }
 
 }  // namespace
@@ -398,7 +406,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
             const int64_t pixelBytes = std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight),
                                                 doclimits::ImageBytes(png.width(), png.height()));
             ok = png.isValid() && png.width() <= limits.maxSide && png.height() <= limits.maxSide &&
-                 usedBytes + pixelBytes <= limits.maxPixelBytes;
+                 usedBytes + pixelBytes <= limits.maxPixelBytes && n <= MaxPngBytes(png.width(), png.height());
             if (ok) {
                 if (batchBytes + n > kReadAheadBytes && !batch.empty()) flush();
                 Pending p;
