@@ -89,33 +89,40 @@ constexpr int64_t kMaxRegionRects = int64_t(4) << 20;
 constexpr int64_t kReadAheadBytes = int64_t(64) << 20;
 constexpr int kHitLevel = 10;
 
-// Runs of pixels with alpha >= level and their bounding box.
-struct Runs {
-    int64_t count = 0;
-    QRect box;
-};
-Runs CountRuns(const QImage& img, int level)
+// Runs of pixels with alpha >= level, and the box around them.
+int64_t CountRuns(const QImage& img, int level)
 {
-    Runs r;
-    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < img.height(); ++y) {
+    const int w = img.width(), h = img.height();
+    int64_t count = 0;
+    for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
         bool in = false;
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             const bool on = int(qAlpha(row[x])) >= level;
-            if (on) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
-            }
-            if (on && !in) ++r.count;
+            count += on && !in;
             in = on;
         }
     }
-    if (x1 >= 0) r.box = QRect(QPoint(x0, y0), QPoint(x1, y1));
-    return r;
+    return count;
 }
+QRect OpaqueBox(const QImage& img, int level)
+{
+    const int w = img.width(), h = img.height();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (int(qAlpha(row[x])) < level) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = y;
+        }
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+// The most runs an image of w x h can have.
+int64_t WorstRuns(int64_t w, int64_t h) { return h * ((w + 1) / 2); }
 
 // The most bytes a PNG of w x h pixels can take: its rows stored uncompressed at up to 8
 // bytes a pixel, with room for the deflate blocks' headers and the other chunks.
@@ -316,7 +323,8 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     struct Pending {
         IconLayer layer;
         QByteArray png;
-        Runs runs;
+        enum { Exact, Count, Box } region = Exact;
+        int64_t runs = 0;
         bool ok = false;
     };
     std::vector<Pending> batch;
@@ -326,35 +334,43 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     auto flush = [&] {
         ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
             Pending& p = batch[size_t(i)];
-            IconLayer& l = p.layer;
-            p.ok = PngBytesToImage(p.png, l.BaseWidth, l.BaseHeight, l.Image, limits);
+            p.ok = PngBytesToImage(p.png, p.layer.BaseWidth, p.layer.BaseHeight, p.layer.Image, limits);
             p.png = QByteArray();
-            if (p.ok) p.runs = CountRuns(l.Image, kHitLevel);
             return true;
         });
-        // Exact hit regions while the document's rectangle budget lasts, in layer order.
-        std::vector<char> exact(batch.size(), 0);
-        for (size_t i = 0; i < batch.size(); ++i) {
-            if (!batch[i].ok) continue;
-            if (regionRects + batch[i].runs.count <= kMaxRegionRects) {
-                exact[i] = 1;
-                regionRects += batch[i].runs.count;
-            }
+        // Exact hit regions while the document's rectangle budget lasts, in layer order: a
+        // layer whose worst case fits is not counted first.
+        for (Pending& p : batch) {
+            const int64_t worst = WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
+            if (regionRects + worst <= kMaxRegionRects) regionRects += worst;
+            else p.region = Pending::Count;
+        }
+        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+            Pending& p = batch[size_t(i)];
+            if (p.ok && p.region == Pending::Count) p.runs = CountRuns(p.layer.Image, kHitLevel);
+            return true;
+        });
+        for (Pending& p : batch) {
+            if (p.region != Pending::Count) continue;
+            if (regionRects + p.runs <= kMaxRegionRects) regionRects += p.runs;
+            else p.region = Pending::Box;
         }
         ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
             Pending& p = batch[size_t(i)];
             if (!p.ok) return true;
             IconLayer& l = p.layer;
-            if (exact[size_t(i)]) {
+            if (p.region == Pending::Box) {
+                l.HitRegion = QRegion(OpaqueBox(l.Image, kHitLevel));
+            } else {
                 ClsFilters filters;
                 filters.CreateRegion(nullptr, l.Image, l.HitRegion, kHitLevel);
-            } else {
-                l.HitRegion = QRegion(p.runs.box);
             }
             l.HitRegion.translate(num::CLng(l.Left), num::CLng(l.Top));
             return true;
         });
         for (Pending& p : batch) {
+            if (p.region == Pending::Exact)  // the worst case was held back: keep what it took
+                regionRects += p.layer.HitRegion.rectCount() - WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
             if (p.ok) d.Layers.push_back(std::move(p.layer));
             else ++res.lost;
         }
