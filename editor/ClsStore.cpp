@@ -85,8 +85,10 @@ bool PlacementOk(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPlace
 // Hit regions of one document hold at most this many rectangles (16 bytes each); a layer
 // whose runs do not fit gets the bounding box of its opaque pixels instead.
 constexpr int64_t kMaxRegionRects = int64_t(4) << 20;
-// PNG bytes read ahead of the decoders at most (one larger PNG is still read alone).
+// PNG bytes read ahead of the decoders, and pixels they decode at once (the PNG's image and
+// its copy at the base size), at most; one larger layer is still read and decoded alone.
 constexpr int64_t kReadAheadBytes = int64_t(64) << 20;
+constexpr int64_t kDecodeAheadBytes = int64_t(256) << 20;
 constexpr int kHitLevel = 10;
 
 // Runs of pixels with alpha >= level, and the box around them.
@@ -328,7 +330,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         bool ok = false;
     };
     std::vector<Pending> batch;
-    int64_t batchBytes = 0;
+    int64_t batchBytes = 0, batchPixelBytes = 0;
     int64_t usedBytes = 0;  // decoded pixels of the layers accepted so far
     int64_t regionRects = 0;
     auto flush = [&] {
@@ -375,7 +377,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
             else ++res.lost;
         }
         batch.clear();
-        batchBytes = 0;
+        batchBytes = batchPixelBytes = 0;
     };
 
     const qint64 fileSize = in.isSequential() ? -1 : in.size();
@@ -424,7 +426,14 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
             ok = png.isValid() && png.width() <= limits.maxSide && png.height() <= limits.maxSide &&
                  usedBytes + pixelBytes <= limits.maxPixelBytes && n <= MaxPngBytes(png.width(), png.height());
             if (ok) {
-                if (batchBytes + n > kReadAheadBytes && !batch.empty()) flush();
+                const int64_t decodeBytes = doclimits::ImageBytes(png.width(), png.height()) +
+                                            (png == QSize(l.BaseWidth, l.BaseHeight)
+                                                 ? 0
+                                                 : doclimits::ImageBytes(l.BaseWidth, l.BaseHeight));
+                if ((batchBytes + n > kReadAheadBytes || batchPixelBytes + decodeBytes > kDecodeAheadBytes) &&
+                    !batch.empty())
+                    flush();
+                batchPixelBytes += decodeBytes;
                 Pending p;
                 p.png.resize(n);
                 std::memcpy(p.png.data(), pngHead, 24);

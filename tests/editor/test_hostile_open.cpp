@@ -178,6 +178,9 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
         {"8192 square pngs in 4 x 4 records", [&](QFile& f) {
              f.write(Document(64, 64, std::vector<Rec>(6, {ClearPng8192(), 4, 4})));
          }},
+        {"sixteen 2048 square pngs in 2047 x 2048 records", [&](QFile& f) {
+             f.write(Document(64, 64, std::vector<Rec>(16, {Png(2048, 2048, kClear), 2047, 2048})));
+         }},
         {"checkerboard alpha 8192 square", [&](QFile& f) { f.write(Document(256, 256, {{checker, 8192, 8192}})); }},
         {"2 GiB png length in a sparse file", [&](QFile& f) {
              f.write(Document(64, 64, {{tinyPng, 4, 4, 0x7FFFFFF0}}));
@@ -212,7 +215,7 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
         int status = 0;
         rusage ru{};
         ASSERT_EQ(wait4(pid, &status, 0, &ru), pid) << name;
-        std::printf("%-45s peak %5ld MiB\n", name, ru.ru_maxrss / 1024);
+        std::printf("%-50s peak %5ld MiB\n", name, ru.ru_maxrss / 1024);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
         EXPECT_LT(ru.ru_maxrss, kMaxPeakKb) << name;
     }
