@@ -1,65 +1,126 @@
-// Saving and opening a document of 20 layers of 512 x 512, against encoding and decoding the
-// same 20 images as PNG with Qt alone (the file adds its records, the write and hit regions).
+// File, Open and File, Save of a document through the real window (offscreen): Open reads the
+// file, builds the hit regions, composes the page, fills the layer list and paints the canvas;
+// Save encodes and writes the file. Each has its reference measured in the same run: Qt
+// decoding the same PNGs (from memory) and Qt encoding the same images.
+// Arguments: layers, side of the page and of every layer. 100 layers of 2048 are beyond the
+// document limits (256 MiB of layer pixels), so the 2048 page runs 1 and 10 layers.
+#include "BenchWindow.h"
 #include "editor/ClsStore.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 
 namespace {
 
-constexpr int kLayers = 20;
-constexpr int kSide = 512;
+struct Fixture {
+    std::vector<IconLayer> layers;
+    std::vector<QByteArray> pngs;  // what Qt encodes for each layer
+    QString path;                  // the saved document
+};
 
-std::vector<IconLayer>& Layers()
-{
-    static std::vector<IconLayer> layers = [] {
-        std::vector<IconLayer> v;
-        QRandomGenerator rng(11);
-        for (int n = 0; n < kLayers; ++n) {
-            IconLayer l;
-            l.Image = QImage(kSide, kSide, QImage::Format_ARGB32);
-            for (int y = 0; y < kSide; ++y) {
-                auto* row = reinterpret_cast<QRgb*>(l.Image.scanLine(y));
-                for (int x = 0; x < kSide; ++x) {
-                    // Colour ramps with a little noise and a soft transparent edge, like an icon.
-                    const int d = std::min(std::min(x, kSide - 1 - x), std::min(y, kSide - 1 - y));
-                    row[x] = qRgba((x / 2 + n * 9 + rng.bounded(8)) & 255, (y / 2 + rng.bounded(8)) & 255,
-                                   (x + y + n * 20) / 4 & 255, std::min(255, d * 8));
-                }
-            }
-            l.BaseWidth = l.BaseHeight = kSide;
-            l.Width = l.Height = kSide;
-            v.push_back(l);
-        }
-        return v;
-    }();
-    return layers;
-}
-
-QString Path()
+QTemporaryDir& Dir()
 {
     static QTemporaryDir dir;
-    return dir.filePath(QStringLiteral("bench.mpvf"));
+    return dir;
 }
 
-void BM_SaveDocument(benchmark::State& state)
+std::unique_ptr<mForm> g_window;  // closed before the application ends
+mForm& Window()
 {
-    auto& layers = Layers();
+    if (!g_window) g_window = benchwindow::Open();
+    return *g_window;
+}
+
+// Colour ramps with a little noise and a soft transparent edge, like an icon.
+IconLayer MakeLayer(int side, int n)
+{
+    IconLayer l;
+    l.Image = QImage(side, side, QImage::Format_ARGB32);
+    QRandomGenerator rng(11 + n);
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(l.Image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const int d = std::min(std::min(x, side - 1 - x), std::min(y, side - 1 - y));
+            row[x] = qRgba((x / 2 + n * 9 + rng.bounded(8)) & 255, (y / 2 + rng.bounded(8)) & 255,
+                           (x + y + n * 20) / 4 & 255, std::min(255, d * 8));
+        }
+    }
+    l.BaseWidth = l.BaseHeight = side;
+    l.Width = l.Height = float(side);
+    l.OldWidth = l.OldHeight = float(side);
+    return l;
+}
+
+Fixture& Get(int layers, int side)
+{
+    static std::map<std::pair<int, int>, Fixture> cache;
+    Fixture& fx = cache[{layers, side}];
+    if (!fx.layers.empty()) return fx;
+    // Layers repeat after 10 so that 100 layers do not take 100 generations.
+    for (int n = 0; n < layers; ++n) fx.layers.push_back(n < 10 ? MakeLayer(side, n) : fx.layers[size_t(n % 10)]);
+    for (const IconLayer& l : fx.layers) {
+        QByteArray out;
+        QBuffer b(&out);
+        b.open(QIODevice::WriteOnly);
+        l.Image.save(&b, "PNG");
+        fx.pngs.push_back(out);
+    }
+    fx.path = Dir().filePath(QStringLiteral("doc-%1-%2.mpvf").arg(layers).arg(side));
+    QString error;
+    ClsStore().SaveDocument(fx.path, side, side, 0, fx.layers, layers, error);
+    return fx;
+}
+
+void BM_Open(benchmark::State& state)
+{
+    Fixture& fx = Get(int(state.range(0)), int(state.range(1)));
+    mForm& f = Window();
     for (auto _ : state) {
-        QString error;
-        if (!ClsStore().SaveDocument(Path(), kSide, kSide, 0, layers, kLayers, error)) state.SkipWithError("save");
+        if (!f.LoadDocumentFrom(fx.path)) state.SkipWithError("open");
+        f.Scene->repaint();
     }
 }
 
-void BM_EncodePngQtOnly(benchmark::State& state)
+// The document reader alone (the part of Open before the window takes the layers).
+void BM_ReadDocumentFile(benchmark::State& state)
 {
-    auto& layers = Layers();
+    Fixture& fx = Get(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
-        for (const IconLayer& l : layers) {
+        ClsStore::Document d;
+        if (ClsStore::ReadDocumentFile(fx.path, d).status != ClsStore::ReadStatus::Whole) state.SkipWithError("read");
+        benchmark::DoNotOptimize(d.Layers.data());
+    }
+}
+
+void BM_OpenReference_QtDecode(benchmark::State& state)
+{
+    Fixture& fx = Get(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        for (const QByteArray& p : fx.pngs) {
+            QImage img = QImage::fromData(p, "PNG");
+            benchmark::DoNotOptimize(img.constBits());
+        }
+    }
+}
+
+void BM_Save(benchmark::State& state)
+{
+    Fixture& fx = Get(int(state.range(0)), int(state.range(1)));
+    mForm& f = Window();
+    f.LoadDocumentFrom(fx.path);
+    const QString out = Dir().filePath(QStringLiteral("saved.mpvf"));
+    for (auto _ : state)
+        if (!f.SaveDocumentTo(out, true)) state.SkipWithError("save");
+}
+
+void BM_SaveReference_QtEncode(benchmark::State& state)
+{
+    Fixture& fx = Get(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        for (const IconLayer& l : fx.layers) {
             QByteArray out;
             QBuffer b(&out);
             b.open(QIODevice::WriteOnly);
@@ -69,46 +130,27 @@ void BM_EncodePngQtOnly(benchmark::State& state)
     }
 }
 
-void BM_OpenDocument(benchmark::State& state)
+void Sizes(benchmark::internal::Benchmark* b)
 {
-    QString error;
-    ClsStore().SaveDocument(Path(), kSide, kSide, 0, Layers(), kLayers, error);
-    for (auto _ : state) {
-        ClsStore::Document d;
-        if (!ClsStore::OpenDocument(Path(), d)) state.SkipWithError("open");
-        benchmark::DoNotOptimize(d.Layers.data());
-    }
-}
-
-void BM_DecodePngQtOnly(benchmark::State& state)
-{
-    std::vector<QByteArray> pngs;
-    for (const IconLayer& l : Layers()) {
-        QByteArray out;
-        QBuffer b(&out);
-        b.open(QIODevice::WriteOnly);
-        l.Image.save(&b, "PNG");
-        pngs.push_back(out);
-    }
-    for (auto _ : state) {
-        for (const QByteArray& p : pngs) {
-            QImage img = QImage::fromData(p, "PNG").convertToFormat(QImage::Format_ARGB32);
-            benchmark::DoNotOptimize(img.constBits());
-        }
-    }
+    b->ArgNames({"layers", "side"});
+    for (auto [n, side] : {std::pair{1, 512}, {10, 512}, {100, 512}, {1, 2048}, {10, 2048}}) b->Args({n, side});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 }  // namespace
 
-BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodePngQtOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodePngQtOnly)->Unit(benchmark::kMillisecond);
+// Each benchmark directly followed by its reference.
+BENCHMARK(BM_Open)->Apply(Sizes);
+BENCHMARK(BM_ReadDocumentFile)->Apply(Sizes);
+BENCHMARK(BM_OpenReference_QtDecode)->Apply(Sizes);
+BENCHMARK(BM_Save)->Apply(Sizes);
+BENCHMARK(BM_SaveReference_QtEncode)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_window.reset();
     return 0;
 }

@@ -82,21 +82,86 @@ template <class Job> bool ForEachParallel(int32_t count, Job job)
 
 bool PlacementOk(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPlacement; }
 
-// The pixel size a PNG's header declares; invalid when it is no readable PNG header.
-QSize PngSize(const QByteArray& png)
+// Hit regions of one document hold at most this many rectangles (16 bytes each); a layer
+// whose runs do not fit gets the bounding box of its opaque pixels instead.
+constexpr int64_t kMaxRegionRects = int64_t(4) << 20;
+// PNG bytes read ahead of the decoders, and pixels they decode at once (the PNG's image and
+// its copy at the base size), at most; one larger layer is still read and decoded alone.
+constexpr int64_t kReadAheadBytes = int64_t(64) << 20;
+constexpr int64_t kDecodeAheadBytes = int64_t(256) << 20;
+constexpr int kHitLevel = 10;
+
+// Runs of pixels with alpha >= level, and the box around them.
+int64_t CountRuns(const QImage& img, int level)
 {
-    QByteArray data = png;
-    QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly)) return QSize();
-    return QImageReader(&buffer, "png").size();
+    const int w = img.width(), h = img.height();
+    int64_t count = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        bool in = false;
+        for (int x = 0; x < w; ++x) {
+            const bool on = int(qAlpha(row[x])) >= level;
+            count += on && !in;
+            in = on;
+        }
+    }
+    return count;
 }
+QRect OpaqueBox(const QImage& img, int level)
+{
+    const int w = img.width(), h = img.height();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (int(qAlpha(row[x])) < level) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = y;
+        }
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+// The most runs an image of w x h can have.
+int64_t WorstRuns(int64_t w, int64_t h) { return h * ((w + 1) / 2); }
+
+// The most bytes a PNG of w x h pixels can take: its rows stored uncompressed at up to 8
+// bytes a pixel, with room for the deflate blocks' headers and the other chunks.
+int64_t MaxPngBytes(int64_t w, int64_t h)
+{
+    const int64_t raw = h * (1 + w * 8);
+    return raw + raw / 64 + (int64_t(1) << 20);
+}
+
+bool ReadExactly(QIODevice& in, char* to, qint64 n) { return n == 0 || in.read(to, n) == n; }
 
 }  // namespace
 
+QSize ClsStore::PngHeaderSize(const char* data, qsizetype size)
+{
+    // Signature, then the IHDR chunk: length 13, "IHDR", width, height (big-endian).
+    static const char sig[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+    if (size < 24 || std::memcmp(data, sig, 16) != 0) return QSize();
+    const uint32_t w = qFromBigEndian<uint32_t>(data + 16), h = qFromBigEndian<uint32_t>(data + 20);
+    if (w < 1 || h < 1 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return QSize();
+    return QSize(int(w), int(h));
+}
+
+bool ClsStore::RecordOk(const IconLayer& l, const Limits& limits)
+{
+    if (!FitsLimits(l.BaseWidth, l.BaseHeight, 0, limits)) return false;
+    if (!(l.Opacity >= 0.0f && l.Opacity <= 1.0f)) return false;  // also NaN
+    for (float v : {l.OldLeft, l.OldTop, l.OldWidth, l.OldHeight, l.Left, l.Top, l.Width, l.Height})
+        if (!PlacementOk(v)) return false;
+    if (!(l.Width >= 1.0f && l.Height >= 1.0f && l.Width <= float(limits.maxSide) && l.Height <= float(limits.maxSide)))
+        return false;
+    return l.ScaleOffset >= doclimits::kMinScaleOffset && l.ScaleOffset <= doclimits::kMaxScaleOffset;
+}
+
 bool ClsStore::FitsLimits(int64_t w, int64_t h, int64_t usedBytes, const Limits& limits)
 {
-    if (w < 1 || h < 1 || w > limits.maxSide || h > limits.maxSide) return false;
-    return usedBytes + w * h * 4 <= limits.maxPixelBytes;
+    return doclimits::Fits(w, h, usedBytes, limits.maxSide, limits.maxPixelBytes);
 }
 
 int64_t ClsStore::LayerBytes(const std::vector<IconLayer>& layers)
@@ -127,14 +192,22 @@ bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t h
                                const Limits& limits)
 {
     if (!FitsLimits(width, height, 0, limits)) return false;
-    QByteArray data = bytes;
+    const QSize size = PngHeaderSize(bytes.constData(), bytes.size());
+    if (!size.isValid() || !FitsLimits(size.width(), size.height(), 0, limits)) return false;
+    QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "png");
-    const QSize size = reader.size();
-    if (!size.isValid() || !FitsLimits(size.width(), size.height(), 0, limits)) return false;
+    reader.setAutoTransform(false);
     QImage decoded;
     if (!reader.read(&decoded) || decoded.isNull()) return false;
+    if (decoded.size() == QSize(width, height)) {
+        // The usual case: the decoded image is the layer's, converted in place when needed.
+        if (decoded.format() != QImage::Format_ARGB32) decoded.convertTo(QImage::Format_ARGB32);
+        if (decoded.isNull() || decoded.format() != QImage::Format_ARGB32) return false;
+        image = std::move(decoded);
+        return true;
+    }
     QImage result;
     ModGdiPlus::CopyToARGB(decoded, width, height, result);
     if (result.isNull()) return false;
@@ -226,32 +299,94 @@ bool ClsStore::SaveDocument(const QString& path, int32_t pageWidth, int32_t page
     return true;
 }
 
-bool ClsStore::DecodeDocument(const QByteArray& bytes, Document& doc, const Limits& limits)
+ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const Limits& limits)
 {
-    const qsizetype size = bytes.size();
-    if (size < kHeaderSize || !bytes.startsWith(QByteArrayLiteral("mpvf "))) return false;
-    Reader h(bytes.constData() + 5);
-    h.i16();  // version: any
-    Reader page(bytes.constData() + 18);
+    ReadResult res;
+    char head[kHeaderSize];
+    if (!ReadExactly(in, head, kHeaderSize) || std::memcmp(head, "mpvf ", 5) != 0) return res;
+    Reader page(head + 18);
     Document d;
     d.PageWidth = page.i32();
     d.PageHeight = page.i32();
     d.PageColor = page.i32();
     const int32_t count = page.i32();
-    if (d.PageWidth < 1 || d.PageHeight < 1 || d.PageWidth > limits.maxSide || d.PageHeight > limits.maxSide)
-        return false;
-    // Every record needs at least its fields and the zero byte: a count the remaining bytes
-    // cannot hold is refused before anything is allocated.
-    if (count < 0 || count > limits.maxLayers || int64_t(count) * (kRecordSize + 1) > size - kHeaderSize)
-        return false;
-    d.Layers.resize(size_t(count));
-    std::vector<QByteArray> pngs(static_cast<size_t>(count));
-    qsizetype pos = kHeaderSize;
-    int64_t usedBytes = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (size - pos < kRecordSize) return false;
-        Reader r(bytes.constData() + pos);
-        IconLayer& l = d.Layers[size_t(i)];
+    if (d.PageWidth < 1 || d.PageHeight < 1 || count < 0 || count > limits.maxLayers) return res;
+    if (d.PageWidth > limits.maxSide || d.PageHeight > limits.maxSide) {
+        res.status = ReadStatus::TooLarge;
+        return res;
+    }
+    res.count = count;
+
+    // Qt's own allocation cap would refuse the largest layer the limits admit; the limits
+    // below bound every image already.
+    const int needMb = int((int64_t(limits.maxSide) * limits.maxSide * 4 >> 20) + 1);
+    if (QImageReader::allocationLimit() < needMb) QImageReader::setAllocationLimit(needMb);
+
+    struct Pending {
+        IconLayer layer;
+        QByteArray png;
+        enum { Exact, Count, Box } region = Exact;
+        int64_t runs = 0;
+        bool ok = false;
+    };
+    std::vector<Pending> batch;
+    int64_t batchBytes = 0, batchPixelBytes = 0;
+    int64_t usedBytes = 0;  // decoded pixels of the layers accepted so far
+    int64_t regionRects = 0;
+    auto flush = [&] {
+        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+            Pending& p = batch[size_t(i)];
+            p.ok = PngBytesToImage(p.png, p.layer.BaseWidth, p.layer.BaseHeight, p.layer.Image, limits);
+            p.png = QByteArray();
+            return true;
+        });
+        // Exact hit regions while the document's rectangle budget lasts, in layer order: a
+        // layer whose worst case fits is not counted first.
+        for (Pending& p : batch) {
+            const int64_t worst = WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
+            if (regionRects + worst <= kMaxRegionRects) regionRects += worst;
+            else p.region = Pending::Count;
+        }
+        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+            Pending& p = batch[size_t(i)];
+            if (p.ok && p.region == Pending::Count) p.runs = CountRuns(p.layer.Image, kHitLevel);
+            return true;
+        });
+        for (Pending& p : batch) {
+            if (p.region != Pending::Count) continue;
+            if (regionRects + p.runs <= kMaxRegionRects) regionRects += p.runs;
+            else p.region = Pending::Box;
+        }
+        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+            Pending& p = batch[size_t(i)];
+            if (!p.ok) return true;
+            IconLayer& l = p.layer;
+            if (p.region == Pending::Box) {
+                l.HitRegion = QRegion(OpaqueBox(l.Image, kHitLevel));
+            } else {
+                ClsFilters filters;
+                filters.CreateRegion(nullptr, l.Image, l.HitRegion, kHitLevel);
+            }
+            l.HitRegion.translate(num::CLng(l.Left), num::CLng(l.Top));
+            return true;
+        });
+        for (Pending& p : batch) {
+            if (p.region == Pending::Exact)  // the worst case was held back: keep what it took
+                regionRects += p.layer.HitRegion.rectCount() - WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
+            if (p.ok) d.Layers.push_back(std::move(p.layer));
+            else ++res.lost;
+        }
+        batch.clear();
+        batchBytes = batchPixelBytes = 0;
+    };
+
+    const qint64 fileSize = in.isSequential() ? -1 : in.size();
+    int32_t read = 0;
+    for (; read < count; ++read) {
+        char rec[kRecordSize];
+        if (!ReadExactly(in, rec, kRecordSize)) break;
+        Reader r(rec);
+        IconLayer l;
         r.i32();  // the stored adjustment values are not used: the image already holds them
         r.i32();
         r.i32();
@@ -272,56 +407,85 @@ bool ClsStore::DecodeDocument(const QByteArray& bytes, Document& doc, const Limi
         l.Width = r.f32();
         l.Height = r.f32();
         l.ScaleOffset = r.i32();
-        l.Visible = r.i16();
-        l.HasClipPath = r.i16();
+        l.Visible = r.i16() ? -1 : 0;        // the program writes -1 or 0
+        l.HasClipPath = r.i16() ? -1 : 0;
         r.i32();  // clip path: dropped
         const int32_t n = r.i32();
-        pos += kRecordSize;
-        if (!std::isfinite(l.Opacity)) return false;
-        for (float v : {l.OldLeft, l.OldTop, l.OldWidth, l.OldHeight, l.Left, l.Top, l.Width, l.Height})
-            if (!PlacementOk(v)) return false;
-        if (!FitsLimits(l.BaseWidth, l.BaseHeight, usedBytes, limits)) return false;
-        if (n < 0 || int64_t(n) + 1 > size - pos) return false;
-        pngs[size_t(i)] = QByteArray::fromRawData(bytes.constData() + pos, n);
-        // The images are decoded side by side at the size their PNG header gives: that size
-        // counts against the budget as well, when it exceeds the stored part.
-        const QSize png = PngSize(pngs[size_t(i)]);
-        if (!png.isValid()) return false;
-        const int64_t pixels = std::max(int64_t(l.BaseWidth) * l.BaseHeight, int64_t(png.width()) * png.height());
-        if (usedBytes + pixels * 4 > limits.maxPixelBytes) return false;
-        usedBytes += pixels * 4;
-        l.PngUpper = n;
-        pos += qsizetype(n) + 1;  // the PNG and its zero byte
+        // A length the rest of the file cannot hold ends the readable part.
+        if (n < 0 || (fileSize >= 0 && int64_t(n) + 1 > fileSize - in.pos())) break;
+        bool ok = RecordOk(l, limits) && n >= 24;
+        QSize png;
+        if (ok) {
+            char pngHead[24];
+            if (!ReadExactly(in, pngHead, 24)) break;
+            png = PngHeaderSize(pngHead, 24);
+            // The image is decoded at its PNG size before it is cut to the base size: both
+            // count against the pixel budget.
+            const int64_t pixelBytes = std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight),
+                                                doclimits::ImageBytes(png.width(), png.height()));
+            ok = png.isValid() && png.width() <= limits.maxSide && png.height() <= limits.maxSide &&
+                 usedBytes + pixelBytes <= limits.maxPixelBytes && n <= MaxPngBytes(png.width(), png.height());
+            if (ok) {
+                const int64_t decodeBytes = doclimits::ImageBytes(png.width(), png.height()) +
+                                            (png == QSize(l.BaseWidth, l.BaseHeight)
+                                                 ? 0
+                                                 : doclimits::ImageBytes(l.BaseWidth, l.BaseHeight));
+                if ((batchBytes + n > kReadAheadBytes || batchPixelBytes + decodeBytes > kDecodeAheadBytes) &&
+                    !batch.empty())
+                    flush();
+                batchPixelBytes += decodeBytes;
+                Pending p;
+                p.png.resize(n);
+                std::memcpy(p.png.data(), pngHead, 24);
+                if (!ReadExactly(in, p.png.data() + 24, n - 24)) break;
+                char zero;
+                if (!ReadExactly(in, &zero, 1)) break;  // the record ends with one zero byte
+                usedBytes += pixelBytes;
+                batchBytes += n;
+                l.PngUpper = n;
+                p.layer = std::move(l);
+                batch.push_back(std::move(p));
+                continue;
+            }
+            // Skip the rest of a refused record's PNG and its zero byte.
+            if (in.skip(int64_t(n) - 24 + 1) != int64_t(n) - 24 + 1) break;
+            ++res.lost;
+            continue;
+        }
+        if (in.skip(int64_t(n) + 1) != int64_t(n) + 1) break;
+        ++res.lost;
     }
-    // Every record is whole and within the limits: only now are the images decoded. Qt's
-    // own allocation cap (256 MiB by default) would refuse large layers the program makes;
-    // the limits above bound every image already.
-    const int needMb = int((int64_t(limits.maxSide) * limits.maxSide * 8 >> 20) + 1);
-    if (QImageReader::allocationLimit() < needMb) QImageReader::setAllocationLimit(needMb);
-    const bool decoded = ForEachParallel(count, [&](int32_t i) {
-        IconLayer& l = d.Layers[size_t(i)];
-        if (!PngBytesToImage(pngs[size_t(i)], l.BaseWidth, l.BaseHeight, l.Image, limits)) return false;
-        ClsFilters filters;
-        filters.CreateRegion(nullptr, l.Image, l.HitRegion, 10);
-        l.HitRegion.translate(num::CLng(l.Left), num::CLng(l.Top));
-        return true;
-    });
-    if (!decoded) return false;
+    flush();
+    res.lost += count - read;
+    res.status = res.lost > 0 ? ReadStatus::Damaged : ReadStatus::Whole;
+    doc = std::move(d);
+    return res;
+}
+
+ClsStore::ReadResult ClsStore::ReadDocumentFile(const QString& path, Document& doc, const Limits& limits)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return ReadResult();
+    return ReadDocument(f, doc, limits);
+}
+
+bool ClsStore::DecodeDocument(const QByteArray& bytes, Document& doc, const Limits& limits)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    Document d;
+    if (ReadDocument(buffer, d, limits).status != ReadStatus::Whole) return false;
     doc = std::move(d);
     return true;
 }
 
 bool ClsStore::OpenDocument(const QString& path, Document& doc, const Limits& limits)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    // The largest document the limits admit is bounded by its images; a file far beyond any
-    // compressed size of that is not read into memory.
-    const int64_t maxFile = limits.maxPixelBytes * 2 + int64_t(limits.maxLayers) * (kRecordSize + 1) + kHeaderSize;
-    if (f.size() > maxFile) return false;
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() != f.size()) return false;
-    return DecodeDocument(bytes, doc, limits);
+    Document d;
+    if (ReadDocumentFile(path, d, limits).status != ReadStatus::Whole) return false;
+    doc = std::move(d);
+    return true;
 }
 
 bool ClsStore::IsDocumentFile(const QString& path)

@@ -9,6 +9,7 @@
 //                      | float Left, Top, Width, Height | int32 ScaleOffset | int16 Visible
 //                      | int16 HasClipPath | int32 clip path (written as 0) | int32 n
 //   then n bytes of PNG and one zero byte.
+#include "editor/DocLimits.h"
 #include "editor/IconLayer.h"
 
 #include <QByteArray>
@@ -17,11 +18,13 @@
 #include <cstdint>
 #include <vector>
 
+class QIODevice;
+
 // What a reader admits: everything the program can make, nothing it cannot.
 struct StoreLimits {
-    int32_t maxSide = 16384;                   // page and layer sides
-    int64_t maxPixelBytes = int64_t(1) << 30;  // all layer images of one document, 4 bytes a pixel
-    int32_t maxLayers = 32767;                 // the window counts layers in 16 bits
+    int32_t maxSide = doclimits::kMaxSide;              // page and layer sides
+    int64_t maxPixelBytes = doclimits::kMaxPixelBytes;  // all layer images of one document, 4 bytes a pixel
+    int32_t maxLayers = doclimits::kMaxLayers;
 };
 
 class ClsStore {
@@ -54,11 +57,33 @@ public:
     bool SaveDocument(const QString& path, int32_t pageWidth, int32_t pageHeight, int32_t pageColor,
                       std::vector<IconLayer>& layers, int32_t count, QString& error) const;
 
-    // Reads a whole document into `doc`. False ("Invalid File") when anything cannot be read
-    // whole or lies outside the limits; `doc` is then untouched. Adjustment values read back
-    // neutral, hit regions are built at alpha level 10, no record keeps a clip path.
+    // How a read went. Invalid: no document header (or one the program never writes);
+    // TooLarge: the page is beyond the limits. In both `doc` is untouched. Damaged: the header
+    // is sound but `lost` of the `count` layers could not be read (a record out of range, a
+    // PNG that does not decode or is over the limits, the file ending early); `doc` holds the
+    // layers read whole, in their order.
+    enum class ReadStatus { Whole, Damaged, TooLarge, Invalid };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::Invalid;
+        int32_t count = 0;  // layers the header declares
+        int32_t lost = 0;
+    };
+    // Reads a document from `in` in pieces: the header and every record are checked before
+    // their pixels are read, each PNG's size is taken from its own header, and no more PNG
+    // bytes and decoded pixels are held at once than the limits allow. Adjustment values read
+    // back neutral, hit regions are built at alpha level 10, no record keeps a clip path.
+    static ReadResult ReadDocument(QIODevice& in, Document& doc, const Limits& limits = Limits());
+    // The program's own entry: the file at `path`, read with ReadDocument.
+    static ReadResult ReadDocumentFile(const QString& path, Document& doc, const Limits& limits = Limits());
+    // Whole documents only: true when every layer was read; otherwise `doc` is untouched.
     static bool DecodeDocument(const QByteArray& bytes, Document& doc, const Limits& limits = Limits());
     static bool OpenDocument(const QString& path, Document& doc, const Limits& limits = Limits());
+    // A record's fields as the program makes them: sizes within the limits, opacity 0..1,
+    // finite placement, a drawn size of at least a pixel, ScaleOffset within the resize
+    // slider's range (anything else is refused, not clamped).
+    static bool RecordOk(const IconLayer& l, const Limits& limits = Limits());
+    // The pixel size a PNG's header (its IHDR chunk) declares; invalid when there is none.
+    static QSize PngHeaderSize(const char* data, qsizetype size);
 
     // PNG bytes of the top-left BaseWidth x BaseHeight pixels of the layer image.
     static bool ImageToPngBytes(const IconLayer& layer, QByteArray& bytes);

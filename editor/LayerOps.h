@@ -2,6 +2,7 @@
 // The layer stack operations on the document, widget-free: insert a blank layer, remove,
 // reorder, flip and turn, merge down, replace a layer's image; and the enabled states of the
 // Edit menu. The main window records the undo step and brings its controls up to date.
+#include "editor/DocLimits.h"
 #include "editor/IconLayer.h"
 
 #include <QImage>
@@ -12,7 +13,7 @@
 namespace layerops {
 
 // The layer table holds at most this many records.
-constexpr int MaxLayers = 5001;
+constexpr int MaxLayers = doclimits::kMaxLayers;
 
 bool CanInsert(const IconDocument& doc);
 // Inserts a blank layer directly above the selected one (on top when none is selected) and

@@ -401,8 +401,11 @@ public:
     void m_Paste_Click();
     void CutSelection();
     void CopySelection();
-    // Adds the clipboard's image as a new selected layer; false when there was none.
+    // Adds the clipboard's image as a new selected layer (one undo step); false when there
+    // was none or it is over the document limits ("The image is too large.").
     bool PasteImage();
+    // Paste's enabled state follows the clipboard when its shortcut comes.
+    void WirePaste();
     // The clipboard holds what this run copied, marker included.
     bool ClipboardIsOurs() const;
 

@@ -1,7 +1,10 @@
 // Style area: the four adjustment sliders and the resize slider.
 #include "editor/mForm.h"
 
+#include "editor/ClsStore.h"
 #include "editor/LayerAdjust.h"
+#include "platform/MessageBox.h"
+#include "platform/Numeric.h"
 #include "imaging/ModGdiPlus.h"
 
 #include <QEvent>
@@ -166,6 +169,19 @@ void mForm::ScaleScroll_MouseUp()
 {
     IconLayer* l = Doc.Selected();
     if (!l) return;
+    // A size beyond the document limits is not made: the layer keeps its size.
+    const int64_t others = ClsStore::LayerBytes(Doc.Layers) - doclimits::ImageBytes(l->BaseWidth, l->BaseHeight);
+    if (!ClsStore::FitsLimits(std::max(1, num::CLng(l->Width)), std::max(1, num::CLng(l->Height)), others)) {
+        l->Left = ResizeStartLeft;
+        l->Top = ResizeStartTop;
+        l->Width = ResizeStartWidth;
+        l->Height = ResizeStartHeight;
+        ScaleScroll->setValue(50);
+        ScaleValue->setText(QStringLiteral("0"));
+        RenderDocument(5, true);
+        platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
+        return;
+    }
     layeradjust::ResizeCommit(*l, Filter());
     ScaleScroll->setValue(50);
     ScaleValue->setText(QStringLiteral("0"));

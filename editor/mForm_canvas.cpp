@@ -98,6 +98,7 @@ void mForm::WireCanvas()
     connect(m_Cut, &QAction::triggered, this, &mForm::m_Cut_Click);
     connect(m_Copy, &QAction::triggered, this, &mForm::m_Copy_Click);
     connect(m_Paste, &QAction::triggered, this, &mForm::m_Paste_Click);
+    WirePaste();
     connect(m_Del, &QAction::triggered, this, &mForm::m_Del_Click);
     connect(ToolBarvs2, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs2_MouseUp(i); });
     connect(ToolBarvs3, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs3_MouseUp(i); });

@@ -4,19 +4,90 @@
 
 #include "platform/BusyPointer.h"
 
+#include "editor/ClsStore.h"
+#include "editor/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
+#include "platform/MessageBox.h"
 #include "platform/Numeric.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QPainter>
 
 namespace {
 const QString kMarker = QStringLiteral("Pictarel");
 
 using platform::BusyPointer;
+
+// Brings the Paste item up to date when its shortcut is about to be matched, whichever
+// widget of the window has the focus: another program may have changed the clipboard since.
+class PasteShortcutWatch : public QObject {
+public:
+    PasteShortcutWatch(QWidget* window, QAction* paste, std::function<void()> refresh)
+        : QObject(window), m_window(window), m_paste(paste), m_refresh(std::move(refresh))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QKeySequence pressed(k->keyCombination());
+        bool paste = false;
+        for (const QKeySequence& s : m_paste->shortcuts()) paste = paste || s == pressed;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (paste && (o == static_cast<QObject*>(m_window->windowHandle()) || (w && w->window() == m_window))) m_refresh();
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QAction* m_paste;
+    std::function<void()> m_refresh;
+};
+
+// What the system clipboard offers, read once: the image of another program (for PNG data
+// only its size, from the header, until it is known to fit).
+enum class ClipRead { Nothing, Image, TooLarge };
+ClipRead ReadForeignImage(const QMimeData* md, int64_t usedBytes, QImage& out)
+{
+    if (!md) return ClipRead::Nothing;
+    if (md->hasFormat(QStringLiteral("image/png"))) {
+        const QByteArray png = md->data(QStringLiteral("image/png"));
+        const QSize size = ClsStore::PngHeaderSize(png.constData(), png.size());
+        if (size.isValid()) {
+            if (!ClsStore::FitsLimits(size.width(), size.height(), usedBytes)) return ClipRead::TooLarge;
+            QByteArray data = QByteArray::fromRawData(png.constData(), png.size());
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "png");
+            QImage img;
+            if (reader.read(&img) && !img.isNull()) {
+                out = img.convertToFormat(QImage::Format_ARGB32);
+                return out.isNull() ? ClipRead::Nothing : ClipRead::Image;
+            }
+        }
+    }
+    if (!md->hasImage()) return ClipRead::Nothing;
+    const QImage img = qvariant_cast<QImage>(md->imageData());
+    if (img.isNull()) return ClipRead::Nothing;
+    if (!ClsStore::FitsLimits(img.width(), img.height(), usedBytes)) return ClipRead::TooLarge;
+    out = img.convertToFormat(QImage::Format_ARGB32);
+    return out.isNull() ? ClipRead::Nothing : ClipRead::Image;
+}
 }  // namespace
+
+void mForm::WirePaste()
+{
+    new PasteShortcutWatch(this, m_Paste, [this] { menu_Edit_Click(); });
+}
 
 void mForm::FreeClipImage() { ClipImage = QImage(); }
 
@@ -26,14 +97,6 @@ void mForm::m_Copy_Click() { CopySelection(); }
 void mForm::m_Paste_Click()
 {
     if (DragState.active) return;
-    // A step is recorded only when there is something to paste.
-    QClipboard* cb = QGuiApplication::clipboard();
-    const QMimeData* md = cb ? cb->mimeData() : nullptr;
-    const bool ours = ClipboardIsOurs() && !ClipImage.isNull() && ClipLayer.BaseWidth >= 1 && ClipLayer.BaseHeight >= 1;
-    const bool image = md && md->hasImage() && !qvariant_cast<QImage>(md->imageData()).isNull();
-    if (!ours && !image) return;
-    ClearRedo();
-    SaveUndo();
     PasteImage();
 }
 
@@ -122,37 +185,55 @@ void mForm::CutSelection()
 
 bool mForm::PasteImage()
 {
+    // A step is recorded only when there is something to paste that fits the document.
     QClipboard* cb = QGuiApplication::clipboard();
     const QMimeData* md = cb ? cb->mimeData() : nullptr;
+    const int64_t used = ClsStore::LayerBytes(Doc.Layers);
     IconLayer n;
-    const bool internal = ClipboardIsOurs() && !ClipImage.isNull();
+    const bool internal = ClipboardIsOurs() && !ClipImage.isNull() && ClipLayer.BaseWidth >= 1 &&
+                          ClipLayer.BaseHeight >= 1;
+    bool tooLarge = false;
     if (internal) {
         // The internal copy: the record as copied, its bitmap at its base size.
-        n = ClipLayer;
-        ModGdiPlus::CopyToARGB(ClipImage, ClipLayer.BaseWidth, ClipLayer.BaseHeight, n.Image);
-        if (n.Image.isNull()) return false;
+        tooLarge = !ClsStore::FitsLimits(ClipLayer.BaseWidth, ClipLayer.BaseHeight, used) ||
+                   !ClsStore::RecordOk(ClipLayer);
+        if (!tooLarge) {
+            n = ClipLayer;
+            ModGdiPlus::CopyToARGB(ClipImage, ClipLayer.BaseWidth, ClipLayer.BaseHeight, n.Image);
+            if (n.Image.isNull()) return false;
+        }
     } else {
-        if (!md || !md->hasImage()) return false;
-        const QImage img = qvariant_cast<QImage>(md->imageData());
-        if (img.isNull()) return false;
-        n.Image = img.convertToFormat(QImage::Format_ARGB32);
-        n.BaseWidth = n.Image.width();
-        n.BaseHeight = n.Image.height();
-        n.Width = float(n.BaseWidth);
-        n.Height = float(n.BaseHeight);
-        n.Left = n.Top = 0;
-        n.Opacity = 1.0f;
-        n.OldLeft = n.OldTop = 0;
-        n.OldWidth = n.Width;
-        n.OldHeight = n.Height;
-        n.ScaleOffset = 0;
-        n.Visible = -1;
-        n.HasClipPath = 0;
-        n.ClipPath = QPainterPath();
-        n.HitRegion = QRegion(0, 0, n.BaseWidth, n.BaseHeight);
+        QImage img;
+        BusyPointer busy;
+        const ClipRead r = ReadForeignImage(md, used, img);
+        if (r == ClipRead::Nothing) return false;
+        tooLarge = r == ClipRead::TooLarge;
+        if (!tooLarge) {
+            n.Image = img;
+            n.BaseWidth = n.Image.width();
+            n.BaseHeight = n.Image.height();
+            n.Width = float(n.BaseWidth);
+            n.Height = float(n.BaseHeight);
+            n.Left = n.Top = 0;
+            n.Opacity = 1.0f;
+            n.OldLeft = n.OldTop = 0;
+            n.OldWidth = n.Width;
+            n.OldHeight = n.Height;
+            n.ScaleOffset = 0;
+            n.Visible = -1;
+            n.HasClipPath = 0;
+            n.ClipPath = QPainterPath();
+            n.HitRegion = QRegion(0, 0, n.BaseWidth, n.BaseHeight);
+        }
     }
+    if (tooLarge || !layerops::CanInsert(Doc)) {
+        platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
+        return false;
+    }
+    ClearRedo();
+    SaveUndo();
     const int at = Doc.HasSelection() ? Doc.SelectedLayer + 1 : Doc.LayerCount();
-    Doc.Layers.insert(Doc.Layers.begin() + at, n);
+    Doc.Layers.insert(Doc.Layers.begin() + at, std::move(n));
     Doc.SelectedLayer = int16_t(at);
     if (!internal) Doc.ResetLayerAdjust(at);
     Filter().ClearCrop();

@@ -249,7 +249,7 @@ void mForm::menu_Edit_Click()
         clip = ClipboardHasImageHook();
     } else if (const QClipboard* cb = QGuiApplication::clipboard()) {
         const QMimeData* md = cb->mimeData();
-        clip = md && md->hasImage();
+        clip = md && (md->hasImage() || md->hasFormat(QStringLiteral("image/png")));
     }
     ShowLayerCommands();
     m_Paste->setEnabled(layerops::LayerCommands(Doc, clip).menu.paste);

@@ -8,6 +8,7 @@
 #include "controls/dialogs/FrmPage.h"
 #include "editor/ClsStore.h"
 #include "editor/FrmWelcome.h"
+#include "editor/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "imaging/ModMisc.h"
@@ -207,7 +208,8 @@ bool mForm::OpenImageFile(bool import)
     }
     const int32_t w = image.width(), h = image.height();
     const bool joins = import && Scene->Tag == QLatin1String("Exist");
-    if (!ClsStore::FitsLimits(w, h, joins ? ClsStore::LayerBytes(Doc.Layers) : 0)) {
+    if (!ClsStore::FitsLimits(w, h, joins ? ClsStore::LayerBytes(Doc.Layers) : 0) ||
+        (joins && !layerops::CanInsert(Doc))) {
         platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
         return false;
     }
@@ -281,24 +283,29 @@ bool mForm::LoadDocument() { return LoadDocumentFrom(Doc.DocumentPath); }
 bool mForm::LoadDocumentFrom(const QString& path)
 {
     ClsStore::Document d;
-    bool ok;
+    ClsStore::ReadResult read;
     {
         BusyPointer busy;
-        ok = ClsStore::OpenDocument(path, d);
+        read = ClsStore::ReadDocumentFile(path, d);
     }
-    if (!ok) {
-        platform::MsgBox(QStringLiteral("Invalid File"), platform::MsgOkOnly, QString(), this);
+    if (read.status == ClsStore::ReadStatus::Invalid || read.status == ClsStore::ReadStatus::TooLarge) {
+        platform::MsgBox(read.status == ClsStore::ReadStatus::TooLarge ? QStringLiteral("The image is too large.")
+                                                                       : QStringLiteral("Invalid File"),
+                         platform::MsgOkOnly, QString(), this);
         return false;
     }
+    // A damaged file keeps what could be read, without its path: Save asks for a new name
+    // and never writes over the damaged file.
+    const bool damaged = read.status == ClsStore::ReadStatus::Damaged;
     BusyPointer busy;
     Doc.Layers = std::move(d.Layers);
     Doc.PageWidth = d.PageWidth;
     Doc.PageHeight = d.PageHeight;
     Doc.PageColor = d.PageColor;
     ClearUndo();
-    Doc.DocumentPath = path;
-    Doc.Modified = 0;
-    setWindowTitle(kTitle + QStringLiteral(" - ") + ModMisc::GetFileName(path));
+    Doc.DocumentPath = damaged ? QString() : path;
+    Doc.Modified = damaged ? -1 : 0;
+    setWindowTitle(kTitle + (damaged ? QStringLiteral(" - Project *") : QStringLiteral(" - ") + ModMisc::GetFileName(path)));
     ZoomFactor = 0;
     DrawColorSwatch(WhiteColor, ColorSlot(ModGdiPlus::CopyColor(Doc.PageColor)), 1);
     const int n = Doc.LayerCount();
@@ -357,6 +364,11 @@ bool mForm::LoadDocumentFrom(const QString& path)
     RefreshLayerPanel();
     ShowTips(1, false);
     Scene->Tag = QStringLiteral("Exist");
+    if (damaged) {
+        Doc.Modified = -1;
+        platform::MsgBox(QStringLiteral("%1 of %2 layers could not be read.").arg(read.lost).arg(read.count),
+                         platform::MsgOkOnly, QString(), this);
+    }
     return true;
 }
 

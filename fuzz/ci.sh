@@ -21,13 +21,17 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   if [ -f "fuzz/seeds/$t.py" ] && command -v python3 >/dev/null; then python3 "fuzz/seeds/$t.py" "$corpus"; fi
   echo "fuzz: $t for ${seconds}s"
+  limits=(-rss_limit_mb=1024 -malloc_limit_mb=256)
+  # The document reader runs with the program's own limits: a layer and a page of 256 MiB each.
+  [ "$t" = fuzz_mpvf ] && limits=(-rss_limit_mb=3072 -malloc_limit_mb=300)
   rc=0
+  LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   QT_QPA_PLATFORM=offscreen "build-fuzz/fuzz/$t" "$corpus" -max_total_time="$seconds" \
-    -rss_limit_mb=1024 -malloc_limit_mb=256 -artifact_prefix=build-fuzz/ >"build-fuzz/$t.log" 2>&1 || rc=$?
+    "${limits[@]}" -artifact_prefix=build-fuzz/ >"build-fuzz/$t.log" 2>&1 || rc=$?
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "build-fuzz/$t.log"
     echo "fuzz: $t failed (see build-fuzz/$t.log and the artifact in build-fuzz/)"
     exit 1
   fi
-  tail -n 1 "build-fuzz/$t.log"
+  grep -E '^Done' "build-fuzz/$t.log" | tail -n 1
 done

@@ -1,45 +1,110 @@
-// libFuzzer target for the native document reader: any byte string is read whole or refused
-// whole, without a crash, a leak or an allocation beyond the reader's limits.
+// libFuzzer target for the native document reader, through the program's own entry: the
+// bytes are written to a file and read by path with the program's limits. A file is refused
+// whole or gives the layers it holds within the limits; what is accepted then goes through
+// what the window does first with a document: composition, the hit test of every layer, the
+// selection frame and the layer list's rows (headless).
+#include "controls/CtlLayers.h"
 #include "editor/ClsStore.h"
+#include "editor/Render.h"
+#include "imaging/ClsFilters.h"
+#include "imaging/DIBSave.h"
+#include "platform/Numeric.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+namespace {
+QApplication* g_app = nullptr;
+std::unique_ptr<QTemporaryDir> g_dir;
+std::unique_ptr<CtlLayers> g_list;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    g_app = new QApplication(*argc, *argv);
+    g_dir = std::make_unique<QTemporaryDir>();
+    g_list = std::make_unique<CtlLayers>();
+    g_list->resize(160, 300);
+    // Fonts and caches that live for the whole run are set up here, not counted as leaks.
+    QImage warm(4, 4, QImage::Format_ARGB32);
+    warm.fill(0xFF336699u);
+    g_list->LoadImage(warm, 4, 4, 1.0, true);
+    g_list->DrawLayers();
+    g_list->RefreshDraw();
+    (void)g_list->grab();
+    g_list->Clean();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Smaller limits than the program's so that one input stays far below the fuzzer's
-    // allocation cap; the checks are the same.
-    StoreLimits limits;
-    limits.maxSide = 2048;
-    limits.maxPixelBytes = int64_t(32) << 20;
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString path = g_dir->filePath(QStringLiteral("input.mpvf"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    const ClsStore::Limits limits;  // the program's own
     ClsStore::Document doc;
     doc.PageWidth = -7;
-    if (!ClsStore::DecodeDocument(bytes, doc, limits)) {
+    const ClsStore::ReadResult r = ClsStore::ReadDocumentFile(path, doc, limits);
+    if (r.status == ClsStore::ReadStatus::Invalid || r.status == ClsStore::ReadStatus::TooLarge) {
         if (doc.PageWidth != -7 || !doc.Layers.empty()) std::abort();  // refused means untouched
         return 0;
     }
     if (doc.PageWidth < 1 || doc.PageWidth > limits.maxSide || doc.PageHeight < 1 || doc.PageHeight > limits.maxSide)
         std::abort();
+    if (r.lost < 0 || int64_t(doc.Layers.size()) + r.lost != r.count || r.count > limits.maxLayers) std::abort();
+    if ((r.status == ClsStore::ReadStatus::Whole) != (r.lost == 0)) std::abort();
     int64_t pixels = 0;
     for (const IconLayer& l : doc.Layers) {
         if (l.Image.format() != QImage::Format_ARGB32 || l.Image.width() != l.BaseWidth ||
-            l.Image.height() != l.BaseHeight || !std::isfinite(l.Opacity) || !std::isfinite(l.Left) ||
-            l.Hue != 0 || l.Contrast != 50 || l.Brightness != 50 || l.Saturation != 40 || !l.ClipPath.isEmpty())
+            l.Image.height() != l.BaseHeight || !ClsStore::RecordOk(l, limits) || l.Hue != 0 || l.Contrast != 50 ||
+            l.Brightness != 50 || l.Saturation != 40 || !l.ClipPath.isEmpty() || (l.Visible != 0 && l.Visible != -1))
             std::abort();
         pixels += int64_t(l.BaseWidth) * l.BaseHeight;
     }
     if (pixels * 4 > limits.maxPixelBytes) std::abort();
-    // What was read writes back and reads again to the same layers.
+
+    // What the window does first with it.
+    IconDocument d;
+    d.Layers = doc.Layers;
+    d.PageWidth = doc.PageWidth;
+    d.PageHeight = doc.PageHeight;
+    d.PageColor = doc.PageColor;
+    d.DocumentOpen = -1;
+    d.SelectedLayer = int16_t(d.LayerCount() - 1);
+    DIBSave view;
+    ClsFilters filters;
+    render::RenderDocument(d, view, filters);
+    if (view.Bitmap.size() != QSize(d.PageWidth, d.PageHeight)) std::abort();
+    int hits = 0;
+    for (const IconLayer& l : d.Layers) {
+        const QPoint centre(num::CLng(l.Left + l.Width / 2), num::CLng(l.Top + l.Height / 2));
+        hits += l.HitRegion.contains(centre) ? 1 : 0;
+        if (l.ScaleOffset + 50 < 0 || l.ScaleOffset + 50 > 100) std::abort();  // the resize slider's range
+    }
+    (void)hits;
+    for (double zoom : {1.0, 0.6, 5.0}) (void)render::SelectionFrame(d, zoom, 600, 400, 0.5, 0.5);
+    g_list->Clean();
+    for (const IconLayer& l : d.Layers)
+        g_list->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), num::FormatHash00(l.Opacity).toDouble(),
+                          l.Visible != 0);
+    g_list->setSelectedIndex(d.SelectedLayer);
+    g_list->DrawLayers();
+    g_list->RefreshDraw();
+
+    // Small documents write back and read again to the same layers.
+    if (pixels > (int64_t(1) << 20)) return 0;
     QByteArray again;
     QString error;
     if (!ClsStore().EncodeDocument(doc.PageWidth, doc.PageHeight, doc.PageColor, doc.Layers,

@@ -54,6 +54,12 @@ def main(folder):
             record(png(2, 2), 5, 4, 7.0, 1.0),  # PNG smaller than its base size
         ]),
     }
+    # Many layers: the layer list and composition see long stacks.
+    small = png(2, 2)
+    for count in (64, 300):
+        seeds["many-%d.mpvf" % count] = document(32, 32, 0, [
+            record(small, 2, 2, float(i % 30), float(i // 30 % 30), visible=-1 if i % 7 else 0)
+            for i in range(count)])
     one = seeds["one.mpvf"]
     seeds["truncated.mpvf"] = one[:34 + 50]
     seeds["signature.mpvf"] = b"MPVF " + one[5:]

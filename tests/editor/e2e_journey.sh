@@ -9,8 +9,9 @@
 #   4  colours picked from the canvas; a filled ellipse and a filled rectangle drawn with them
 #   5  two styles from the Style menu, a HUE drag, Undo twice, Redo once
 #   6  a rectangle selected and cut, pasted back, the pasted layer moved
-#   7  Save As .mpvf and exit; a truncated copy on the command line (a message, the program
-#      runs on); the saved one on the command line shows the canvas seen before the exit
+#   7  Save As .mpvf and exit; a truncated copy on the command line (a message, the layers read
+#      whole, untitled and unsaved: Ctrl+Q asks); the saved one on the command line shows the
+#      canvas seen before the exit
 #   8  Export ICO, PNG and GIF, checked with icotool, identify and the editor's own import;
 #      an export into a place that cannot be written gives a message and leaves no file
 #   9  a second copy with a document path: the first window opens it, the second ends
@@ -370,7 +371,13 @@ start "$files/truncated.mpvf"
 dismiss_message "the truncated document"
 cmp -s "$files/truncated.mpvf" "$out/truncated.before" || e2e_fail "the truncated document was changed"
 case "$(xdotool getwindowname "$wid")" in *truncated*) e2e_fail "the truncated document was taken as opened" ;; esac
-quit_saved
+# What was read is an unsaved, untitled document: Ctrl+Q asks, No ends the program.
+e2e_quit_key
+q=$(wait_window "^Vellumcraft$") || e2e_fail "no save question for the damaged document"
+xdotool windowfocus --sync "$q"
+xdotool key Tab space
+e2e_wait_exit
+cmp -s "$files/truncated.mpvf" "$out/truncated.before" || e2e_fail "the truncated document was changed"
 start "$doc"
 wait_window "work.mpvf$" >/dev/null || e2e_fail "the saved document did not open"
 sleep 0.8

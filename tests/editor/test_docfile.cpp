@@ -1,5 +1,6 @@
 // The native document file: exact bytes, round trip, malformed files, failed writes.
 #include "editor/ClsStore.h"
+#include "editor/LayerOps.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -257,4 +258,141 @@ TEST(DocFile, FailedSaveLeavesTheOldFileByteIdentical)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+}
+
+namespace {
+
+struct Read {
+    ClsStore::ReadResult result;
+    ClsStore::Document doc;
+};
+Read ReadBytes(const QByteArray& bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    Read r;
+    r.doc = Sentinel();
+    r.result = ClsStore::ReadDocument(buffer, r.doc);
+    return r;
+}
+
+// Offsets of the records of a document written by Encode.
+std::vector<int> RecordOffsets(const QByteArray& b)
+{
+    std::vector<int> at;
+    int pos = 34;
+    for (int i = 0; i < I32(b, 30) && pos + 76 <= b.size(); ++i) {
+        at.push_back(pos);
+        pos += 76 + I32(b, pos + 72) + 1;
+    }
+    return at;
+}
+
+}  // namespace
+
+// A sound header with some unreadable layers gives the layers read whole, in order, and how
+// many were lost; a header that is no document (or one the program never writes) gives none.
+TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
+{
+    using S = ClsStore::ReadStatus;
+    const QByteArray good = Encode({PatternLayer(5, 4), PatternLayer(6, 3), PatternLayer(7, 2)});
+    const std::vector<int> rec = RecordOffsets(good);
+    ASSERT_EQ(rec.size(), 3u);
+    auto pngAt = [&](int i) { return rec[size_t(i)] + 76; };
+    using Mutate = std::function<void(QByteArray&)>;
+    struct Case {
+        const char* name;
+        Mutate mutate;
+        S status;
+        std::vector<int> widths;  // of the layers read, in order
+    };
+    const Case cases[] = {
+        {"whole", [](QByteArray&) {}, S::Whole, {5, 6, 7}},
+        {"cut in the second png", [&](QByteArray& b) { b.truncate(pngAt(1) + 30); }, S::Damaged, {5}},
+        {"cut in the second record", [&](QByteArray& b) { b.truncate(rec[1] + 40); }, S::Damaged, {5}},
+        {"no zero byte at the end", [](QByteArray& b) { b.chop(1); }, S::Damaged, {5, 6}},
+        {"count beyond the records", [](QByteArray& b) { Put32(b, 30, 5); }, S::Damaged, {5, 6, 7}},
+        {"first png broken", [&](QByteArray& b) { b[pngAt(0) + 40] = char(b[pngAt(0) + 40] ^ 0x55); },
+         S::Damaged, {6, 7}},
+        {"second png no png", [&](QByteArray& b) { b[pngAt(1) + 1] = 'X'; }, S::Damaged, {5, 7}},
+        {"png declaring 16384 square", [&](QByteArray& b) {
+             Put32(b, pngAt(1) + 16, qToBigEndian<int32_t>(16384));
+             Put32(b, pngAt(1) + 20, qToBigEndian<int32_t>(16384));
+         }, S::Damaged, {5, 7}},
+        {"png length beyond the file", [&](QByteArray& b) { Put32(b, rec[1] + 72, 0x7FFFFFF0); }, S::Damaged, {5}},
+        {"negative png length", [&](QByteArray& b) { Put32(b, rec[2] + 72, -5); }, S::Damaged, {5, 6}},
+        {"ScaleOffset 2147483647", [&](QByteArray& b) { Put32(b, rec[0] + 60, 0x7FFFFFFF); }, S::Damaged, {6, 7}},
+        {"ScaleOffset 51", [&](QByteArray& b) { Put32(b, rec[1] + 60, 51); }, S::Damaged, {5, 7}},
+        {"ScaleOffset -51", [&](QByteArray& b) { Put32(b, rec[2] + 60, -51); }, S::Damaged, {5, 6}},
+        {"ScaleOffset 50 and -50", [&](QByteArray& b) {
+             Put32(b, rec[1] + 60, 50);
+             Put32(b, rec[2] + 60, -50);
+         }, S::Whole, {5, 6, 7}},
+        {"opacity above 1", [&](QByteArray& b) { PutF(b, rec[0] + 20, 1.01f); }, S::Damaged, {6, 7}},
+        {"negative opacity", [&](QByteArray& b) { PutF(b, rec[1] + 20, -0.5f); }, S::Damaged, {5, 7}},
+        {"drawn width 0", [&](QByteArray& b) { PutF(b, rec[2] + 52, 0); }, S::Damaged, {5, 6}},
+        {"drawn height beyond a side", [&](QByteArray& b) { PutF(b, rec[2] + 56, 8193); }, S::Damaged, {5, 6}},
+        {"base width 8193", [&](QByteArray& b) { Put32(b, rec[0] + 40, 8193); }, S::Damaged, {6, 7}},
+        {"base sizes 8192 square twice", [&](QByteArray& b) {
+             for (int i : {0, 1}) {
+                 Put32(b, rec[size_t(i)] + 16, 8192);
+                 Put32(b, rec[size_t(i)] + 40, 8192);
+             }
+         }, S::Damaged, {8192}},  // the first fills the pixel budget alone
+        {"page width 0", [](QByteArray& b) { Put32(b, 18, 0); }, S::Invalid, {}},
+        {"page 8193 wide", [](QByteArray& b) { Put32(b, 18, 8193); }, S::TooLarge, {}},
+        {"page 8192 square", [](QByteArray& b) { Put32(b, 18, 8192), Put32(b, 22, 8192); }, S::Whole, {5, 6, 7}},
+        {"count beyond the layer limit", [](QByteArray& b) { Put32(b, 30, 5002); }, S::Invalid, {}},
+        {"negative count", [](QByteArray& b) { Put32(b, 30, -1); }, S::Invalid, {}},
+        {"cut in the header", [](QByteArray& b) { b.truncate(30); }, S::Invalid, {}},
+        {"no signature", [](QByteArray& b) { b[0] = 'M'; }, S::Invalid, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArray b = good;
+        c.mutate(b);
+        const Read r = ReadBytes(b);
+        EXPECT_EQ(r.result.status, c.status) << c.name;
+        std::vector<int> widths;
+        for (const IconLayer& l : r.doc.Layers) {
+            widths.push_back(l.BaseWidth);
+            EXPECT_EQ(l.Image.size(), QSize(l.BaseWidth, l.BaseHeight)) << c.name;
+        }
+        if (c.status == S::Invalid || c.status == S::TooLarge) {
+            EXPECT_EQ(r.doc.PageWidth, 7) << c.name;  // untouched
+            EXPECT_EQ(r.doc.Layers.size(), 1u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(widths, c.widths) << c.name;
+        EXPECT_EQ(r.result.count, I32(b, 30)) << c.name;
+        EXPECT_EQ(r.result.lost, r.result.count - int32_t(c.widths.size())) << c.name;
+        EXPECT_EQ(r.doc.PageColor, 0x11223344) << c.name;
+    }
+    // Damaged files are never whole for the strict entries.
+    QByteArray cut = good;
+    cut.chop(1);
+    ClsStore::Document d = Sentinel();
+    EXPECT_FALSE(ClsStore::DecodeDocument(cut, d));
+    EXPECT_EQ(d.Layers.size(), 1u);
+}
+
+// The reader reads a PNG's size from its header; what the program makes round-trips at
+// the limits themselves.
+TEST(DocFile, PngHeaderSizeAndTheLimitsThemselves)
+{
+    IconLayer wide = PatternLayer(8192, 1);
+    const QByteArray b = Encode({wide}, 8192, 8192);
+    const QByteArray png = b.mid(34 + 76, I32(b, 34 + 72));
+    EXPECT_EQ(ClsStore::PngHeaderSize(png.constData(), png.size()), QSize(8192, 1));
+    EXPECT_FALSE(ClsStore::PngHeaderSize(png.constData(), 23).isValid());
+    EXPECT_FALSE(ClsStore::PngHeaderSize("GIF89a....................", 26).isValid());
+    const Read r = ReadBytes(b);
+    ASSERT_EQ(r.result.status, ClsStore::ReadStatus::Whole);
+    EXPECT_EQ(r.doc.Layers[0].Image, wide.Image);
+    EXPECT_EQ(doclimits::kMaxSide, 8192);
+    EXPECT_EQ(doclimits::kMaxPixelBytes, int64_t(256) << 20);
+    EXPECT_TRUE(ClsStore::FitsLimits(8192, 8192, 0));
+    EXPECT_FALSE(ClsStore::FitsLimits(8192, 8192, 4));
+    EXPECT_FALSE(ClsStore::FitsLimits(17000, 50, 0));
+    EXPECT_EQ(ClsStore::Limits().maxLayers, layerops::MaxLayers);
 }

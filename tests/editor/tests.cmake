@@ -15,3 +15,15 @@ if(TARGET vellumcraft)
   endforeach()
 endif()
 
+
+# Key presses through Qt's shortcut handling (QTest) for the paste-shortcut test.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+if(TARGET editor_test_doclimits)
+  target_link_libraries(editor_test_doclimits PRIVATE Qt6::Test)
+endif()
+
+# The hostile-document test writes its PNGs with zlib, row by row.
+find_package(ZLIB REQUIRED)
+if(TARGET editor_test_hostile_open)
+  target_link_libraries(editor_test_hostile_open PRIVATE ZLIB::ZLIB)
+endif()

@@ -1,0 +1,26 @@
+#pragma once
+// The sizes a document may have. Every way in (Open, Import, Paste, the resize slider, the
+// page-size boxes, a hand-off) and the document reader use these, so that whatever the
+// program lets a user make it can open again. Widget-free.
+#include <cstdint>
+
+namespace doclimits {
+
+constexpr int32_t kMaxSide = 8192;                        // page and layer sides, in pixels
+constexpr int64_t kMaxPixelBytes = int64_t(256) << 20;    // all layer images of one document
+constexpr int32_t kMaxLayers = 5001;                      // the layer table and the undo steps
+constexpr int32_t kMinScaleOffset = -50;                  // the resize slider's range
+constexpr int32_t kMaxScaleOffset = 50;
+
+// Bytes of a w x h image at 4 bytes a pixel (0 for an empty size).
+constexpr int64_t ImageBytes(int64_t w, int64_t h) { return w > 0 && h > 0 ? w * h * 4 : 0; }
+
+// Whether a w x h image fits beside layers holding `usedBytes` already.
+constexpr bool Fits(int64_t w, int64_t h, int64_t usedBytes = 0, int32_t maxSide = kMaxSide,
+                    int64_t maxPixelBytes = kMaxPixelBytes)
+{
+    return w >= 1 && h >= 1 && w <= maxSide && h <= maxSide && usedBytes >= 0 &&
+           usedBytes + ImageBytes(w, h) <= maxPixelBytes;
+}
+
+}  // namespace doclimits
