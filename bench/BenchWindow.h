@@ -1,7 +1,7 @@
 // The real main window for the benchmarks that drive the canvas (offscreen).
 #pragma once
 
-#include "editor/mForm.h"
+#include "editor/window/mForm.h"
 
 #include <QApplication>
 #include <QPointF>

@@ -1,9 +1,9 @@
 // A live slider step (recompute the selected layer from the drag's start bitmap, then
 // compose the page) and each style, on 512 x 512 layers.
-#include "editor/IconLayer.h"
-#include "editor/LayerAdjust.h"
-#include "editor/Render.h"
-#include "editor/StyleCommands.h"
+#include "editor/document/IconLayer.h"
+#include "editor/commands/LayerAdjust.h"
+#include "editor/document/Render.h"
+#include "editor/commands/StyleCommands.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 

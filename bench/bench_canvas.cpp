@@ -1,7 +1,7 @@
 // One pointer move of a drag on the canvas, recomposition and canvas paint included: a
 // pencil stroke and a layer move on a document of ten 512 x 512 layers.
 #include "BenchWindow.h"
-#include "editor/mForm.h"
+#include "editor/window/mForm.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -2,12 +2,12 @@
 // page, one live slider step, one pointer move of a pencil stroke (recomposition and canvas
 // paint included), one Undo with the composition after it, and saving and opening the document.
 #include "BenchWindow.h"
-#include "editor/ClsStore.h"
-#include "editor/IconLayer.h"
-#include "editor/LayerAdjust.h"
-#include "editor/Render.h"
-#include "editor/UndoHistory.h"
-#include "editor/mForm.h"
+#include "editor/document/ClsStore.h"
+#include "editor/document/IconLayer.h"
+#include "editor/commands/LayerAdjust.h"
+#include "editor/document/Render.h"
+#include "editor/document/UndoHistory.h"
+#include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 

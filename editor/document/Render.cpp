@@ -1,0 +1,154 @@
+#include "editor/document/Render.h"
+
+#include "imaging/ClsFilters.h"
+#include "imaging/DIBSave.h"
+#include "platform/Numeric.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace render {
+
+double ScrollRatio(int value, int max)
+{
+    if (max == 0) return 0.0;
+    return num::FormatFixed1(double(value) / double(max)).toDouble();
+}
+
+SceneGeometry ComputeScene(int bufferW, int bufferH, double zoom, int sceneW, int sceneH, int hsValue, int hsMax,
+                           int vsValue, int vsMax)
+{
+    SceneGeometry g;
+    g.rx = ScrollRatio(hsValue, hsMax);
+    g.ry = ScrollRatio(vsValue, vsMax);
+    g.zw = num::CLng(bufferW * zoom);
+    g.zh = num::CLng(bufferH * zoom);
+    g.x0 = num::CLng(g.rx * (sceneW - g.zw));
+    g.y0 = num::CLng(g.ry * (sceneH - g.zh));
+    g.z2 = num::IDiv(num::CLng(zoom), 2);
+    g.zoom = zoom;
+    return g;
+}
+
+void DrawImageOpacity(QPainter& g, const QImage& image, float opacity, float dstX, float dstY, float dstW, float dstH,
+                      float srcX, float srcY, float srcW, float srcH)
+{
+    if (image.isNull() || opacity <= 0.0f) return;
+    const QRect dst(num::CLng(dstX), num::CLng(dstY), num::CLng(dstW), num::CLng(dstH));
+    const QRect src(num::CLng(srcX), num::CLng(srcY), num::CLng(srcW), num::CLng(srcH));
+    if (dst.isEmpty() || src.isEmpty()) return;
+    const qreal old = g.opacity();
+    g.setOpacity(std::min(1.0f, opacity));
+    g.drawImage(dst, image, src);
+    g.setOpacity(old);
+}
+
+namespace {
+// Rounds a quotient up (toward positive infinity); b > 0.
+int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+// The part of the device a painter can reach, in its own coordinates. Without a plain
+// translation-free transform the whole page is treated as visible.
+QRect VisibleArea(const QPainter& g)
+{
+    constexpr int kHuge = 1 << 29;
+    const QRect everything(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge);
+    if (!g.device() || !g.worldTransform().isIdentity()) return everything;
+    QRect r(0, 0, g.device()->width(), g.device()->height());
+    if (g.hasClipping()) r &= g.clipBoundingRect().toAlignedRect();
+    return r;
+}
+}  // namespace
+
+void DrawPageBackground(QPainter& g, int32_t pageColor, int x, int y, int w, int h, int z2)
+{
+    if (pageColor == 0) {
+        g.fillRect(QRect(x, y, w, h), QColor(255, 255, 255));
+        // 5 x 5 squares on every other cell, starting one cell in on the first row. Only the
+        // squares that meet the visible part of the device are drawn: at a high zoom the page
+        // is many times the canvas.
+        const QColor light(240, 240, 240);
+        const QRect vis = VisibleArea(g);
+        const int rowFirst = std::max(0, CeilDiv(vis.top() - y - 4, 5));
+        const int jLast = std::min(h, vis.bottom() - y);
+        for (int row = rowFirst, j = row * 5; j <= jLast; j += 5, ++row) {
+            const int start = (row % 2 == 0) ? 5 : 0;
+            const int kFirst = std::max(0, CeilDiv(vis.left() - x - 4 - start, 10));
+            const int iLast = std::min(w, vis.right() - x);
+            for (int i = start + kFirst * 10; i <= iLast; i += 10) g.fillRect(QRect(x + i, y + j, 5, 5), light);
+        }
+    } else {
+        g.fillRect(QRect(x, y, w, h), QColor::fromRgba(static_cast<QRgb>(static_cast<uint32_t>(pageColor))));
+    }
+    const QColor band(128, 128, 128);
+    g.fillRect(QRect(x + w - z2, y, 20, h), band);
+    g.fillRect(QRect(x, y + h - z2, w + 20 - z2, 20), band);
+}
+
+void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int interpolation)
+{
+    if (doc.PageWidth < 1) doc.PageWidth = 1;
+    if (doc.PageHeight < 1) doc.PageHeight = 1;
+    // Pages are at most 512 x 512 from the commands; a corrupt value must not allocate wildly.
+    const int w = std::min(doc.PageWidth, 16384), h = std::min(doc.PageHeight, 16384);
+
+    // Compose premultiplied (the fast blend path), hand the buffer over as straight ARGB.
+    QImage page(w, h, QImage::Format_ARGB32_Premultiplied);
+    page.fill(0);
+    {
+        QPainter g(&page);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        g.setRenderHint(QPainter::SmoothPixmapTransform, interpolation != InterpolationNearest);
+        const int n = doc.LayerCount();
+        for (int i = 0; i < n; ++i) {
+            IconLayer& l = doc.Layers[size_t(i)];
+            if (!l.Visible) continue;
+            if (i > 0) {
+                IconLayer& below = doc.Layers[size_t(i - 1)];
+                if (below.HasClipPath) {
+                    filters.UpdateiOSstylePath(&g, num::CLng(below.Width), num::CLng(below.Height), below.Left,
+                                               below.Top, below.ClipPath);
+                    g.setClipPath(below.ClipPath, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+                }
+            }
+            DrawImageOpacity(g, l.Image, l.Opacity, l.Left, l.Top, l.Width, l.Height, 0, 0, float(l.BaseWidth),
+                             float(l.BaseHeight));
+        }
+    }
+    view.Destroy();
+    view.CreateBlankMemoryFromImg(page.convertToFormat(QImage::Format_ARGB32));
+}
+
+void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, const SceneGeometry& geo, float opacity,
+                ClsFilters* filters)
+{
+    canvas.fill(SceneGrey);
+    QPainter g(&canvas);
+    DrawPageBackground(g, doc.PageColor, geo.x0, geo.y0, geo.zw + geo.z2, geo.zh + geo.z2, geo.z2);
+    g.setPen(QPen(QColor(0, 0, 0, 200), 1));
+    g.setBrush(Qt::NoBrush);
+    // The outline runs one pixel outside the page on every side.
+    g.drawRect(QRect(geo.x0 - 1, geo.y0 - 1, geo.zw + 1, geo.zh + 1));
+    DrawImageOpacity(g, page, opacity, float(geo.x0), float(geo.y0), float(geo.zw), float(geo.zh), 0, 0,
+                     float(page.width()), float(page.height()));
+    if (filters && filters->SelectionOK()) {
+        // At the page's painted origin, so the selection lines up with the pixels shown.
+        const double z = geo.zoom;
+        filters->DrawCropRegion(g, float(geo.x0), float(geo.y0), num::CLng(doc.PageWidth * z),
+                                num::CLng(doc.PageHeight * z), 0, 0, float(z));
+    }
+}
+
+std::optional<QRect> SelectionFrame(const IconDocument& doc, double zoom, int sceneW, int sceneH, double rx, double ry)
+{
+    const IconLayer* l = doc.Selected();
+    if (!l) return std::nullopt;
+    const double z = zoom;
+    return QRect(num::CLng(rx * (sceneW - doc.PageWidth * z) + l->Left * z),
+                 num::CLng(ry * (sceneH - doc.PageHeight * z) + l->Top * z), num::CLng(l->Width * z),
+                 num::CLng(l->Height * z));
+}
+
+}  // namespace render

@@ -1,0 +1,198 @@
+// Style area: the four adjustment sliders and the resize slider.
+#include "editor/window/mForm.h"
+
+#include "editor/document/ClsStore.h"
+#include "editor/commands/LayerAdjust.h"
+#include "platform/MessageBox.h"
+#include "platform/Numeric.h"
+#include "imaging/ModGdiPlus.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <functional>
+
+namespace {
+// Hands one widget's events to a function (focus events the slider raises no signal for).
+class EventHook : public QObject {
+public:
+    EventHook(QObject* target, std::function<void(QEvent*)> fn) : QObject(target), m_fn(std::move(fn))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        m_fn(e);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> m_fn;
+};
+
+void ShowValue(QLineEdit* box, int value)
+{
+    box->setText(QString::number(value));
+    box->repaint();
+}
+}  // namespace
+
+void mForm::WireAdjust()
+{
+    struct Slider {
+        CtlScroll2* s;
+        void (mForm::*down)();
+        void (mForm::*change)();
+        void (mForm::*up)();
+    };
+    const Slider sliders[] = {
+        {HUEscroll, &mForm::HUEscroll_MouseDown, &mForm::HUEscroll_Change, &mForm::HUEscroll_MouseUp},
+        {SaturationScroll, &mForm::SaturationScroll_MouseDown, &mForm::SaturationScroll_Change,
+         &mForm::SaturationScroll_MouseUp},
+        {BrightnessScroll, &mForm::BrightnessScroll_MouseDown, &mForm::BrightnessScroll_Change,
+         &mForm::BrightnessScroll_MouseUp},
+        {ContrastScroll, &mForm::ContrastScroll_MouseDown, &mForm::ContrastScroll_Change,
+         &mForm::ContrastScroll_MouseUp},
+        {ScaleScroll, &mForm::ScaleScroll_MouseDown, &mForm::ScaleScroll_Change, &mForm::ScaleScroll_MouseUp},
+    };
+    for (const Slider& s : sliders) {
+        connect(s.s, &CtlScroll2::MouseDown, this, [this, f = s.down](int16_t&, int16_t&, float&, float&) { (this->*f)(); });
+        connect(s.s, &CtlScroll2::Change, this, [this, f = s.change](bool&) { (this->*f)(); });
+        connect(s.s, &CtlScroll2::MouseUp, this, [this, f = s.up](int16_t&, int16_t&, float&, float&) { (this->*f)(); });
+    }
+    new EventHook(ScaleScroll, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusOut) ScaleScroll_FocusEvent();
+    });
+    new EventHook(Nocolor, [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonPress) Nocolor_MouseDown();
+    });
+    connect(WhiteColor, &PictureBox::Click, this, &mForm::WhiteColor_Click);
+}
+
+// ---- adjustment sliders ----
+// The four drags share one start and one end; only the value box and the kind differ.
+namespace {
+layeradjust::Sliders SliderPositions(const mForm& f)
+{
+    return {f.HUEscroll->Value(), f.SaturationScroll->Value(), f.BrightnessScroll->Value(),
+            f.ContrastScroll->Value()};
+}
+
+void AdjustDragStart(mForm& f)
+{
+    const IconLayer* l = f.Doc.Selected();
+    if (!l) return;
+    // Decided before this drag's own step changes the history's serial.
+    f.AdjustRun.Begin(*l, f.Doc.SelectedLayer, SliderPositions(f), f.History.Serial());
+    f.ClearRedo();
+    f.SaveUndo();
+    f.AdjustBase = f.AdjustRun.Base();
+}
+
+void AdjustDragChange(mForm& f, int16_t kind)
+{
+    // Without a drag start there is no base to recompute from.
+    if (f.AdjustBase.isNull() || !f.Doc.Selected()) return;
+    float x = 0, y = 0;
+    bool flag = false;
+    f.AdjustLayerPixels(kind, f.AdjustBase, x, y, flag);
+}
+
+void AdjustDragEnd(mForm& f, int32_t IconLayer::*field, CtlScroll2* slider)
+{
+    if (IconLayer* l = f.Doc.Selected()) l->*field = slider->Value();
+    f.UpdateLayerThumbnail();
+    f.ShowTips(2, false);
+    f.Scene->setFocus();
+    f.AdjustBase = QImage();
+    if (const IconLayer* l = f.Doc.Selected()) f.AdjustRun.EndDrag(*l, f.History.Serial());
+}
+}  // namespace
+
+void mForm::HUEscroll_MouseDown() { AdjustDragStart(*this); }
+void mForm::SaturationScroll_MouseDown() { AdjustDragStart(*this); }
+void mForm::BrightnessScroll_MouseDown() { AdjustDragStart(*this); }
+void mForm::ContrastScroll_MouseDown() { AdjustDragStart(*this); }
+
+void mForm::HUEscroll_Change()
+{
+    ShowValue(HueValue, HUEscroll->Value());
+    AdjustDragChange(*this, layeradjust::Hue);
+}
+void mForm::SaturationScroll_Change()
+{
+    ShowValue(SaturationValue, SaturationScroll->Value() - 40);
+    AdjustDragChange(*this, layeradjust::Saturation);
+}
+void mForm::BrightnessScroll_Change()
+{
+    ShowValue(BrightnessValue, BrightnessScroll->Value() - 50);
+    AdjustDragChange(*this, layeradjust::BrightnessContrast);
+}
+void mForm::ContrastScroll_Change()
+{
+    ShowValue(ContrastValue, ContrastScroll->Value() - 50);
+    AdjustDragChange(*this, layeradjust::BrightnessContrast);
+}
+
+void mForm::HUEscroll_MouseUp() { AdjustDragEnd(*this, &IconLayer::Hue, HUEscroll); }
+void mForm::SaturationScroll_MouseUp() { AdjustDragEnd(*this, &IconLayer::Saturation, SaturationScroll); }
+void mForm::BrightnessScroll_MouseUp() { AdjustDragEnd(*this, &IconLayer::Brightness, BrightnessScroll); }
+void mForm::ContrastScroll_MouseUp() { AdjustDragEnd(*this, &IconLayer::Contrast, ContrastScroll); }
+
+// ---- resize slider ----
+void mForm::ScaleScroll_MouseDown()
+{
+    const IconLayer* l = Doc.Selected();
+    if (!l) return;
+    ClearRedo();
+    SaveUndo();
+    ResizeStartLeft = l->Left;
+    ResizeStartTop = l->Top;
+    ResizeStartWidth = l->Width;
+    ResizeStartHeight = l->Height;
+    FocusShapeShown = -1;
+}
+
+void mForm::ScaleScroll_Change()
+{
+    ShowValue(ScaleValue, ScaleScroll->Value() - 50);
+    IconLayer* l = Doc.Selected();
+    if (!l) return;
+    layeradjust::ResizeDrawnSize(*l, {ResizeStartLeft, ResizeStartTop, ResizeStartWidth, ResizeStartHeight},
+                                 ScaleValue->text().toInt());
+    RenderDocument(5, true);
+}
+
+void mForm::ScaleScroll_MouseUp()
+{
+    IconLayer* l = Doc.Selected();
+    if (!l) return;
+    // A size beyond the document limits is not made: the layer keeps its size.
+    const int64_t others = ClsStore::LayerBytes(Doc.Layers) - doclimits::ImageBytes(l->BaseWidth, l->BaseHeight);
+    if (!ClsStore::FitsLimits(std::max(1, num::CLng(l->Width)), std::max(1, num::CLng(l->Height)), others)) {
+        l->Left = ResizeStartLeft;
+        l->Top = ResizeStartTop;
+        l->Width = ResizeStartWidth;
+        l->Height = ResizeStartHeight;
+        ScaleScroll->setValue(50);
+        ScaleValue->setText(QStringLiteral("0"));
+        RenderDocument(5, true);
+        platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
+        return;
+    }
+    layeradjust::ResizeCommit(*l, Filter());
+    ScaleScroll->setValue(50);
+    ScaleValue->setText(QStringLiteral("0"));
+    RenderDocument(5, true);
+    UpdateLayerThumbnail();
+    ShowTips(2, false);
+}
+
+void mForm::ScaleScroll_FocusEvent()
+{
+    if (!FocusShapeShown) return;
+    FocusShape->setVisible(false);
+    FocusShapeShown = 0;
+}

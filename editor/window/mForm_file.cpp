@@ -1,0 +1,471 @@
+// File area: New, Open, Import, Save, Save As, Exit, the File menu, the open requests of
+// other copies and the About card.
+#include "editor/window/mForm.h"
+
+#include "platform/BusyPointer.h"
+
+#include "controls/dialogs/FormIcon.h"
+#include "controls/dialogs/FrmPage.h"
+#include "editor/document/ClsStore.h"
+#include "editor/window/FrmWelcome.h"
+#include "editor/document/LayerOps.h"
+#include "imaging/ClsFilters.h"
+#include "imaging/ModGdiPlus.h"
+#include "imaging/ModMisc.h"
+#include "platform/MessageBox.h"
+#include "platform/Numeric.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+const QString kTitle = QStringLiteral("Marwenly Vellumcraft");
+const QString kSaveFilter = QStringLiteral("Marwenly Vellumcraft File(*.MPVF)|*.mpvf");
+const QString kOpenFilter = QStringLiteral(
+    "All Supported Formats|*.mpvf;*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp|Marwenly Vellumcraft Files (*.MPVF)|*.mpvf"
+    "|ICO Files (*.ICO)|*.ico|PNG Files (*.PNG)|*.png|GIF Files (*.GIF)|*.gif"
+    "|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp");
+const QString kImportFilter = QStringLiteral(
+    "All Supported Formats|*.ico;*.png;*.gif;*.jpg;*.jpeg;*.bmp|ICO Files (*.ICO)|*.ico|PNG Files (*.PNG)|*.png"
+    "|GIF Files (*.GIF)|*.gif|JPEG Files (*.JPG;*.JPEG)|*.jpg;*.jpeg|BMP Files (*.BMP)|*.bmp");
+
+using platform::BusyPointer;
+
+bool IsNativeDocument(const QString& path)
+{
+    return ModMisc::GetFileExt(path).compare(QLatin1String("mpvf"), Qt::CaseInsensitive) == 0 ||
+           ClsStore::IsDocumentFile(path);
+}
+
+// Decodes an image file other than an icon within the document limits.
+bool ReadImageFile(const QString& path, QImage& out, bool& tooLarge)
+{
+    tooLarge = false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid() && !ClsStore::FitsLimits(size.width(), size.height(), 0)) {
+        tooLarge = true;
+        return false;
+    }
+    if (size.isValid()) {
+        const int needMb = int((int64_t(size.width()) * size.height() * 8 >> 20) + 1);
+        if (QImageReader::allocationLimit() < needMb) QImageReader::setAllocationLimit(needMb);
+    }
+    QImage img;
+    if (!reader.read(&img) || img.isNull()) return false;
+    if (!ClsStore::FitsLimits(img.width(), img.height(), 0)) {
+        tooLarge = true;
+        return false;
+    }
+    out = img.convertToFormat(QImage::Format_ARGB32);
+    return !out.isNull();
+}
+}  // namespace
+
+void mForm::WireFile()
+{
+    connect(m_New, &QAction::triggered, this, &mForm::m_New_Click);
+    connect(m_Open, &QAction::triggered, this, &mForm::m_Open_Click);
+    connect(m_Import, &QAction::triggered, this, &mForm::m_Import_Click);
+    connect(m_Save, &QAction::triggered, this, [this] { m_Save_Click(); });
+    connect(menu_SaveAs, &QAction::triggered, this, [this] { menu_SaveAs_Click(); });
+    disconnect(m_Exit, &QAction::triggered, this, nullptr);
+    connect(m_Exit, &QAction::triggered, this, &mForm::m_Exit_Click);
+    connect(menu_File, &QMenu::aboutToShow, this, &mForm::menu_File_Click);
+}
+
+bool mForm::ConfirmDiscard()
+{
+    if (!Doc.Modified) return true;
+    const int v = AskSaveChanges();
+    if (v == 0) return false;
+    if (v == 2) return m_Save_Click();
+    return true;
+}
+
+// ---- New ----
+
+void mForm::m_New_Click()
+{
+    if (!ConfirmDiscard()) return;
+    Timer1.stop();
+    FrmPage page(this);
+    page.exec();
+    if (page.Cancel()) return;
+    Doc.Modified = 0;
+    NewDocument(page.pageWidth(), page.pageHeight(), true);
+    Scene->Tag = QStringLiteral("Exist");
+}
+
+void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
+{
+    Doc.Layers.clear();
+    ClearUndo();
+    setWindowTitle(kTitle + QStringLiteral(" - Project *"));
+    ZoomFactor = 0;
+    Doc.DocumentPath.clear();
+    Doc.PageHeight = height;
+    Doc.SelectedLayer = -1;
+    SlidersLocked = -1;
+    Doc.DocumentOpen = -1;
+    Doc.PageWidth = width;
+    CtlScroll1->setColorValue(width);
+    CtlScroll2_->setColorValue(height);
+    CtlScroll1->setEnabled(true);
+    CtlScroll2_->setEnabled(true);
+    ScaleScroll->setValue(50);
+    CtlScroll21->setValue(0);
+    for (QAction* a : {m_Import, m_Save, m_Export}) a->setEnabled(true);
+    for (QAction* a : {m_Undo, m_Redo, m_Blur, m_Sharpen}) a->setEnabled(false);
+    Vs1->setEnabled(false);
+    Hs1->setEnabled(false);
+    for (CtlScroll2* s : {CtlScroll21, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
+        s->setEnabled(false);
+    Vs1->setMaximum(10);
+    Vs1->setValue(5);
+    Hs1->setMaximum(10);
+    Hs1->setValue(5);
+    SetAdjustSliders(0, 50, 40, 50);
+    ToolBarvs1->SetButtonEnable(3, true);
+    ToolBarvs1->SetButtonEnable(4, false);
+    ToolBarvs1->SetButtonEnable(6, false);
+    ToolBarvs1->SetButtonEnable(7, false);
+    ToolBarvs1->SetButtonEnable(10, true);
+    ToolBarvs1->SetButtonEnable(9, true);
+    ToolBarvs1->SetButtonEnable(11, true);
+    ToolBarvs1->SetButtonPressState(11, true);
+    ToolBarvs1->RefreshGO();
+    ToolBarvs4->SetButtonEnable(1, true);
+    ToolBarvs4->SetButtonEnable(2, false);
+    ToolBarvs4->SetButtonEnable(3, false);
+    ToolBarvs4->SetButtonPressState(3, false);
+    ToolBarvs4->SetButtonPressState(4, false);
+    ToolBarvs4->RefreshGO();
+    Timer7.stop();
+    Timer7Tag = QStringLiteral("0");
+    LayerPanel->Clean();
+    Filter().ClearCrop();
+    SlidersLocked = 0;
+    if (addBlankLayer) InsertLayer(Doc.PageWidth, Doc.PageHeight);
+    RenderDocument(5, false);
+    RefreshLayerPanel();
+    ShowTips(1, false);
+    StartZoomAnimation();
+}
+
+// ---- Open and Import ----
+
+void mForm::m_Open_Click()
+{
+    if (!ConfirmDiscard()) return;
+    Timer7.stop();
+    OpenImageFile(false);
+}
+
+void mForm::m_Import_Click()
+{
+    OpenImageFile(true);
+}
+
+bool mForm::OpenImageFile(bool import)
+{
+    QString path;
+    ModGdiPlus::ShowFileDialog(this, import ? kImportFilter : kOpenFilter, path, true);
+    if (path.isEmpty()) return false;
+
+    if (IsNativeDocument(path)) {
+        // Import of a whole document replaces the page like Open does, so it asks first too.
+        if (import && !ConfirmDiscard()) return false;
+        return LoadDocumentFrom(path);
+    }
+
+    // Decode first: a file that gives no image changes nothing and records nothing.
+    QImage image;
+    if (ModMisc::GetFileExt(path).compare(QLatin1String("ico"), Qt::CaseInsensitive) == 0) {
+        FormIcon dlg(this);
+        if (!dlg.OpenFile(path)) return false;  // the dialog has said "Invalid File"
+        dlg.exec();
+        if (dlg.Cancel() || dlg.SelectedImage.isNull()) return false;
+        image = dlg.SelectedImage.convertToFormat(QImage::Format_ARGB32);
+    } else {
+        bool tooLarge = false, ok;
+        {
+            BusyPointer busy;
+            ok = ReadImageFile(path, image, tooLarge);
+        }
+        if (!ok) {
+            platform::MsgBox(tooLarge ? QStringLiteral("The image is too large.") : QStringLiteral("Invalid File"),
+                             platform::MsgOkOnly, QString(), this);
+            return false;
+        }
+    }
+    const int32_t w = image.width(), h = image.height();
+    const bool joins = import && Scene->Tag == QLatin1String("Exist");
+    if (!ClsStore::FitsLimits(w, h, joins ? ClsStore::LayerBytes(Doc.Layers) : 0) ||
+        (joins && !layerops::CanInsert(Doc))) {
+        platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
+        return false;
+    }
+
+    BusyPointer busy;
+    int at = 0;
+    if (joins) {
+        ClearRedo();
+        SaveUndo();
+        at = Doc.HasSelection() ? Doc.SelectedLayer + 1 : Doc.LayerCount();
+    } else {
+        NewDocument(w, h, false);
+    }
+    IconLayer l;  // a fresh record: no clip path of another layer comes along
+    l.Image = image;
+    l.Width = float(w);
+    l.Height = float(h);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    l.Left = float(num::IDiv(int64_t(Doc.PageWidth) - w, 2));
+    l.Top = float(num::IDiv(int64_t(Doc.PageHeight) - h, 2));
+    l.Opacity = 1.0f;
+    l.OldLeft = l.Left;
+    l.OldTop = l.Top;
+    l.OldWidth = l.Width;
+    l.OldHeight = l.Height;
+    l.ScaleOffset = 0;
+    l.Visible = -1;
+    Filter().CreateRegion(nullptr, l.Image, l.HitRegion, 1);
+    l.HitRegion.translate(num::CLng(l.Left), num::CLng(l.Top));
+    Doc.Layers.insert(Doc.Layers.begin() + at, std::move(l));
+    Doc.SelectedLayer = int16_t(at);
+    Doc.ResetLayerAdjust(at);
+
+    m_Export->setEnabled(true);
+    CtlScroll21->setValue(int16_t(num::CLng(Doc.Layers[size_t(at)].Opacity * 100.0)));
+    ScaleScroll->setValue(int16_t(Doc.Layers[size_t(at)].ScaleOffset + 50));
+    ScaleValue->setText(QString::number(Doc.Layers[size_t(at)].ScaleOffset));
+    ShowLayerAdjust(at);
+    m_Blur->setEnabled(true);
+    m_Sharpen->setEnabled(true);
+    CtlScroll21->setEnabled(true);
+    for (CtlScroll2* s : {HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
+        s->setEnabled(CtlScroll21->isEnabled());
+    ToolBarvs1->SetButtonEnable(4, true);
+    ToolBarvs4->SetButtonEnable(2, true);
+    ToolBarvs4->SetButtonEnable(3, true);
+    ToolBarvs4->SetButtonPressState(3, true);
+    if (Doc.SelectedLayer >= 1) {
+        ToolBarvs4->SetButtonEnable(5, true);
+        ToolBarvs4->SetButtonEnable(6, true);
+    }
+    ToolBarvs4->RefreshGO();
+    ToolBarvs1->RefreshGO();
+    Timer7.stop();
+    Timer7Tag = QStringLiteral("0");
+    Filter().ClearCrop();
+    RenderDocument(5, true);
+    RefreshLayerPanel();
+    if (import) {
+        ShowTips(3, true);
+    } else {
+        Doc.Modified = 0;  // an opened image is a fresh, untitled document
+    }
+    Scene->Tag = QStringLiteral("Exist");
+    return true;
+}
+
+bool mForm::LoadDocument() { return LoadDocumentFrom(Doc.DocumentPath); }
+
+bool mForm::LoadDocumentFrom(const QString& path)
+{
+    ClsStore::Document d;
+    ClsStore::ReadResult read;
+    {
+        BusyPointer busy;
+        read = ClsStore::ReadDocumentFile(path, d);
+    }
+    if (read.status == ClsStore::ReadStatus::Invalid || read.status == ClsStore::ReadStatus::TooLarge) {
+        platform::MsgBox(read.status == ClsStore::ReadStatus::TooLarge ? QStringLiteral("The image is too large.")
+                                                                       : QStringLiteral("Invalid File"),
+                         platform::MsgOkOnly, QString(), this);
+        return false;
+    }
+    // A damaged file keeps what could be read, without its path: Save asks for a new name
+    // and never writes over the damaged file.
+    const bool damaged = read.status == ClsStore::ReadStatus::Damaged;
+    BusyPointer busy;
+    Doc.Layers = std::move(d.Layers);
+    Doc.PageWidth = d.PageWidth;
+    Doc.PageHeight = d.PageHeight;
+    Doc.PageColor = d.PageColor;
+    ClearUndo();
+    Doc.DocumentPath = damaged ? QString() : path;
+    Doc.Modified = damaged ? -1 : 0;
+    setWindowTitle(kTitle + (damaged ? QStringLiteral(" - Project *") : QStringLiteral(" - ") + ModMisc::GetFileName(path)));
+    ZoomFactor = 0;
+    DrawColorSwatch(WhiteColor, ColorSlot(ModGdiPlus::CopyColor(Doc.PageColor)), 1);
+    const int n = Doc.LayerCount();
+    Doc.SelectedLayer = int16_t(n - 1);
+    SlidersLocked = -1;
+    Doc.DocumentOpen = -1;
+    CtlScroll1->setColorValue(Doc.PageWidth);
+    CtlScroll2_->setColorValue(Doc.PageHeight);
+    CtlScroll1->setEnabled(true);
+    CtlScroll2_->setEnabled(true);
+    for (CtlScroll2* s : {CtlScroll21, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
+        s->setEnabled(true);
+    ScaleScroll->setValue(50);
+    if (n > 0) CtlScroll21->setValue(int16_t(num::CLng(Doc.Layers[size_t(n - 1)].Opacity * 100.0)));
+    for (QAction* a : {m_Import, m_Export, m_Save}) a->setEnabled(true);
+    for (QAction* a : {m_Undo, m_Redo}) a->setEnabled(false);
+    const bool wide = Scene->width() < Doc.PageWidth, tall = Scene->height() < Doc.PageHeight;
+    auto setBar = [](QScrollBar* bar, int page, int scene) {
+        if (!bar->isEnabled()) {
+            bar->setMaximum(10);
+            bar->setValue(5);
+        } else {
+            const int max = std::max(0, page - scene);
+            bar->setMaximum(max);
+            bar->setValue(max / 2);
+            bar->setPageStep(std::max(1, max));
+        }
+    };
+    setBar(Vs1, Doc.PageHeight, Scene->height());
+    setBar(Hs1, Doc.PageWidth, Scene->width());
+    Hs1->setEnabled(wide);
+    Vs1->setEnabled(tall);
+    SetAdjustSliders(0, 50, 40, 50);
+    ToolBarvs1->SetButtonEnable(3, true);
+    ToolBarvs1->SetButtonEnable(4, true);
+    ToolBarvs1->SetButtonEnable(6, false);
+    ToolBarvs1->SetButtonEnable(7, false);
+    ToolBarvs1->SetButtonEnable(10, true);
+    ToolBarvs1->SetButtonEnable(9, true);
+    ToolBarvs1->SetButtonEnable(11, true);
+    ToolBarvs1->SetButtonPressState(11, true);
+    ToolBarvs1->RefreshGO();
+    if (n > 0) ToolBarvs4->SetButtonPressState(3, Doc.Layers[size_t(n - 1)].Visible != 0);
+    ToolBarvs4->SetButtonEnable(1, true);
+    ToolBarvs4->SetButtonEnable(2, n >= 1);
+    ToolBarvs4->SetButtonEnable(3, n >= 1);
+    ToolBarvs4->SetButtonEnable(5, n >= 2);
+    ToolBarvs4->SetButtonEnable(6, n >= 2);
+    ToolBarvs4->RefreshGO();
+    SlidersLocked = 0;
+    Timer7.stop();
+    Timer7Tag = QStringLiteral("0");
+    Filter().ClearCrop();
+    RenderDocument(5, false);
+    StartZoomAnimation();
+    RefreshLayerPanel();
+    ShowTips(1, false);
+    Scene->Tag = QStringLiteral("Exist");
+    if (damaged) {
+        Doc.Modified = -1;
+        platform::MsgBox(QStringLiteral("%1 of %2 layers could not be read.").arg(read.lost).arg(read.count),
+                         platform::MsgOkOnly, QString(), this);
+    }
+    return true;
+}
+
+// ---- Save, Save As, Exit, the File menu ----
+
+bool mForm::SaveDocumentTo(const QString& path, bool setCaption)
+{
+    QString error;
+    bool ok;
+    {
+        BusyPointer busy;
+        ok = ClsStore().SaveDocument(path, Doc.PageWidth, Doc.PageHeight, Doc.PageColor, Doc.Layers,
+                                     Doc.LayerCount(), error);
+    }
+    if (!ok) {
+        platform::MsgBox(error, platform::MsgOkOnly, QString(), this);
+        return false;
+    }
+    Doc.DocumentPath = path;
+    if (setCaption) setWindowTitle(kTitle + QStringLiteral(" - ") + ModMisc::GetFileName(path));
+    Doc.Modified = 0;
+    return true;
+}
+
+namespace {
+// The save dialog and the overwrite question; empty when the user backed out.
+QString AskSavePath(QWidget* parent)
+{
+    QString p;
+    ModGdiPlus::ShowFileDialog(parent, kSaveFilter, p, false);
+    if (p.isEmpty()) return QString();
+    if (QFileInfo::exists(p) &&
+        platform::MsgBox(QStringLiteral("Image already exists, overwrite it?"),
+                         platform::MsgOkCancel | platform::MsgInformation | platform::MsgDefaultButton2,
+                         QStringLiteral("Warning"), parent) != platform::MsgResOk)
+        return QString();
+    return p;
+}
+}  // namespace
+
+bool mForm::m_Save_Click()
+{
+    if (!Doc.DocumentPath.isEmpty()) return SaveDocumentTo(Doc.DocumentPath, false);
+    const QString p = AskSavePath(this);
+    if (p.isEmpty()) return false;
+    return SaveDocumentTo(p, true);
+}
+
+bool mForm::menu_SaveAs_Click()
+{
+    const QString p = AskSavePath(this);
+    if (p.isEmpty()) return false;
+    return SaveDocumentTo(p, true);
+}
+
+void mForm::m_Exit_Click() { close(); }
+
+void mForm::menu_File_Click()
+{
+    const bool any = Doc.LayerCount() >= 1;
+    for (QAction* a : {menu_SaveAs, m_Save, m_Export}) a->setEnabled(any);
+}
+
+// ---- requests of other copies, About ----
+
+void mForm::QueueOpenRequest(const QString& Msg)
+{
+    m_openRequests << Msg;
+    QTimer::singleShot(0, this, &mForm::ProcessOpenRequests);
+}
+
+void mForm::ProcessOpenRequests()
+{
+    if (m_openRequests.isEmpty() || m_unloaded) return;
+    // Not during the start-up card, not in the middle of a modal dialog or another request.
+    if (m_fileBusy || !isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(200, this, &mForm::ProcessOpenRequests);
+        return;
+    }
+    const QString msg = m_openRequests.takeFirst();
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    m_fileBusy = true;
+    int16_t cancel = 1;
+    Form_LinkExecute(msg, cancel);
+    m_fileBusy = false;
+    if (!m_openRequests.isEmpty()) QTimer::singleShot(0, this, &mForm::ProcessOpenRequests);
+}
+
+void mForm::ShowAboutCard()
+{
+    if (!WelcomeCard) {
+        auto* card = new FrmWelcome(this);
+        card->Timer1.stop();  // the card only: the start-up is over
+        WelcomeCard = card;
+    }
+    WelcomeCard->show();
+    WelcomeCard->raise();
+}

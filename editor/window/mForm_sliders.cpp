@@ -1,0 +1,79 @@
+// Page size, layer opacity and brush sliders; closing the tip balloons and the tips strip.
+#include "editor/window/mForm.h"
+
+#include "platform/Numeric.h"
+
+#include <QLabel>
+
+void mForm::CtlScroll1_Change()
+{
+    if (SlidersLocked) return;
+    PageSizeMarker = QStringLiteral("Change");
+    const int v = CtlScroll1->ColorValue();
+    if (v < 1) CtlScroll1->setColorValue(1);  // raises Change again, nested, in range
+    else if (v > 512) CtlScroll1->setColorValue(512);
+    Doc.PageWidth = CtlScroll1->ColorValue();
+    RenderDocument(5, true);
+}
+
+void mForm::CtlScroll2_Change()
+{
+    if (SlidersLocked) return;
+    PageSizeMarker = QStringLiteral("Change");
+    const int v = CtlScroll2_->ColorValue();
+    if (v < 1) CtlScroll2_->setColorValue(1);
+    else if (v > 512) CtlScroll2_->setColorValue(512);
+    Doc.PageHeight = CtlScroll2_->ColorValue();
+    RenderDocument(5, true);
+}
+
+void mForm::CtlScroll21_MouseDown()
+{
+    ClearRedo();
+    SaveUndo();
+}
+
+void mForm::CtlScroll21_Change()
+{
+    IconLayer* l = Doc.Selected();
+    if (!l) return;
+    l->Opacity = float(num::CLng(CtlScroll21->Value()) / 100.0);
+    RenderDocument(5, true);
+}
+
+void mForm::CtlScroll21_MouseUp()
+{
+    RenderDocument(5, true);
+    UpdateLayerThumbnail();
+    ShowTips(2, false);
+    Scene->setFocus();
+}
+
+void mForm::CtlScroll22_Change() { BrushOpacity->setText(QString::number(CtlScroll22->Value()) + QStringLiteral("%")); }
+
+void mForm::CtlScroll23_Change() { BrushSize->setText(QString::number(CtlScroll23->Value())); }
+
+void mForm::CtlTips1_CloseClick()
+{
+    CtlTips1->setVisible(false);
+    const float rest = float(BottomTips->y()) - float(BottomCloseTips->height());
+    if (float(BottomCloseTips->y()) != rest) Timer3.start();
+    else Timer3.stop();
+}
+
+void mForm::CtlTips2_CloseClick()
+{
+    CtlTips2->setVisible(false);
+    const float rest = float(BottomTips->y()) - float(BottomCloseTips->height());
+    if (float(BottomCloseTips->y()) != rest) Timer3.start();
+    else Timer3.stop();
+}
+
+void mForm::CloseTips_Click() { BottomCloseTips->setVisible(false); }
+
+void mForm::Timer3_Timer()
+{
+    // Slides the strip up one pixel a tick until it rests on top of the properties box.
+    BottomCloseTips->move(BottomCloseTips->x(), BottomCloseTips->y() - 1);
+    if (BottomCloseTips->y() <= BottomTips->y() - BottomCloseTips->height()) Timer3.stop();
+}

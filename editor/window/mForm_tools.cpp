@@ -1,0 +1,198 @@
+// Tool selection: the tool toolbar, its three flyouts, the hidden Tool menu and the brush
+// panel that slides in for the brush eraser.
+#include "editor/window/mForm.h"
+
+#include "editor/window/EditorArt.h"
+#include "imaging/ClsFilters.h"
+#include "platform/Numeric.h"
+
+#include <QAction>
+#include <QApplication>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Places a flyout beside the released tool button: moved there and shown, or toggled when
+// the same button is released again.
+void PlaceFlyout(ToolBarvs* flyout, ToolBarvs* column, bool sameButton)
+{
+    // As wide as its buttons: the layout of the drawing gives their places.
+    flyout->RefreshGO();
+    qreal right = 0;
+    for (size_t i = 0; i < flyout->Records().size(); ++i) right = std::max(right, flyout->ButtonRect(int(i)).right());
+    const int w = int(std::ceil(right)) + 4;
+    if (w > flyout->width()) {
+        flyout->resize(w, flyout->height());
+        flyout->RefreshGO();
+    }
+    flyout->move(column->x() + column->width() + 1, column->y() + num::CLng(column->refTopValue()));
+    flyout->setVisible(sameButton ? !flyout->isVisible() : true);
+    if (flyout->isVisible()) flyout->raise();
+}
+}  // namespace
+
+void mForm::ToolBarvs2_MouseUp(int Index)
+{
+    const canvas::ToolButton b = canvas::ToolButtonInfo(Index);
+    // 1: exactly one button looks pressed.
+    for (int i = 1; i <= 12; ++i) ToolBarvs2->SetButtonPressState(int16_t(i), i == Index && b.real);
+    if (!b.real) ToolBarvs2->SetButtonPressState(int16_t(PressedToolButton), true);
+    ToolBarvs2->RefreshGO();
+    if (!b.real) return;  // split lines change nothing
+
+    // 2: sliders, frame, brush panel, tool, tip, crop, pointer.
+    LineWidth->setEnabled(b.penWidth);
+    ColorOpacity->setEnabled(b.opacity);
+    if (Index != 2) Scene->SelectedShapeVisible = Index != 1 && Index != 11 && Index != 12;
+    if (Index != 12 && BrushPanelState == QLatin1String("open")) BrushPanelState = QStringLiteral("close");
+    if (b.code >= 0) CurrentTool = b.code;
+    if (b.tip) ShowTips(b.tip, false);
+    if (b.clearsCrop) Filter().ClearCrop();
+    Scene->setCursor(art::Cursor(QString::fromLatin1(b.cursor)));
+    // 3: the move tool shows no outline.
+    if (Index == 1) Scene->Shape2Visible = false;
+    // 4: the eraser takes the flyout's last choice.
+    if (Index == 12) {
+        ColorOpacity->setValue(0);
+        if (EraserChoice == QLatin1String("1")) {
+            CurrentTool = canvas::BrushEraser;
+            BrushPanelState = QStringLiteral("open");
+            TipTicks = 500;
+        } else {
+            CurrentTool = canvas::PencilEraser;
+            BrushPanelState = QStringLiteral("close");
+        }
+    }
+    // 5: the selection tool takes the shape flyout's choice.
+    if (Index == 2) {
+        CurrentTool = ToolBarvs5->ButtonIndex() + 8;
+        Scene->SelectedShape = QRect();
+        Scene->SelectedShapeVisible = Doc.LayerCount() > 0 && CurrentTool != canvas::PolygonSelection;
+        if (CurrentTool == canvas::RectSelection) Scene->SelectedShapeKind = 0;
+        else if (CurrentTool == canvas::EllipseSelection) Scene->SelectedShapeKind = 2;
+        if (!Filter().SelectionOK()) Filter().CreateCrop();
+    }
+    Scene->update();
+    // 7: repaint.
+    if (Doc.LayerCount() > 0) DrawScene(View().Bitmap, true, 1.0f);
+    // 8: flyouts.
+    const bool same = Index == PressedToolButton;
+    if (b.fillFlyout) PlaceFlyout(ToolBarvs3, ToolBarvs2, same);
+    else ToolBarvs3->setVisible(false);
+    if (Index == 2) PlaceFlyout(ToolBarvs5, ToolBarvs2, same);
+    else ToolBarvs5->setVisible(false);
+    if (Index == 12) PlaceFlyout(ToolBarvs6, ToolBarvs2, same);
+    else ToolBarvs6->setVisible(false);
+    // 9: the opacity slider shows the current colour's opacity (not for the pencil eraser).
+    if (CurrentTool != canvas::PencilEraser)
+        ColorOpacity->setValue(num::CInt(colorslots::Alpha(ColorSlots[size_t(SelectedSlot)]) / 2.55));
+    // 10: outline form.
+    Scene->Shape2Kind = CurrentTool == canvas::BrushEraser ? 3 : 0;
+    // 11: the brush panel slides when the eraser is entered or left.
+    if (PressedToolButton == 12 || Index == 12) Timer5.start();
+    // 12.
+    PressedToolButton = int16_t(Index);
+    Scene->setFocus();
+}
+
+void mForm::ToolBarvs3_MouseUp(int Index)
+{
+    ToolBarvs3->SetButtonPressState(int16_t(FillType + 1), false);
+    ToolBarvs3->SetButtonPressState(int16_t(Index), true);
+    ToolBarvs3->RefreshGO();
+    ToolBarvs3->setVisible(false);
+    if (Index >= 1 && Index <= 4) FillType = Index - 1;
+}
+
+void mForm::ToolBarvs5_MouseUp(int Index)
+{
+    for (int i = 1; i <= 3; ++i) ToolBarvs5->SetButtonPressState(int16_t(i), false);
+    ToolBarvs5->SetButtonPressState(int16_t(Index), true);
+    ToolBarvs5->setButtonIndex(Index);  // the choice the tool button takes next time
+    ToolBarvs5->RefreshGO();
+    ToolBarvs5->setVisible(false);
+    CurrentTool = Index + 8;
+    if (Index == 1) Scene->SelectedShapeKind = 0;
+    else if (Index == 2) Scene->SelectedShapeKind = 2;
+    else if (Index == 3) Scene->SelectedShapeVisible = false;
+    Scene->update();
+    if (!Filter().SelectionOK()) Filter().CreateCrop();
+    if (Doc.LayerCount() > 0) DrawScene(View().Bitmap, true, 1.0f);
+    Scene->setCursor(art::Cursor(QStringLiteral("LINE")));
+}
+
+void mForm::ToolBarvs6_MouseUp(int Index)
+{
+    if (Index == 1) {
+        CurrentTool = canvas::BrushEraser;
+        BrushPanelState = QStringLiteral("open");
+        Scene->Shape2Kind = 3;
+    } else {
+        CurrentTool = canvas::PencilEraser;
+        BrushPanelState = QStringLiteral("close");
+        Scene->Shape2Kind = 0;
+    }
+    ToolBarvs6->SetButtonPressState(1, false);
+    ToolBarvs6->SetButtonPressState(2, false);
+    ToolBarvs6->SetButtonPressState(int16_t(Index), true);
+    EraserChoice = QString::number(Index);
+    ToolBarvs6->RefreshGO();
+    ToolBarvs6->setVisible(false);
+    ShowTips(4, false);
+    Timer5.start();
+}
+
+// ---- the hidden Tool menu ----
+void mForm::UncheckToolMenus()
+{
+    for (QAction* a : {m_Selection, m_Pencil, m_Line, m_Ellipse, m_Rectangle}) a->setChecked(false);
+}
+
+namespace {
+struct MenuTool {
+    int32_t code;
+    bool lineWidth;
+    bool opacity;
+};
+}  // namespace
+
+static void ApplyMenuTool(mForm& f, QAction* item, MenuTool t)
+{
+    f.UncheckToolMenus();
+    item->setChecked(true);
+    f.LineWidth->setEnabled(t.lineWidth);
+    f.ColorOpacity->setEnabled(t.opacity);
+    f.CurrentTool = t.code;
+}
+
+void mForm::m_Selection_Click() { ApplyMenuTool(*this, m_Selection, {canvas::Move, false, false}); }
+void mForm::m_Pencil_Click() { ApplyMenuTool(*this, m_Pencil, {canvas::Pencil, false, true}); }
+void mForm::m_Line_Click() { ApplyMenuTool(*this, m_Line, {canvas::Line, true, true}); }
+void mForm::m_Ellipse_Click() { ApplyMenuTool(*this, m_Ellipse, {canvas::Ellipse, true, true}); }
+void mForm::m_Rectangle_Click() { ApplyMenuTool(*this, m_Rectangle, {canvas::Rectangle, true, true}); }
+
+// ---- brush panel ----
+void mForm::Timer5_Timer()
+{
+    const bool open = BrushPanelState != QLatin1String("close");
+    const int before = BrushPanel->y();
+    const canvas::SlideStep s = canvas::BrushSlide(before, open, BottomTips->height());
+    if (s.top != before) BrushPanel->move(BrushPanel->x(), s.top);
+    if (s.running) return;
+    Timer5.stop();
+    // Each arrival in the open place blinks the highlight once.
+    if (open && s.top != before) {
+        BlinkCount = 0;
+        Timer6.start();
+    }
+}
+
+void mForm::Timer6_Timer()
+{
+    Shape3->setVisible(!Shape3->isVisible());
+    if (++BlinkCount >= 6) {
+        Shape3->setVisible(false);
+        Timer6.stop();
+        BlinkCount = 0;
+    }
+}
