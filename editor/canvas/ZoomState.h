@@ -2,7 +2,7 @@
 // The canvas zoom commands as plain state changes: Zoom In, Zoom Out, Original Size and one
 // step of the zoom animation. The window reads its scroll bars and toolbar buttons into a
 // ZoomView, runs a command and writes the view back.
-#include "editor/window/MainLayout.h"
+#include "editor/canvas/ScrollState.h"
 
 #include <QString>
 #include <cstdint>

@@ -3,16 +3,10 @@
 // size, the places the controls had before (the layout builds on the sizes they keep) and
 // the panel states. mForm::Form_Resize reads the widgets into a MainGeometry, runs
 // LayoutMain and applies the result.
+#include "editor/canvas/ScrollState.h"
+
 #include <QRect>
 #include <cstdint>
-
-// A canvas scroll bar's range state.
-struct ScrollState {
-    bool Enabled = true;
-    int Max = 10;
-    int Value = 5;
-    int LargeChange = 1;
-};
 
 // Every control the layout moves, in its container's pixel coordinates.
 struct MainGeometry {
