@@ -8,10 +8,47 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
+
+// What the window keeps between compositions: the compositor, and what the canvas picture
+// was last painted from, so that a change repaints only its part of the canvas.
+struct CanvasRenderState {
+    render::Compositor compositor;
+    QTimer settle;  // finishes an approximate composition once the changes pause
+    bool painted = false;
+    qint64 canvasKey = 0;
+    render::SceneGeometry geo;
+    QSize page;
+    int32_t pageColor = 0;
+};
+
+namespace {
+bool SameGeometry(const render::SceneGeometry& a, const render::SceneGeometry& b)
+{
+    return a.zw == b.zw && a.zh == b.zh && a.x0 == b.x0 && a.y0 == b.y0 && a.z2 == b.z2 && a.zoom == b.zoom;
+}
+
+CanvasRenderState& State(mForm& f)
+{
+    if (!f.RenderState) {
+        f.RenderState = std::make_shared<CanvasRenderState>();
+        f.RenderState->settle.setSingleShot(true);
+        f.RenderState->settle.setInterval(150);
+        QObject::connect(&f.RenderState->settle, &QTimer::timeout, &f, [&f] { f.View(); });
+    }
+    return *f.RenderState;
+}
+}  // namespace
 
 DIBSave& mForm::View()
 {
     if (!ViewBuffer) ViewBuffer = std::make_unique<DIBSave>();
+    if (RenderState && RenderState->compositor.Approximate()) {
+        RenderState->settle.stop();
+        const QRect r = RenderState->compositor.Settle();
+        RenderState->compositor.CopyStraight(r, ViewBuffer->Bitmap);
+        DrawScenePart(r);
+    }
     return *ViewBuffer;
 }
 
@@ -23,11 +60,19 @@ ClsFilters& mForm::Filter()
 
 void mForm::RenderDocument(int interpolation, bool refresh)
 {
-    render::RenderDocument(Doc, View(), Filter(), interpolation);
-    DrawScene(View().Bitmap, refresh, 1.0f);
+    CanvasRenderState& st = State(*this);
+    if (!ViewBuffer) ViewBuffer = std::make_unique<DIBSave>();
+    const QRect changed = st.compositor.Compose(Doc, Filter(), interpolation);
+    DIBSave& view = *ViewBuffer;
+    st.compositor.CopyStraight(changed, view.Bitmap);
+    view.PixelWidth = view.Bitmap.width();
+    view.PixelHeight = view.Bitmap.height();
+    if (st.compositor.Approximate()) st.settle.start();
+    if (changed == view.Bitmap.rect()) DrawScene(view.Bitmap, refresh, 1.0f);
+    else DrawScenePart(changed);
 }
 
-void mForm::DrawScene(const QImage& bitmap, bool refresh, float opacity)
+void mForm::DrawScene(const QImage& bitmap, bool, float opacity)
 {
     if (!Doc.DocumentOpen || !Scene) return;
     const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
@@ -41,8 +86,47 @@ void mForm::DrawScene(const QImage& bitmap, bool refresh, float opacity)
         const IconLayer* l = Doc.Selected();
         Scene->SelectedShapeVisible = l && l->Visible;
     }
-    if (refresh) Scene->repaint();
-    else Scene->update();
+    // What a later change may repaint only a part of.
+    CanvasRenderState& st = State(*this);
+    st.painted = opacity == 1.0f && ViewBuffer && &bitmap == &ViewBuffer->Bitmap;
+    st.canvasKey = Scene->Image.cacheKey();
+    st.geo = geo;
+    st.page = bitmap.size();
+    st.pageColor = Doc.PageColor;
+    Scene->update();
+}
+
+void mForm::DrawScenePart(const QRect& pageRect)
+{
+    if (!Doc.DocumentOpen || !Scene || !ViewBuffer) return;
+    CanvasRenderState& st = State(*this);
+    const QImage& bitmap = ViewBuffer->Bitmap;
+    const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
+    const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), ZoomFactor, w, h,
+                                                           Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
+    if (!st.painted || Scene->Image.size() != QSize(w, h) || Scene->Image.cacheKey() != st.canvasKey ||
+        !SameGeometry(geo, st.geo) || st.page != bitmap.size() || st.pageColor != Doc.PageColor ||
+        Filter().SelectionOK()) {
+        DrawScene(bitmap, true, 1.0f);
+        return;
+    }
+    QRegion dirty;
+    const QRect part = render::PageRectOnCanvas(pageRect, bitmap.width(), bitmap.height(), geo) & Scene->Image.rect();
+    if (!part.isEmpty()) {
+        render::PaintScene(Scene->Image, Doc, bitmap, geo, 1.0f, &Filter(), part);
+        st.canvasKey = Scene->Image.cacheKey();
+        dirty += part;
+    }
+    const QRect oldFrame = Scene->SelectedShape;
+    const bool oldVisible = Scene->SelectedShapeVisible;
+    PlaceSelectionFrame();
+    const IconLayer* l = Doc.Selected();
+    Scene->SelectedShapeVisible = l && l->Visible;
+    if (oldFrame != Scene->SelectedShape || oldVisible != Scene->SelectedShapeVisible) {
+        if (oldVisible) dirty += oldFrame.adjusted(-1, -1, 1, 1);
+        if (Scene->SelectedShapeVisible) dirty += Scene->SelectedShape.adjusted(-1, -1, 1, 1);
+    }
+    if (!dirty.isEmpty()) Scene->update(dirty);
 }
 
 void mForm::SetZoom(int16_t zoom)
