@@ -173,10 +173,19 @@ double LayerRowOpacity(const IconLayer& l) { return num::FormatHash00(l.Opacity)
 
 void mForm::RefreshLayerPanel()
 {
-    LayerPanel->Clean();
-    for (const IconLayer& l : Doc.Layers)
-        LayerPanel->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height),
-                              LayerRowOpacity(l), l.Visible != 0);
+    // As many rows as layers: each row is replaced in place and repaints only if it differs.
+    if (LayerPanel->rowCount() == Doc.LayerCount()) {
+        for (int i = 0; i < Doc.LayerCount(); ++i) {
+            const IconLayer& l = Doc.Layers[size_t(i)];
+            LayerPanel->UpdateImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), i, LayerRowOpacity(l),
+                                    l.Visible != 0);
+        }
+    } else {
+        LayerPanel->Clean();
+        for (const IconLayer& l : Doc.Layers)
+            LayerPanel->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), LayerRowOpacity(l),
+                                  l.Visible != 0);
+    }
     LayerPanel->setSelectedIndex(Doc.SelectedLayer);
     LayerPanel->DrawLayers();
     LayerPanel->RefreshDraw();
