@@ -108,6 +108,13 @@ void Drag(benchmark::State& state, int32_t tool)
         Window::Flush();
     };
     press();
+    // The first two moves of a run build the composites below and above the layer (about one
+    // composition of the page each): reported by BM_FirstMovesOfADrag.
+    for (int k = 0; k < 2; ++k) {
+        const QPointF p = w.Point(++i);
+        f.Scene_MouseMove(1, 0, float(p.x()), float(p.y()));
+        Window::Flush();
+    }
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
         const QPointF p = w.Point(++i);
@@ -134,6 +141,33 @@ void BM_PencilMovePainted(benchmark::State& state) { Drag(state, canvas::Pencil)
 // One pointer move dragging the middle layer with the Move tool.
 void BM_LayerDragPainted(benchmark::State& state) { Drag(state, canvas::Move); }
 
+// Press and the first two moves of a layer drag: the run's start, when the composites below and
+// above the layer are made.
+void BM_FirstMovesOfADrag(benchmark::State& state)
+{
+    Window w(state);
+    mForm& f = *w.f;
+    f.CurrentTool = canvas::Move;
+    int i = 0;
+    for (auto _ : state) {
+        const QPointF a = w.Point(i), b = w.Point(i + 1), c = w.Point(i + 2);
+        f.Scene_MouseDown(1, 0, float(a.x()), float(a.y()));
+        f.Scene_MouseMove(1, 0, float(b.x()), float(b.y()));
+        f.Scene_MouseMove(1, 0, float(c.x()), float(c.y()));
+        Window::Flush();
+        state.PauseTiming();
+        f.Scene_MouseUp(1, 0, float(c.x()), float(c.y()));
+        f.ClearUndo();
+        // Another layer changes, so the next drag starts from nothing held.
+        IconLayer& other = f.Doc.Layers[0];
+        other.Opacity = other.Opacity == 1.0f ? 0.9f : 1.0f;
+        f.RenderDocument(5, true);
+        Window::Flush();
+        i += 3;
+        state.ResumeTiming();
+    }
+}
+
 // One step of a HUE slider drag on the middle layer: value box, layer, composition, canvas.
 void BM_SliderStepPainted(benchmark::State& state)
 {
@@ -141,6 +175,11 @@ void BM_SliderStepPainted(benchmark::State& state)
     mForm& f = *w.f;
     f.HUEscroll_MouseDown();
     int v = 0, steps = 0;
+    for (; v < 2; ++v) {  // the composites are built at the run's first two steps
+        f.HUEscroll->setValue(int16_t(v + 1));
+        f.HUEscroll_Change();
+        Window::Flush();
+    }
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
         v = v % 100 + 1;  // every step a new value of the 0..100 slider
@@ -252,6 +291,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_PencilMovePainted)->Apply(Sizes);
 BENCHMARK(BM_LayerDragPainted)->Apply(Sizes);
+BENCHMARK(BM_FirstMovesOfADrag)->Apply(Sizes);
 BENCHMARK(BM_SliderStepPainted)->Apply(Sizes);
 BENCHMARK(BM_UndoPainted)->Apply(Sizes);
 BENCHMARK(BM_StyleBlurPainted)->Apply(Sizes);

@@ -20,6 +20,7 @@ struct CanvasRenderState {
     render::SceneGeometry geo;
     QSize page;
     int32_t pageColor = 0;
+    QRect viewPending;  // page part the view buffer has not been given yet
 };
 
 namespace {
@@ -43,11 +44,20 @@ CanvasRenderState& State(mForm& f)
 DIBSave& mForm::View()
 {
     if (!ViewBuffer) ViewBuffer = std::make_unique<DIBSave>();
-    if (RenderState && RenderState->compositor.Approximate()) {
-        RenderState->settle.stop();
-        const QRect r = RenderState->compositor.Settle();
-        RenderState->compositor.CopyStraight(r, ViewBuffer->Bitmap);
+    if (!RenderState) return *ViewBuffer;
+    CanvasRenderState& st = *RenderState;
+    if (st.compositor.Approximate()) {
+        st.settle.stop();
+        const QRect r = st.compositor.Settle();
+        st.viewPending |= r;
         DrawScenePart(r);
+    }
+    // The straight copy is made when someone asks for it, not at every change.
+    if (!st.viewPending.isNull() || ViewBuffer->Bitmap.size() != st.compositor.Page().size()) {
+        st.compositor.CopyStraight(st.viewPending, ViewBuffer->Bitmap);
+        ViewBuffer->PixelWidth = ViewBuffer->Bitmap.width();
+        ViewBuffer->PixelHeight = ViewBuffer->Bitmap.height();
+        st.viewPending = QRect();
     }
     return *ViewBuffer;
 }
@@ -63,18 +73,26 @@ void mForm::RenderDocument(int interpolation, bool refresh)
     CanvasRenderState& st = State(*this);
     if (!ViewBuffer) ViewBuffer = std::make_unique<DIBSave>();
     const QRect changed = st.compositor.Compose(Doc, Filter(), interpolation);
-    DIBSave& view = *ViewBuffer;
-    st.compositor.CopyStraight(changed, view.Bitmap);
-    view.PixelWidth = view.Bitmap.width();
-    view.PixelHeight = view.Bitmap.height();
+    st.viewPending |= changed;
     if (st.compositor.Approximate()) st.settle.start();
-    if (changed == view.Bitmap.rect()) DrawScene(view.Bitmap, refresh, 1.0f);
+    if (changed == st.compositor.Page().rect()) DrawScene(ViewBuffer->Bitmap, refresh, 1.0f);
     else DrawScenePart(changed);
 }
 
-void mForm::DrawScene(const QImage& bitmap, bool, float opacity)
+namespace {
+// What the canvas shows for `bitmap`: the kept premultiplied page stands for the view buffer.
+const QImage& CanvasSource(const mForm& f, const QImage& bitmap)
+{
+    if (f.RenderState && f.ViewBuffer && &bitmap == &f.ViewBuffer->Bitmap && !f.RenderState->compositor.Page().isNull())
+        return f.RenderState->compositor.Page();
+    return bitmap;
+}
+}  // namespace
+
+void mForm::DrawScene(const QImage& given, bool, float opacity)
 {
     if (!Doc.DocumentOpen || !Scene) return;
+    const QImage& bitmap = CanvasSource(*this, given);
     const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
     if (Scene->Image.size() != QSize(w, h)) Scene->Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), ZoomFactor, w, h,
@@ -88,7 +106,7 @@ void mForm::DrawScene(const QImage& bitmap, bool, float opacity)
     }
     // What a later change may repaint only a part of.
     CanvasRenderState& st = State(*this);
-    st.painted = opacity == 1.0f && ViewBuffer && &bitmap == &ViewBuffer->Bitmap;
+    st.painted = opacity == 1.0f && RenderState && &bitmap == &RenderState->compositor.Page();
     st.canvasKey = Scene->Image.cacheKey();
     st.geo = geo;
     st.page = bitmap.size();
@@ -100,14 +118,14 @@ void mForm::DrawScenePart(const QRect& pageRect)
 {
     if (!Doc.DocumentOpen || !Scene || !ViewBuffer) return;
     CanvasRenderState& st = State(*this);
-    const QImage& bitmap = ViewBuffer->Bitmap;
+    const QImage& bitmap = st.compositor.Page();
     const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
     const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), ZoomFactor, w, h,
                                                            Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
     if (!st.painted || Scene->Image.size() != QSize(w, h) || Scene->Image.cacheKey() != st.canvasKey ||
         !SameGeometry(geo, st.geo) || st.page != bitmap.size() || st.pageColor != Doc.PageColor ||
         Filter().SelectionOK()) {
-        DrawScene(bitmap, true, 1.0f);
+        DrawScene(ViewBuffer->Bitmap, true, 1.0f);
         return;
     }
     QRegion dirty;
