@@ -4,6 +4,7 @@
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -314,11 +315,12 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     }
     if (full) {
         // Copies of layers the stack still holds are kept (an insertion or removal).
+        QHash<qint64, QImage> kept;
+        for (const Layer& old : m_layers)
+            if (!old.premultiplied.isNull()) kept.insert(old.image.cacheKey(), old.premultiplied);
         for (Layer& cur : now) {
-            Layer* match = nullptr;
-            for (Layer& old : m_layers)
-                if (old.image.cacheKey() == cur.image.cacheKey() && !old.premultiplied.isNull()) match = &old;
-            if (match) cur.premultiplied = match->premultiplied;
+            const auto match = kept.constFind(cur.image.cacheKey());
+            if (match != kept.constEnd()) cur.premultiplied = *match;
             else premultiply(cur, nullptr, QRect());
         }
         m_layers = std::move(now);

@@ -20,6 +20,7 @@ struct CanvasRenderState {
     render::SceneGeometry geo;
     QSize page;
     int32_t pageColor = 0;
+    bool crop = false;  // the picture shows a crop selection
     QRect viewPending;  // page part the view buffer has not been given yet
 };
 
@@ -111,6 +112,7 @@ void mForm::DrawScene(const QImage& given, bool, float opacity)
     st.geo = geo;
     st.page = bitmap.size();
     st.pageColor = Doc.PageColor;
+    st.crop = Filter().SelectionOK();
     Scene->update();
 }
 
@@ -124,7 +126,7 @@ void mForm::DrawScenePart(const QRect& pageRect)
                                                            Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
     if (!st.painted || Scene->Image.size() != QSize(w, h) || Scene->Image.cacheKey() != st.canvasKey ||
         !SameGeometry(geo, st.geo) || st.page != bitmap.size() || st.pageColor != Doc.PageColor ||
-        Filter().SelectionOK()) {
+        st.crop || Filter().SelectionOK()) {
         DrawScene(ViewBuffer->Bitmap, true, 1.0f);
         return;
     }

@@ -141,3 +141,19 @@ TEST(RenderWindow, UndoRepaintsOnlyTheChangedLayersRow)
     render::RenderDocument(w.f->Doc, reference, filters);
     EXPECT_TRUE(w.f->View().Bitmap == reference.Bitmap);
 }
+
+// A change after the crop selection went away repaints the whole picture: the dimmed outside of
+// the selection does not stay on the canvas.
+TEST(RenderWindow, ChangeAfterTheCropSelectionRepaintsItsDimming)
+{
+    Window w;
+    w.f->Filter().CreateCrop();
+    w.f->Filter().SetCropDatas(20, 20, 4, 4, 0, 4.0f);
+    w.f->RenderDocument(5, true);
+    w.f->Filter().ClearCrop();
+    w.f->Doc.Layers[2].Image.setPixel(8, 8, 0xFF000000u);
+    w.f->RenderDocument(5, true);
+    const QImage shown = w.f->Scene->Image.copy();
+    w.f->DrawScene(w.f->View().Bitmap, true, 1.0f);
+    EXPECT_TRUE(shown == w.f->Scene->Image);
+}
