@@ -242,20 +242,32 @@ void BM_StyleBlurPainted(benchmark::State& state)
     w.Report(state, steps);
 }
 
-// The window's composition when every layer changed (each layer's opacity), page copied to the
-// view buffer: no canvas paint, to compare with Qt's own composition below.
+// The window's composition when every layer changed (each layer's opacity): the page the canvas
+// paints, without the paint, to compare with Qt's own composition below. (The straight copy for
+// export and colour pick is made only when one of them asks: BM_StraightCopyOfThePage.)
 void BM_ComposeEveryLayerChanged(benchmark::State& state)
 {
     IconDocument doc = Document(int(state.range(0)), int(state.range(1)));
     render::Compositor c;
     ClsFilters filters;
-    QImage view;
-    c.CopyStraight(c.Compose(doc, filters), view);
+    c.Compose(doc, filters);
     int k = 0;
     for (auto _ : state) {
         ++k;
         for (size_t i = 0; i < doc.Layers.size(); ++i) doc.Layers[i].Opacity = 0.5f + 0.05f * float((i + k) % 10);
-        c.CopyStraight(c.Compose(doc, filters), view);
+        benchmark::DoNotOptimize(c.Compose(doc, filters));
+    }
+}
+
+void BM_StraightCopyOfThePage(benchmark::State& state)
+{
+    IconDocument doc = Document(1, int(state.range(1)));
+    render::Compositor c;
+    ClsFilters filters;
+    QImage view;
+    c.CopyStraight(c.Compose(doc, filters), view);
+    for (auto _ : state) {
+        c.CopyStraight(c.Page().rect(), view);
         benchmark::DoNotOptimize(view.constBits());
     }
 }
@@ -297,6 +309,8 @@ BENCHMARK(BM_UndoPainted)->Apply(Sizes);
 BENCHMARK(BM_StyleBlurPainted)->Apply(Sizes);
 BENCHMARK(BM_ComposeEveryLayerChanged)->Apply(Sizes);
 BENCHMARK(BM_QtComposePremultiplied)->Apply(Sizes);
+BENCHMARK(BM_StraightCopyOfThePage)->Args({1, 512})->Args({1, 2048})->ArgNames({"layers", "side"})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
