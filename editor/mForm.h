@@ -124,6 +124,8 @@ public:
     // commandLine: the document path handed over at start (the welcome animation is skipped).
     explicit mForm(const QString& commandLine = QString(), QWidget* parent = nullptr);
     ~mForm() override;
+    // Object name of the event hooks on child widgets that call into this window.
+    static constexpr const char* kFormHookName = "mFormEventHook";
 
     // Open request from a second start or the splash (a quoted path).
     void ShellOpenFile(const QString& Msg);
