@@ -4,8 +4,6 @@
 #include "editor/window/mForm.h"
 
 #include <QApplication>
-#include <QPointF>
-#include <cmath>
 #include <memory>
 
 namespace benchwindow {
@@ -28,13 +26,6 @@ inline void ShowDocument(mForm& f)
     f.Form_Resize();
     f.RenderDocument(5, true);
     f.ColorSlots[0] = 0xFFFF0000u;
-}
-
-// Canvas point <i> of a circle inside a 512 x 512 page.
-inline QPointF CirclePoint(const mForm& f, int i)
-{
-    const canvas::PageView v = f.SceneView();
-    return {v.x0 + 256 + 100 * std::cos(i * 0.05), v.y0 + 256 + 100 * std::sin(i * 0.05)};
 }
 
 }  // namespace benchwindow

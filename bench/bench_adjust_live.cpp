@@ -1,5 +1,5 @@
-// A live slider step (recompute the selected layer from the drag's start bitmap, then
-// compose the page) and each style, on 512 x 512 layers.
+// Each style's command alone (no composition, no window) on two 512 x 512 layers. A slider step
+// and a style through the window: bench_interactive.
 #include "editor/document/IconLayer.h"
 #include "editor/commands/LayerAdjust.h"
 #include "editor/document/Render.h"
@@ -43,28 +43,7 @@ IconDocument Document(int layers)
     return doc;
 }
 
-void BM_SliderChange(benchmark::State& state)
-{
-    IconDocument doc = Document(10);
-    DIBSave view;
-    ClsFilters filters;
-    const QImage base = doc.Selected()->Image;
-    const int kind = int(state.range(0));
-    state.SetLabel(kind == 0 ? "hue" : kind == 1 ? "brightness/contrast" : "saturation");
-    layeradjust::Sliders start, now;
-    int v = 0;
-    for (auto _ : state) {
-        v = (v + 7) % 101;
-        now.hue = now.saturation = now.brightness = now.contrast = v;
-        layeradjust::Recompute(*doc.Selected(), base, filters, kind, layeradjust::ChangeBetween(start, now));
-        render::RenderDocument(doc, view, filters);
-        benchmark::DoNotOptimize(view.Bitmap.constBits());
-    }
-}
-BENCHMARK(BM_SliderChange)->Arg(layeradjust::Hue)->Arg(layeradjust::BrightnessContrast)->Arg(layeradjust::Saturation)
-    ->Unit(benchmark::kMillisecond);
-
-void BM_Style(benchmark::State& state)
+void BM_StyleCommandOnly(benchmark::State& state)
 {
     static const char* const names[] = {"Disabled", "Hot", "Fresh", "Round", "IOS", "Origami vertical",
                                         "Origami horizontal", "Mac", "Vista", "Crystal", "Blur", "Sharpen",
@@ -97,7 +76,7 @@ void BM_Style(benchmark::State& state)
         benchmark::DoNotOptimize(doc.Layers.data());
     }
 }
-BENCHMARK(BM_Style)->DenseRange(0, int(stylecmd::Style::Shadow))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleCommandOnly)->DenseRange(0, int(stylecmd::Style::Shadow))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // (convert's time includes starting the process and reading the PNG: what a user calling it
 // pays). Also the GIF route of that page. With VC_EXPORT_BENCH_OUT set to a folder, the page
 // and our icon are left there.
+#include "BenchWindow.h"
 #include "editor/commands/Exporter.h"
 #include "editor/document/IconLayer.h"
 #include "editor/document/Render.h"
@@ -54,7 +55,7 @@ QImage Painted(int w, int h, const std::function<void(QPainter&)>& draw)
 
 // A rounded square with a gradient, a soft glow, a glyph-like ring, a half-transparent overlay
 // and a hidden layer: smooth edges and many colours, like a real icon.
-QImage ComposedPage()
+IconDocument Document()
 {
     IconDocument doc;
     doc.PageWidth = 512;
@@ -90,6 +91,12 @@ QImage ComposedPage()
     }), 16, 16, 0.6f));
     doc.Layers.push_back(MakeLayer(Painted(512, 512, [](QPainter& p) { p.fillRect(0, 0, 512, 512, Qt::red); }), 0, 0,
                                    1.0f, false));
+    return doc;
+}
+
+QImage ComposedPage()
+{
+    IconDocument doc = Document();
     DIBSave view;
     ClsFilters filters;
     render::RenderDocument(doc, view, filters);
@@ -138,7 +145,8 @@ void BM_IcoConvert512(benchmark::State& state)
     state.counters["bytes"] = double(QFileInfo(ico).size());
 }
 
-void BM_GifExport512(benchmark::State& state)
+// The GIF writer alone, on the flattened page.
+void BM_GifWriteOnly512(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.gif");
@@ -151,12 +159,32 @@ void BM_GifExport512(benchmark::State& state)
 
 BENCHMARK(BM_IcoExport512)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IcoConvert512)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GifExport512)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GifWriteOnly512)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// File, Export, GIF as the menu runs it after the file dialog: the window's page flattened onto
+// the page colour and written (an opaque page asks no optimizer question).
+void BM_GifExportFromWindow512(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.gif");
+    auto f = benchwindow::Open();
+    f->Doc = Document();
+    f->Doc.PageColor = int32_t(0xFFFFFFFFu);
+    benchwindow::ShowDocument(*f);
+    for (auto _ : state) {
+        QFile::remove(path);
+        f->ExportImage(path, Exporter::FormatGIF);
+    }
+    if (!QFileInfo::exists(path)) state.SkipWithError("GIF export failed");
+    f->Doc.Modified = 0;
+    f->close();
+}
+BENCHMARK(BM_GifExportFromWindow512)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,4 +1,6 @@
-// Quantize and write a 512 x 512 photo-like page as GIF; reports the PSNR over opaque pixels.
+// DIBSave::Save of a 512 x 512 photo-like page as GIF (the image buffer's own writer, not the
+// export path of the menu: see BM_GifExportFromWindow512 in bench_export); reports the PSNR over
+// opaque pixels.
 // With VC_GIF_BENCH_OUT set to a folder, the source PNG and the GIF are left there for
 // comparison with other encoders.
 #include "imaging/DIBSave.h"
@@ -85,13 +87,13 @@ void runGif(benchmark::State& state, bool transparent)
     }
 }
 
-void BM_GifOpaque512(benchmark::State& state) { runGif(state, false); }
-void BM_GifTransparent512(benchmark::State& state) { runGif(state, true); }
+void BM_DIBSaveGifOpaque512(benchmark::State& state) { runGif(state, false); }
+void BM_DIBSaveGifTransparent512(benchmark::State& state) { runGif(state, true); }
 
 }  // namespace
 
-BENCHMARK(BM_GifOpaque512)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GifTransparent512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DIBSaveGifOpaque512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DIBSaveGifTransparent512)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -58,7 +58,8 @@ static void BM_Record100OneLayerSteps(benchmark::State& state)
 }
 BENCHMARK(BM_Record100OneLayerSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-static void BM_UndoRedoOneStep(benchmark::State& state)
+// The history alone (no composition, no window): see BM_UndoPainted in bench_interactive.
+static void BM_HistoryUndoRedoOnly(benchmark::State& state)
 {
     IconDocument doc = Document();
     UndoHistory h;
@@ -69,7 +70,7 @@ static void BM_UndoRedoOneStep(benchmark::State& state)
         benchmark::DoNotOptimize(doc.Layers.data());
     }
 }
-BENCHMARK(BM_UndoRedoOneStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryUndoRedoOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

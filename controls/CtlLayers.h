@@ -1,11 +1,10 @@
 #pragma once
 // Layer list: one 40-pixel row per layer, the top layer first, each with a thumbnail on a
-// faint checkerboard drawn at the layer's opacity and the caption "Icon <n>". The rows are
-// painted once into an off-screen buffer as high as all rows; the scroll bar only moves
-// the view of that buffer.
-#include "imaging/DIBSave.h"
-
+// faint checkerboard drawn at the layer's opacity and the caption "Icon <n>". Only the rows in
+// view are painted, straight onto the widget, so the list costs no memory per row beyond the
+// entry; a row is repainted when its entry or its selection changes.
 #include <QImage>
+#include <QRegion>
 #include <QRectF>
 #include <QWidget>
 #include <cstdint>
@@ -38,12 +37,14 @@ public:
     void Clean();
     // Appends a row; entry 0 is the bottom layer.
     void LoadImage(const QImage& new_Img, int32_t Width, int32_t Height, double Opacity, bool isVisible);
-    // Replaces row Index; an index that names no row changes nothing and returns false.
+    // Replaces row Index (marking it for repainting only when something differs); an index that
+    // names no row changes nothing and returns false.
     bool UpdateImage(const QImage& new_Img, int32_t Width, int32_t Height, int32_t Index, double Opacity,
                      bool isVisible);
-    // Paints every row into the buffer and sets up the scroll bar; does not show it.
+    // Sets up the scroll bar for the rows and marks the rows whose selection changed; does not
+    // show them.
     void DrawLayers();
-    // Shows the buffer at the scroll position.
+    // Repaints what changed since the last time, at the scroll position.
     void RefreshDraw();
 
     // The faint 5 x 5 checkerboard behind a thumbnail.
@@ -54,9 +55,16 @@ public:
                                  float height, float srcX, float srcY, float srcWidth, float srcHeight);
 
     int32_t rowCount() const { return int32_t(m_rows.size()); }
-    const DIBSave& buffer() const { return m_buffer; }
+    // Height of all rows together (two pixels more than the rows), and the width they are drawn at.
+    int32_t contentHeight() const;
+    int32_t contentWidth() const;
+    // Every row drawn into one image as the widget shows them, for inspection.
+    QImage renderRows() const;
+    // Rows the last paint drew.
+    int32_t lastPaintedRows() const { return m_lastPaintedRows; }
     QScrollBar* scrollBar() const { return m_vs1; }
-    QRectF rowRect(int32_t r) const { return r >= 0 && r < int32_t(m_rowRects.size()) ? m_rowRects[r] : QRectF(); }
+    // List row r (0 the top) in content coordinates; empty for no row.
+    QRectF rowRect(int32_t r) const;
 
 signals:
     void MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y);
@@ -68,11 +76,17 @@ protected:
 
 private:
     void setUpScrollBar();
+    // Paints list row r with its top at y.
+    void drawRow(QPainter& g, int32_t r, float top) const;
+    // Marks the row of entry e for the next RefreshDraw.
+    void markEntry(int32_t e);
 
-    DIBSave m_buffer;
     int32_t m_selectedIndex = 0;
-    std::vector<QRectF> m_rowRects;
+    int32_t m_drawnSelected = -1;  // the selection the rows were marked for
     std::vector<LayerEntry> m_rows;
     QScrollBar* m_vs1 = nullptr;
     bool m_showBuffer = false;  // false between Clean and the next RefreshDraw
+    bool m_allDirty = true;
+    QRegion m_dirty;  // content coordinates
+    int32_t m_lastPaintedRows = 0;
 };

@@ -54,11 +54,13 @@ public:
 
     // Writes the buffer as BMP (24-bit), JPEG (at JPEG_Quality), GIF (8-bit indexed; with
     // TransBG the pixels whose alpha is below GIF_TransValue become the one transparent colour)
-    // or PNG (with alpha). Written through QSaveFile, so a failed save leaves an existing file
-    // as it was. False for an empty buffer, an unknown type code or a write error.
+    // or PNG (with alpha). Written through platform::SafeWrite, so a failed save leaves an
+    // existing file as it was. False for an empty buffer, an unknown type code or a write error
+    // (its reason in `error` when given).
     // GIF_Color, GIF_Dither, TIFF_ColorDepth and TIFF_Compression are not used.
     bool Save(const QString& sFilename, int32_t FileTypes, bool TransBG, int32_t JPEG_Quality, int32_t GIF_Color,
-              bool GIF_Dither, int32_t TIFF_ColorDepth, int32_t TIFF_Compression, uint8_t GIF_TransValue);
+              bool GIF_Dither, int32_t TIFF_ColorDepth, int32_t TIFF_Compression, uint8_t GIF_TransValue,
+              QString* error = nullptr);
 
     // Draws the GIF preview of the buffer at the alpha threshold `Optimized`, centred in an area
     // nW x nH; each axis is limited to the area on its own.

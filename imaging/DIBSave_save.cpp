@@ -3,10 +3,11 @@
 
 #include "imaging/modDither.h"
 #include "platform/GifWriter.h"
+#include "platform/SafeWrite.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -18,17 +19,19 @@ constexpr int kGifMaxSide = 65535;
 constexpr int kPaletteEntries = 256;
 constexpr QRgb kUnusedEntry = 0xFF000000u;  // opaque black: never read as transparent
 
-bool writeWithQt(const QImage& img, const QString& path, const char* format, int quality)
+bool writeWithQt(const QImage& img, const QString& path, const char* format, int quality, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (quality >= 0) writer.setQuality(quality);
     if (!writer.write(img)) {
-        file.cancelWriting();
+        if (error) *error = writer.errorString();
         return false;
     }
-    return file.commit();
+    buffer.close();
+    return platform::SafeWrite(path, bytes, error);
 }
 
 // Places a w x h picture limited to the area nW x nH, each axis on its own, centred.
@@ -139,7 +142,7 @@ bool DIBSave::PaletteImageGIF(QImage& oImg, bool UseTransparencyColor, int32_t /
 
 bool DIBSave::Save(const QString& sFilename, int32_t FileTypes, bool TransBG, int32_t JPEG_Quality,
                    int32_t /*GIF_Color*/, bool /*GIF_Dither*/, int32_t /*TIFF_ColorDepth*/,
-                   int32_t /*TIFF_Compression*/, uint8_t GIF_TransValue)
+                   int32_t /*TIFF_Compression*/, uint8_t GIF_TransValue, QString* error)
 {
     if (Bitmap.isNull() || sFilename.isEmpty()) return false;
     switch (FileTypes) {
@@ -147,15 +150,15 @@ bool DIBSave::Save(const QString& sFilename, int32_t FileTypes, bool TransBG, in
         // Always 24-bit: Qt would keep 32 bits for alpha formats and 8 or 1 for indexed ones.
         return writeWithQt(Bitmap.format() == QImage::Format_RGB888 ? Bitmap
                                                                     : Bitmap.convertToFormat(QImage::Format_RGB888),
-                           sFilename, "bmp", -1);
+                           sFilename, "bmp", -1, error);
     case FileJPEG:
-        return writeWithQt(Bitmap, sFilename, "jpeg", std::clamp(JPEG_Quality, 0, 100));
+        return writeWithQt(Bitmap, sFilename, "jpeg", std::clamp(JPEG_Quality, 0, 100), error);
     case FilePNG:
-        return writeWithQt(Bitmap, sFilename, "png", -1);
+        return writeWithQt(Bitmap, sFilename, "png", -1, error);
     case FileGIF: {
         QImage copy = TransBG ? MakeKeyColorImage(GIF_TransValue) : Bitmap.convertToFormat(QImage::Format_BGR888);
         if (!PaletteImageGIF(copy, TransBG)) return false;
-        return platform::writeGif(copy, sFilename);
+        return platform::writeGif(copy, sFilename, error);
     }
     default:
         return false;

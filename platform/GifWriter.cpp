@@ -1,7 +1,9 @@
 #include "platform/GifWriter.h"
 
+#include "platform/SafeWrite.h"
+
+#include <QBuffer>
 #include <QIODevice>
-#include <QSaveFile>
 #include <gif_lib.h>
 
 #include <array>
@@ -73,16 +75,16 @@ bool writeGif(const QImage& indexed, QIODevice& out)
     return ok && closed;
 }
 
-bool writeGif(const QImage& indexed, const QString& path)
+bool writeGif(const QImage& indexed, const QString& path, QString* error)
 {
-    if (indexed.isNull() || indexed.format() != QImage::Format_Indexed8) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!writeGif(indexed, static_cast<QIODevice&>(file))) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !writeGif(indexed, static_cast<QIODevice&>(buffer))) {
+        if (error) *error = QStringLiteral("The image could not be encoded as GIF.");
         return false;
     }
-    return file.commit();
+    buffer.close();
+    return SafeWrite(path, bytes, error);
 }
 
 }  // namespace platform

@@ -12,7 +12,8 @@ namespace platform {
 // table entry whose alpha is 0 becomes the transparent index; with none the GIF is opaque.
 // Returns false (and writes nothing more) on a wrong image or a write error.
 bool writeGif(const QImage& indexed, QIODevice& out);
-// The same into a file, through QSaveFile: the target is replaced only when all was written.
-bool writeGif(const QImage& indexed, const QString& path);
+// The same into a file, through SafeWrite: the target is replaced only when all was written;
+// otherwise false with the reason in `error`.
+bool writeGif(const QImage& indexed, const QString& path, QString* error = nullptr);
 
 }  // namespace platform

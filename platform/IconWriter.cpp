@@ -1,10 +1,11 @@
 #include "platform/IconWriter.h"
 
+#include "platform/SafeWrite.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -112,20 +113,17 @@ QByteArray iconFile(const QList<QImage>& images)
 
 }  // namespace
 
-bool png2ico(const QList<QImage>& images, const QString& target)
+bool png2ico(const QList<QImage>& images, const QString& target, QString* error)
 {
     const QByteArray bytes = iconFile(images);
-    if (bytes.isEmpty()) return false;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (bytes.isEmpty()) {
+        if (error) *error = QStringLiteral("There is no image of 256 pixels or less to write.");
         return false;
     }
-    return file.commit();
+    return SafeWrite(target, bytes, error);
 }
 
-bool png2ico(const std::array<QString, 7>& pngPaths, const QString& target)
+bool png2ico(const std::array<QString, 7>& pngPaths, const QString& target, QString* error)
 {
     QList<QImage> images;
     for (const QString& path : pngPaths) {
@@ -138,7 +136,7 @@ bool png2ico(const std::array<QString, 7>& pngPaths, const QString& target)
         if (!reader.read(&img)) continue;
         images.append(img);
     }
-    return png2ico(images, target);
+    return png2ico(images, target, error);
 }
 
 }  // namespace platform

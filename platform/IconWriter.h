@@ -12,10 +12,10 @@ namespace platform {
 
 // Reads up to seven PNG files and writes the icon `target` holding one image for each, at the
 // size of its file. Empty paths, missing or unreadable files and images wider or higher than
-// 256 pixels are skipped. Written through QSaveFile: false, and the target untouched, when no
-// image remained or the file could not be written.
-bool png2ico(const std::array<QString, 7>& pngPaths, const QString& target);
+// 256 pixels are skipped. Written through SafeWrite: false, the target untouched and the reason
+// in `error`, when no image remained or the file could not be written.
+bool png2ico(const std::array<QString, 7>& pngPaths, const QString& target, QString* error = nullptr);
 // The same from images held in memory (any format; converted to 32-bit ARGB).
-bool png2ico(const QList<QImage>& images, const QString& target);
+bool png2ico(const QList<QImage>& images, const QString& target, QString* error = nullptr);
 
 }  // namespace platform

@@ -5,10 +5,71 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QtEndian>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
 namespace platform {
+
+#ifndef Q_OS_WIN
+namespace {
+
+// A folder this user owns that nobody else may enter: the folder itself (no link followed),
+// owned by the effective user, mode exactly 0700.
+bool IsPrivateFolder(const QString& dir)
+{
+    struct stat st {};
+    if (dir.isEmpty() || ::lstat(QFile::encodeName(dir).constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+// Whether the process at the other end of a connected socket runs as this user.
+bool PeerIsThisUser(qintptr fd)
+{
+    if (fd < 0) return false;
+#if defined(SO_PEERCRED)
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred) return false;
+    return cred.uid == ::geteuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (::getpeereid(int(fd), &uid, &gid) != 0) return false;
+    return uid == ::geteuid();
+#endif
+}
+
+}  // namespace
+#endif
+
+QString SingleInstance::SocketFolder(const QString& runtimeDir, const QString& tempDir)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(tempDir);
+    return runtimeDir;
+#else
+    if (IsPrivateFolder(runtimeDir)) return QDir::cleanPath(runtimeDir);
+    if (tempDir.isEmpty()) return QString();
+    // Our own folder under the temporary folder. One that is there already is used only when
+    // it is ours and private; it is never repaired, since someone else may have made it.
+    const QString own = QDir::cleanPath(tempDir) + QStringLiteral("/vellumcraft-") + QString::number(::geteuid());
+    const QByteArray path = QFile::encodeName(own);
+    if (::mkdir(path.constData(), 0700) == 0) {
+        // Made just now by us: the mode is set regardless of the umask, then checked.
+        if (::chmod(path.constData(), 0700) != 0) return QString();
+    } else if (errno != EEXIST) {
+        return QString();
+    }
+    return IsPrivateFolder(own) ? own : QString();
+#endif
+}
 
 QString SingleInstance::ServerName(const QString& key)
 {
@@ -17,12 +78,8 @@ QString SingleInstance::ServerName(const QString& key)
     user.remove(QLatin1Char('\\')).remove(QLatin1Char('/'));
     return key + QLatin1Char('-') + user;
 #else
-    // The runtime folder is the user's own (mode 0700); Qt makes one under /tmp when the
-    // session has none.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/runtime-") + qEnvironmentVariable("USER");
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString dir = SocketFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    if (dir.isEmpty()) return QString();
     return dir + QLatin1Char('/') + key + QStringLiteral(".socket");
 #endif
 }
@@ -36,11 +93,25 @@ QString SingleInstance::QuotedPath(const QStringList& args)
     return QLatin1Char('"') + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QLatin1Char('"');
 }
 
+// Connects to `name` and keeps the connection only when the listener runs as this user.
+static bool ConnectToOwn(QLocalSocket& s, const QString& name, int timeoutMs)
+{
+    if (name.isEmpty()) return false;
+    s.connectToServer(name);
+    if (!s.waitForConnected(timeoutMs)) return false;
+#ifndef Q_OS_WIN
+    if (!PeerIsThisUser(s.socketDescriptor())) {
+        s.abort();
+        return false;
+    }
+#endif
+    return true;
+}
+
 bool SingleInstance::IsRunning(const QString& name, int timeoutMs)
 {
     QLocalSocket s;
-    s.connectToServer(name);
-    const bool up = s.waitForConnected(timeoutMs);
+    const bool up = ConnectToOwn(s, name, timeoutMs);
     if (up) s.disconnectFromServer();
     return up;
 }
@@ -48,8 +119,7 @@ bool SingleInstance::IsRunning(const QString& name, int timeoutMs)
 SingleInstance::SendResult SingleInstance::Send(const QString& name, const QString& text, int timeoutMs)
 {
     QLocalSocket s;
-    s.connectToServer(name);
-    if (!s.waitForConnected(timeoutMs)) return SendResult::NoServer;
+    if (!ConnectToOwn(s, name, timeoutMs)) return SendResult::NoServer;
     QByteArray body = text.toUtf8().left(kMaxMessage);
     const uint32_t len = qToLittleEndian(uint32_t(body.size()));
     QByteArray frame(reinterpret_cast<const char*>(&len), 4);
@@ -71,6 +141,7 @@ bool SingleInstance::IsListening() const { return m_server && m_server->isListen
 
 bool SingleInstance::Listen(const QString& name)
 {
+    if (name.isEmpty()) return false;
     // Two copies started at the same moment must not both take the name: the check and the
     // listen happen under a lock file beside the socket.
     QLockFile lock(name + QStringLiteral(".lock"));

@@ -17,15 +17,22 @@ class SingleInstance : public QObject {
 public:
     static constexpr int kMaxMessage = 64 * 1024;
 
-    // The per-user socket name: a path in the user's runtime folder (owner-only on Linux);
-    // on Windows a pipe name carrying the user name. `key` separates test runs.
+    // The per-user socket name: a path in SocketFolder($XDG_RUNTIME_DIR, the temporary
+    // folder); on Windows a pipe name carrying the user name. `key` separates test runs.
+    // Empty when there is no private folder: the program then runs without hand-off.
     static QString ServerName(const QString& key = QStringLiteral("VellumcraftTrial"));
+    // Where the socket may live: `runtimeDir` when it is a folder (not a link) this user owns
+    // with mode 0700; otherwise "vellumcraft-<uid>" under `tempDir`, made with mode 0700, or
+    // taken when it is already there and passes the same check; otherwise empty.
+    static QString SocketFolder(const QString& runtimeDir, const QString& tempDir);
 
     // The command line as one absolute path in double quotes (relative paths resolved against
     // the current folder); empty without arguments. The receiver drops the first and the last
     // character, so no path loses a letter.
     static QString QuotedPath(const QStringList& args);
 
+    // A listener that runs as another user is never talked to: to Send and IsRunning it is
+    // no server.
     // Whether a copy answers at `name` (connects and disconnects, sends nothing).
     static bool IsRunning(const QString& name, int timeoutMs = 1000);
 

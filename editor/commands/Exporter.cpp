@@ -211,24 +211,25 @@ QImage GifIndexed(const QImage& argbIn, bool transparent, uint8_t threshold)
     return indexed;
 }
 
-bool WriteIcon(const QImage& page, const QString& target)
+bool WriteIcon(const QImage& page, const QString& target, QString* error)
 {
-    const QList<QImage> images = IconImages(page);
-    if (images.isEmpty()) return false;
-    return platform::png2ico(images, target);
+    return platform::png2ico(IconImages(page), target, error);
 }
 
-bool WriteGif(const QImage& buffer, bool transparent, uint8_t threshold, const QString& target)
+bool WriteGif(const QImage& buffer, bool transparent, uint8_t threshold, const QString& target, QString* error)
 {
     const QImage indexed = GifIndexed(buffer, transparent, threshold);
-    if (indexed.isNull()) return false;
-    return platform::writeGif(indexed, target);
+    if (indexed.isNull()) {
+        if (error) *error = QStringLiteral("The image could not be encoded as GIF.");
+        return false;
+    }
+    return platform::writeGif(indexed, target, error);
 }
 
-bool WriteFlat(DIBSave& buffer, int32_t format, const QString& target)
+bool WriteFlat(DIBSave& buffer, int32_t format, const QString& target, QString* error)
 {
     if (format != FormatBMP && format != FormatJPEG && format != FormatPNG) return false;
-    return buffer.Save(target, format, false, JpegQuality, 0, true, 24, 6, 130);
+    return buffer.Save(target, format, false, JpegQuality, 0, true, 24, 6, 130, error);
 }
 
 }  // namespace Exporter

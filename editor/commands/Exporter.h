@@ -67,11 +67,12 @@ QList<QImage> IconImages(const QImage& page);
 // empty image or a side above 65535.
 QImage GifIndexed(const QImage& argb, bool transparent, uint8_t threshold);
 
-// Writers. Each goes through QSaveFile: an existing target is replaced only by a complete file
-// and stays as it was on failure (false).
-bool WriteIcon(const QImage& page, const QString& target);
-bool WriteGif(const QImage& buffer, bool transparent, uint8_t threshold, const QString& target);
+// Writers. Each goes through platform::SafeWrite: an existing target is replaced only by a
+// complete file and stays as it was on failure (false, with the reason in `error`).
+bool WriteIcon(const QImage& page, const QString& target, QString* error = nullptr);
+bool WriteGif(const QImage& buffer, bool transparent, uint8_t threshold, const QString& target,
+              QString* error = nullptr);
 // BMP (24-bit), JPEG (quality 99) or PNG of the buffer.
-bool WriteFlat(DIBSave& buffer, int32_t format, const QString& target);
+bool WriteFlat(DIBSave& buffer, int32_t format, const QString& target, QString* error = nullptr);
 
 }  // namespace Exporter

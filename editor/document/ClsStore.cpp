@@ -3,11 +3,11 @@
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
+#include "platform/SafeWrite.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QtEndian>
 #include <QThread>
 #include <algorithm>
@@ -282,21 +282,7 @@ bool ClsStore::SaveDocument(const QString& path, int32_t pageWidth, int32_t page
 {
     QByteArray bytes;
     if (!EncodeDocument(pageWidth, pageHeight, pageColor, layers, count, bytes, error)) return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size()) {
-        error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        error = f.errorString();
-        return false;
-    }
-    return true;
+    return platform::SafeWrite(path, bytes, &error);
 }
 
 ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const Limits& limits)

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class ClsFilters;
 class DIBSave;
@@ -46,10 +47,58 @@ void DrawPageBackground(QPainter& g, int32_t pageColor, int x, int y, int w, int
 // clip-path layer are clipped to its rounded square, rebuilt through `filters`.
 void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int interpolation = InterpolationNearest);
 
+// The composition the window keeps between changes. Each Compose brings a reused premultiplied
+// page up to date with the document and recomposes only the page rectangle that changed. Each
+// layer keeps a premultiplied copy, remade when its image changes. While the same single layer
+// changes again and again, the layers below it and above it are held as two composites, so a
+// change composes three images whatever the layer count; the composites are dropped when any
+// other layer or the stack changes. Blending the upper layers as one image rounds differently
+// from blending them one by one (a level or two per channel): such a result is marked
+// approximate until Settle recomposes it layer by layer. Documents with a clip-path layer or a
+// smooth interpolation are composed whole by RenderDocument.
+class Compositor {
+public:
+    // Returns the page rectangle that changed (the whole page after a full composition).
+    QRect Compose(IconDocument& doc, ClsFilters& filters, int interpolation = InterpolationNearest);
+    // Recomposes the approximate part layer by layer; returns it (empty when there was none).
+    QRect Settle();
+    bool Approximate() const { return !m_approx.isEmpty(); }
+    // Forgets everything: the next Compose is a full one.
+    void Reset();
+    const QImage& Page() const { return m_page; }  // Format_ARGB32_Premultiplied
+    // Writes `rect` of the page, as straight ARGB, into `out`; an `out` of another size or
+    // format is replaced by the whole page.
+    void CopyStraight(const QRect& rect, QImage& out) const;
+
+private:
+    struct Layer {
+        QImage image;  // the document's image (shared), to find what changed
+        QImage premultiplied;
+        QRect dst, src;  // rounded as they are drawn
+        float opacity = 1;
+        bool drawn = false;  // visible, with something to draw
+        bool operator==(const Layer& o) const;
+    };
+    static Layer Describe(const IconLayer& l);
+    void Draw(QPainter& g, const Layer& l) const;
+    void ComposeRange(QImage& into, const QRect& r, int from, int to) const;  // layers [from, to)
+    void ComposeRect(const QRect& r, bool useAbove);
+
+    std::vector<Layer> m_layers;
+    QImage m_page, m_below, m_above;
+    int m_active = -1;  // the layer the composites were made around
+    bool m_aboveValid = false;
+    QRect m_approx;
+};
+
+// The page rectangle `r` as it lands on the canvas, with a pixel to spare on every side.
+QRect PageRectOnCanvas(const QRect& r, int pageW, int pageH, const SceneGeometry& geo);
+
 // Paints the canvas picture: grey ground, page background, border, the page bitmap and,
-// when the filters hold a crop selection, the dimmed outside of it.
+// when the filters hold a crop selection, the dimmed outside of it. With a `clip`, only that
+// part of the canvas is painted.
 void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, const SceneGeometry& geo, float opacity,
-                ClsFilters* filters = nullptr);
+                ClsFilters* filters = nullptr, const QRect& clip = QRect());
 
 // The selection frame of the selected layer on the canvas, none when no layer is selected.
 std::optional<QRect> SelectionFrame(const IconDocument& doc, double zoom, int sceneW, int sceneH, double rx, double ry);

@@ -39,6 +39,7 @@ class QScrollBar;
 class ClsFilters;
 
 class FrmPrompt;
+struct CanvasRenderState;
 
 // The opacity a layer list row is given: the layer's opacity as the text "#.00" read back.
 double LayerRowOpacity(const IconLayer& l);
@@ -123,6 +124,8 @@ public:
     // commandLine: the document path handed over at start (the welcome animation is skipped).
     explicit mForm(const QString& commandLine = QString(), QWidget* parent = nullptr);
     ~mForm() override;
+    // Object name of the event hooks on child widgets that call into this window.
+    static constexpr const char* kFormHookName = "mFormEventHook";
 
     // Open request from a second start or the splash (a quoted path).
     void ShellOpenFile(const QString& Msg);
@@ -249,8 +252,14 @@ public:
     void ShowFocusFrame(int x, int y, int w, int h);
     void Hs1_Change();
     void Vs1_Change();
+    // The composed page as straight ARGB; a composition left approximate by a run of changes
+    // is finished first.
     DIBSave& View();
     ClsFilters& Filter();
+    // Repaints the part of the canvas that shows page rectangle `pageRect` (and the selection
+    // frame where it moved), or the whole canvas when anything else about it changed.
+    void DrawScenePart(const QRect& pageRect);
+    std::shared_ptr<CanvasRenderState> RenderState;  // the kept composition and what the canvas shows
 
     // ---- layer list ----
     void RefreshLayerPanel();

@@ -17,6 +17,7 @@ class EventHook : public QObject {
 public:
     EventHook(QObject* target, std::function<void(QEvent*)> fn) : QObject(target), m_fn(std::move(fn))
     {
+        setObjectName(QString::fromLatin1(mForm::kFormHookName));  // removed when the window goes
         target->installEventFilter(this);
     }
 

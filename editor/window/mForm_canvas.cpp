@@ -310,6 +310,7 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
 void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
 {
     if (CurrentTool == canvas::Move) return;
+    const QRect before = Scene->Shape2Visible ? Scene->Shape2 : QRect();
     const QPoint d = v.ToDocument(X, Y);
     const double z = v.zoom;
     if (CurrentTool == canvas::BrushEraser) {
@@ -321,7 +322,7 @@ void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
         Scene->Shape2 = QRect(num::CLng(v.x0 + d.x() * z), num::CLng(v.y0 + d.y() * z), num::CLng(z), num::CLng(z));
     }
     Scene->Shape2Visible = true;
-    Scene->update();
+    if (before != Scene->Shape2) Scene->update(QRegion(before.adjusted(-1, -1, 1, 1)) + Scene->Shape2.adjusted(-1, -1, 1, 1));
 }
 
 void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)

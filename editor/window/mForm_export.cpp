@@ -69,9 +69,10 @@ void mForm::ExportImage(QString FileName, int32_t FormatCode)
     }
 
     bool written = false;
+    QString error;
     switch (FormatCode) {
     case Exporter::FormatICO:
-        written = Exporter::WriteIcon(Exporter::PageImage(view, pageW, pageH), FileName);
+        written = Exporter::WriteIcon(Exporter::PageImage(view, pageW, pageH), FileName, &error);
         break;
     case Exporter::FormatGIF: {
         const bool transparent = Exporter::GifHasTransparency(Doc.PageColor);
@@ -87,16 +88,16 @@ void mForm::ExportImage(QString FileName, int32_t FormatCode)
             // waits, so no other command starts in the middle of this export.
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        written = Exporter::WriteGif(buffer.Bitmap, transparent, threshold, FileName);
+        written = Exporter::WriteGif(buffer.Bitmap, transparent, threshold, FileName, &error);
         break;
     }
     default:
-        written = Exporter::WriteFlat(buffer, FormatCode, FileName);
+        written = Exporter::WriteFlat(buffer, FormatCode, FileName, &error);
         break;
     }
     if (!written) {
         busy.release();
-        platform::MsgBox(QStringLiteral("The image could not be written to %1.").arg(QDir::toNativeSeparators(FileName)),
+        platform::MsgBox(QStringLiteral("The image could not be written to %1.\n%2").arg(QDir::toNativeSeparators(FileName), error),
                          platform::MsgOkOnly | platform::MsgExclamation, QStringLiteral("Warning"), this);
     }
 }

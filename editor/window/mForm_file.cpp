@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -384,7 +385,9 @@ bool mForm::SaveDocumentTo(const QString& path, bool setCaption)
                                      Doc.LayerCount(), error);
     }
     if (!ok) {
-        platform::MsgBox(error, platform::MsgOkOnly, QString(), this);
+        platform::MsgBox(QStringLiteral("The document could not be written to %1.\n%2")
+                             .arg(QDir::toNativeSeparators(path), error),
+                         platform::MsgOkOnly, QString(), this);
         return false;
     }
     Doc.DocumentPath = path;

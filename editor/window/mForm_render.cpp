@@ -8,10 +8,58 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
+
+// What the window keeps between compositions: the compositor, and what the canvas picture
+// was last painted from, so that a change repaints only its part of the canvas.
+struct CanvasRenderState {
+    render::Compositor compositor;
+    QTimer settle;  // finishes an approximate composition once the changes pause
+    bool painted = false;
+    qint64 canvasKey = 0;
+    render::SceneGeometry geo;
+    QSize page;
+    int32_t pageColor = 0;
+    bool crop = false;  // the picture shows a crop selection
+    QRect viewPending;  // page part the view buffer has not been given yet
+};
+
+namespace {
+bool SameGeometry(const render::SceneGeometry& a, const render::SceneGeometry& b)
+{
+    return a.zw == b.zw && a.zh == b.zh && a.x0 == b.x0 && a.y0 == b.y0 && a.z2 == b.z2 && a.zoom == b.zoom;
+}
+
+CanvasRenderState& State(mForm& f)
+{
+    if (!f.RenderState) {
+        f.RenderState = std::make_shared<CanvasRenderState>();
+        f.RenderState->settle.setSingleShot(true);
+        f.RenderState->settle.setInterval(150);
+        QObject::connect(&f.RenderState->settle, &QTimer::timeout, &f, [&f] { f.View(); });
+    }
+    return *f.RenderState;
+}
+}  // namespace
 
 DIBSave& mForm::View()
 {
     if (!ViewBuffer) ViewBuffer = std::make_unique<DIBSave>();
+    if (!RenderState) return *ViewBuffer;
+    CanvasRenderState& st = *RenderState;
+    if (st.compositor.Approximate()) {
+        st.settle.stop();
+        const QRect r = st.compositor.Settle();
+        st.viewPending |= r;
+        DrawScenePart(r);
+    }
+    // The straight copy is made when someone asks for it, not at every change.
+    if (!st.viewPending.isNull() || ViewBuffer->Bitmap.size() != st.compositor.Page().size()) {
+        st.compositor.CopyStraight(st.viewPending, ViewBuffer->Bitmap);
+        ViewBuffer->PixelWidth = ViewBuffer->Bitmap.width();
+        ViewBuffer->PixelHeight = ViewBuffer->Bitmap.height();
+        st.viewPending = QRect();
+    }
     return *ViewBuffer;
 }
 
@@ -23,13 +71,29 @@ ClsFilters& mForm::Filter()
 
 void mForm::RenderDocument(int interpolation, bool refresh)
 {
-    render::RenderDocument(Doc, View(), Filter(), interpolation);
-    DrawScene(View().Bitmap, refresh, 1.0f);
+    CanvasRenderState& st = State(*this);
+    if (!ViewBuffer) ViewBuffer = std::make_unique<DIBSave>();
+    const QRect changed = st.compositor.Compose(Doc, Filter(), interpolation);
+    st.viewPending |= changed;
+    if (st.compositor.Approximate()) st.settle.start();
+    if (changed == st.compositor.Page().rect()) DrawScene(ViewBuffer->Bitmap, refresh, 1.0f);
+    else DrawScenePart(changed);
 }
 
-void mForm::DrawScene(const QImage& bitmap, bool refresh, float opacity)
+namespace {
+// What the canvas shows for `bitmap`: the kept premultiplied page stands for the view buffer.
+const QImage& CanvasSource(const mForm& f, const QImage& bitmap)
+{
+    if (f.RenderState && f.ViewBuffer && &bitmap == &f.ViewBuffer->Bitmap && !f.RenderState->compositor.Page().isNull())
+        return f.RenderState->compositor.Page();
+    return bitmap;
+}
+}  // namespace
+
+void mForm::DrawScene(const QImage& given, bool, float opacity)
 {
     if (!Doc.DocumentOpen || !Scene) return;
+    const QImage& bitmap = CanvasSource(*this, given);
     const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
     if (Scene->Image.size() != QSize(w, h)) Scene->Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), ZoomFactor, w, h,
@@ -41,8 +105,48 @@ void mForm::DrawScene(const QImage& bitmap, bool refresh, float opacity)
         const IconLayer* l = Doc.Selected();
         Scene->SelectedShapeVisible = l && l->Visible;
     }
-    if (refresh) Scene->repaint();
-    else Scene->update();
+    // What a later change may repaint only a part of.
+    CanvasRenderState& st = State(*this);
+    st.painted = opacity == 1.0f && RenderState && &bitmap == &RenderState->compositor.Page();
+    st.canvasKey = Scene->Image.cacheKey();
+    st.geo = geo;
+    st.page = bitmap.size();
+    st.pageColor = Doc.PageColor;
+    st.crop = Filter().SelectionOK();
+    Scene->update();
+}
+
+void mForm::DrawScenePart(const QRect& pageRect)
+{
+    if (!Doc.DocumentOpen || !Scene || !ViewBuffer) return;
+    CanvasRenderState& st = State(*this);
+    const QImage& bitmap = st.compositor.Page();
+    const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
+    const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), ZoomFactor, w, h,
+                                                           Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
+    if (!st.painted || Scene->Image.size() != QSize(w, h) || Scene->Image.cacheKey() != st.canvasKey ||
+        !SameGeometry(geo, st.geo) || st.page != bitmap.size() || st.pageColor != Doc.PageColor ||
+        st.crop || Filter().SelectionOK()) {
+        DrawScene(ViewBuffer->Bitmap, true, 1.0f);
+        return;
+    }
+    QRegion dirty;
+    const QRect part = render::PageRectOnCanvas(pageRect, bitmap.width(), bitmap.height(), geo) & Scene->Image.rect();
+    if (!part.isEmpty()) {
+        render::PaintScene(Scene->Image, Doc, bitmap, geo, 1.0f, &Filter(), part);
+        st.canvasKey = Scene->Image.cacheKey();
+        dirty += part;
+    }
+    const QRect oldFrame = Scene->SelectedShape;
+    const bool oldVisible = Scene->SelectedShapeVisible;
+    PlaceSelectionFrame();
+    const IconLayer* l = Doc.Selected();
+    Scene->SelectedShapeVisible = l && l->Visible;
+    if (oldFrame != Scene->SelectedShape || oldVisible != Scene->SelectedShapeVisible) {
+        if (oldVisible) dirty += oldFrame.adjusted(-1, -1, 1, 1);
+        if (Scene->SelectedShapeVisible) dirty += Scene->SelectedShape.adjusted(-1, -1, 1, 1);
+    }
+    if (!dirty.isEmpty()) Scene->update(dirty);
 }
 
 void mForm::SetZoom(int16_t zoom)
@@ -89,10 +193,19 @@ double LayerRowOpacity(const IconLayer& l) { return num::FormatHash00(l.Opacity)
 
 void mForm::RefreshLayerPanel()
 {
-    LayerPanel->Clean();
-    for (const IconLayer& l : Doc.Layers)
-        LayerPanel->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height),
-                              LayerRowOpacity(l), l.Visible != 0);
+    // As many rows as layers: each row is replaced in place and repaints only if it differs.
+    if (LayerPanel->rowCount() == Doc.LayerCount()) {
+        for (int i = 0; i < Doc.LayerCount(); ++i) {
+            const IconLayer& l = Doc.Layers[size_t(i)];
+            LayerPanel->UpdateImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), i, LayerRowOpacity(l),
+                                    l.Visible != 0);
+        }
+    } else {
+        LayerPanel->Clean();
+        for (const IconLayer& l : Doc.Layers)
+            LayerPanel->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), LayerRowOpacity(l),
+                                  l.Visible != 0);
+    }
     LayerPanel->setSelectedIndex(Doc.SelectedLayer);
     LayerPanel->DrawLayers();
     LayerPanel->RefreshDraw();

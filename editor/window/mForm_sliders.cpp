@@ -12,6 +12,8 @@ void mForm::CtlScroll1_Change()
     const int v = CtlScroll1->ColorValue();
     if (v < 1) CtlScroll1->setColorValue(1);  // raises Change again, nested, in range
     else if (v > 512) CtlScroll1->setColorValue(512);
+    // The page size is saved with the document: a change is a change to it.
+    if (Doc.PageWidth != CtlScroll1->ColorValue() && Doc.DocumentOpen) Doc.Modified = -1;
     Doc.PageWidth = CtlScroll1->ColorValue();
     RenderDocument(5, true);
 }
@@ -23,6 +25,7 @@ void mForm::CtlScroll2_Change()
     const int v = CtlScroll2_->ColorValue();
     if (v < 1) CtlScroll2_->setColorValue(1);
     else if (v > 512) CtlScroll2_->setColorValue(512);
+    if (Doc.PageHeight != CtlScroll2_->ColorValue() && Doc.DocumentOpen) Doc.Modified = -1;
     Doc.PageHeight = CtlScroll2_->ColorValue();
     RenderDocument(5, true);
 }

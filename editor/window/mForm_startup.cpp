@@ -112,6 +112,13 @@ mForm::mForm(const QString& commandLine, QWidget* parent) : QMainWindow(parent),
 mForm::~mForm()
 {
     if (!m_unloaded) Form_Unload();
+    // The child widgets are taken down after this part of the window is gone (hiding them
+    // moves the focus, ...): nothing they send may reach a handler here any more.
+    for (QObject* child : findChildren<QObject*>()) {
+        if (child->objectName() == QLatin1String(kFormHookName)) delete child;  // event hooks calling into this window
+    }
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    if (QClipboard* cb = QGuiApplication::clipboard()) QObject::disconnect(cb, nullptr, this, nullptr);
 }
 
 void mForm::BuildControls()

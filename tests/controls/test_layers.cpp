@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "controls/CtlLayers.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(CtlLayers, RowOrderAndPresses)
     l.c.LoadImage(solidImage(16, 16, kBlue), 16, 16, 1, true);   // entry 2, top layer
     l.c.setSelectedIndex(0);
     l.c.DrawLayers();
-    const QImage& buf = l.c.buffer().Bitmap;
+    const QImage buf = l.c.renderRows();
     ASSERT_EQ(buf.size(), QSize(200 - 17 - 1, 122));
     EXPECT_FALSE(colourBox(buf, 0, kBlue).isEmpty());
     EXPECT_FALSE(colourBox(buf, 1, kGreen).isEmpty());
@@ -67,13 +68,13 @@ TEST(CtlLayers, RowOrderAndPresses)
     EXPECT_FALSE(l.c.UpdateImage(solidImage(4, 4, kRed), 4, 4, -1, 1, true));
     EXPECT_TRUE(l.c.UpdateImage(solidImage(16, 16, kRed), 16, 16, 2, 1, true));
     l.c.DrawLayers();
-    EXPECT_FALSE(colourBox(l.c.buffer().Bitmap, 0, kRed).isEmpty());
-    EXPECT_TRUE(colourBox(l.c.buffer().Bitmap, 0, kBlue).isEmpty());
+    EXPECT_FALSE(colourBox(l.c.renderRows(), 0, kRed).isEmpty());
+    EXPECT_TRUE(colourBox(l.c.renderRows(), 0, kBlue).isEmpty());
 
-    // An empty list: a white buffer 2 pixels high, and a press raises nothing.
+    // An empty list: white rows 2 pixels high, and a press raises nothing.
     l.c.Clean();
     l.c.DrawLayers();
-    EXPECT_EQ(l.c.buffer().PixelHeight, 2);
+    EXPECT_EQ(l.c.contentHeight(), 2);
     l.click(100, 10);
     EXPECT_EQ(l.pressedSelections.size(), 3u);
 }
@@ -83,7 +84,7 @@ TEST(CtlLayers, ThirtyRowsScrollAndPressWhenScrolled)
     List l(300);
     for (int i = 0; i < 30; ++i) l.c.LoadImage(solidImage(8, 8, kRed), 8, 8, 1, true);
     l.c.DrawLayers();
-    EXPECT_EQ(l.c.buffer().PixelHeight, 1202);
+    EXPECT_EQ(l.c.contentHeight(), 1202);
     EXPECT_EQ(l.c.scrollBar()->maximum(), 902);
     EXPECT_EQ(l.c.scrollBar()->pageStep(), 902);
     EXPECT_TRUE(l.c.scrollBar()->isEnabled());
@@ -119,7 +120,7 @@ TEST(CtlLayers, ThumbnailFitOpacityAndRowColours)
     l.c.setSelectedIndex(3);
     l.c.UpdateImage(solidImage(1, 1, kBlue), 1, 1, 3, 1, false);  // selected and hidden
     l.c.DrawLayers();
-    const QImage& buf = l.c.buffer().Bitmap;
+    const QImage buf = l.c.renderRows();
     for (int e = 0; e < 4; ++e) {
         const int row = 4 - e;
         EXPECT_EQ(colourBox(buf, row, kBlue), rows[e].thumb.translated(0, row * 40)) << "entry " << e;
@@ -135,7 +136,45 @@ TEST(CtlLayers, ThumbnailFitOpacityAndRowColours)
     // Half opacity blends with the checkerboard's white squares.
     l.c.UpdateImage(solidImage(16, 16, kBlue), 16, 16, 0, 0.5, true);
     l.c.DrawLayers();
-    const QRgb half = l.c.buffer().Bitmap.pixel(12, 4 * 40 + 12);  // a white spot under the thumbnail
+    const QRgb half = l.c.renderRows().pixel(12, 4 * 40 + 12);  // a white spot under the thumbnail
     EXPECT_NEAR(qBlue(half), 255, 1);
     EXPECT_NEAR(qRed(half), 127, 2);
+}
+
+// A long list paints only the rows in view, and a change repaints only its own row.
+TEST(CtlLayers, PaintsOnlyRowsInViewAndRowsThatChanged)
+{
+    List l(300);
+    const QImage red = solidImage(8, 8, kRed);
+    for (int i = 0; i < 5000; ++i) l.c.LoadImage(red, 8, 8, 1, true);
+    l.c.setSelectedIndex(4999);
+    l.c.show();
+    l.c.DrawLayers();
+    l.c.RefreshDraw();
+    QApplication::processEvents();
+    EXPECT_LE(l.c.lastPaintedRows(), 300 / 40 + 1);
+    EXPECT_GE(l.c.lastPaintedRows(), 300 / 40);
+
+    // The same entries again: nothing to repaint.
+    for (int e = 0; e < 5000; ++e) l.c.UpdateImage(red, 8, 8, e, 1, true);
+    l.c.DrawLayers();
+    l.c.RefreshDraw();
+    QApplication::processEvents();
+    EXPECT_EQ(l.c.lastPaintedRows(), 300 / 40 + 1);  // unchanged: the last paint's count
+
+    // One entry changed: its row only.
+    l.c.UpdateImage(solidImage(8, 8, kBlue), 8, 8, 4998, 1, true);  // the second row
+    l.c.DrawLayers();
+    l.c.RefreshDraw();
+    QApplication::processEvents();
+    EXPECT_EQ(l.c.lastPaintedRows(), 1);
+    const QImage shown = l.c.grab().toImage();
+    EXPECT_FALSE(colourBox(shown.convertToFormat(QImage::Format_ARGB32), 1, kBlue).isEmpty());
+
+    // A new selection: the rows that lose and gain it.
+    l.c.setSelectedIndex(4997);
+    l.c.DrawLayers();
+    l.c.RefreshDraw();
+    QApplication::processEvents();
+    EXPECT_EQ(l.c.lastPaintedRows(), 2);
 }

@@ -1,6 +1,7 @@
 // The combine and rewrite batches: output names, results read back, stops and refusals.
 #include "ComboFixtures.h"
 #include "controls/IconFileReader.h"
+#include "platform/SafeWrite.h"
 #include "tools/iconcombine/IconBatch.h"
 
 #include <QDir>
@@ -198,4 +199,22 @@ TEST_F(BatchTest, RefusesBatchesThatWouldDestroyFiles)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.startsWith(QStringLiteral("Could not write"))) << r.message.toStdString();
     EXPECT_TRUE(r.written.isEmpty());
+}
+
+// The disk fills while an icon is written: an older result of the same name stays as it was
+// and the message gives the system's reason.
+TEST_F(BatchTest, FullDiskKeepsTheOldResultAndSaysWhy)
+{
+    struct SeamOff {
+        ~SeamOff() { platform::SetSafeWriteFailAfter(-1); }
+    } off;
+    put(QStringLiteral("base/a.ico"), combofix::baseIcon(kBase));
+    const QByteArray old("an older result");
+    const QString target = put(QStringLiteral("out/a_add.ico"), old);
+    platform::SetSafeWriteFailAfter(100);
+    const BatchResult r = CombineBatch(c, base(), {"a.ico"}, element, out(), ModeFront, true);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(qt_error_string(ENOSPC))) << r.message.toStdString();
+    EXPECT_EQ(bytes(target), old);
+    EXPECT_EQ(outFiles(), QStringList{QStringLiteral("a_add.ico")});
 }

@@ -11,6 +11,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using platform::SingleInstance;
 
@@ -146,3 +152,146 @@ TEST_F(SingleInstanceTest, ForeignBytesAreDroppedAndTheSocketIsUserOnly)
               QFileDevice::Permissions());
     EXPECT_EQ(SingleInstance::QuotedPath({}), QString());
 }
+
+#ifdef Q_OS_LINUX
+// ---- where the socket may live ----
+
+namespace {
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+bool MakeDir(const QString& path, mode_t mode)
+{
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// Sets an environment variable for the life of the object.
+struct EnvSet {
+    EnvSet(const char* n, const QString& v) : name(n), had(qEnvironmentVariableIsSet(n)), old(qgetenv(n))
+    {
+        qputenv(name, QFile::encodeName(v));
+    }
+    ~EnvSet() { had ? qputenv(name, old) : qunsetenv(name); }
+    const char* name;
+    bool had;
+    QByteArray old;
+};
+
+}  // namespace
+
+TEST(SingleInstanceFolder, OnlyAPrivateFolderOfThisUserHoldsTheSocket)
+{
+    QTemporaryDir base;
+    const QString tmp = base.filePath(QStringLiteral("tmp"));
+    const QString own = tmp + QStringLiteral("/vellumcraft-") + QString::number(::geteuid());
+    ASSERT_TRUE(MakeDir(tmp, 0755));
+    const QString good = base.filePath(QStringLiteral("rt0700"));
+    ASSERT_TRUE(MakeDir(good, 0700));
+    ASSERT_TRUE(MakeDir(base.filePath(QStringLiteral("rt0777")), 0777));
+    ASSERT_TRUE(MakeDir(base.filePath(QStringLiteral("rt0750")), 0750));
+    ASSERT_TRUE(QFile::link(good, base.filePath(QStringLiteral("link"))));
+
+    struct Case {
+        const char* runtime;
+        bool usesRuntime;
+    };
+    const Case cases[] = {{"rt0700", true}, {"rt0777", false}, {"rt0750", false}, {"link", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime);
+        QDir(own).removeRecursively();
+        const QString runtime = *c.runtime ? base.filePath(QString::fromLatin1(c.runtime)) : QString();
+        const QString got = SingleInstance::SocketFolder(runtime, tmp);
+        EXPECT_EQ(got, c.usesRuntime ? runtime : own);
+        if (!c.usesRuntime) {
+            EXPECT_TRUE(S_ISDIR(ModeOf(own)));
+            EXPECT_EQ(ModeOf(own) & 07777, 0700u);  // made private whatever the umask
+        }
+    }
+    // A private folder of ours that is already there is used again.
+    EXPECT_EQ(SingleInstance::SocketFolder(QString(), tmp), own);
+
+    // One that someone else could have made or can enter is refused and left alone: no
+    // socket, the program runs on its own.
+    ASSERT_TRUE(::chmod(QFile::encodeName(own).constData(), 0777) == 0);
+    EXPECT_EQ(SingleInstance::SocketFolder(QString(), tmp), QString());
+    EXPECT_EQ(ModeOf(own) & 07777, 0777u);
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(good, own));
+    EXPECT_EQ(SingleInstance::SocketFolder(QString(), tmp), QString());
+}
+
+// Someone made the runtime folder world-writable and listens there under the program's socket
+// name: the path goes nowhere near that listener.
+TEST(SingleInstanceFolder, AListenerInAWorldWritableFolderGetsNothing)
+{
+    QTemporaryDir base;
+    const QString hostile = base.filePath(QStringLiteral("runtime-user"));
+    const QString tmp = base.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(MakeDir(hostile, 0777));
+    ASSERT_TRUE(MakeDir(tmp, 0755));
+    const QString key = QStringLiteral("vc-hostile-test");
+    SingleInstance trap;
+    ASSERT_TRUE(trap.Listen(hostile + QLatin1Char('/') + key + QStringLiteral(".socket")));
+    QStringList got;
+    QObject::connect(&trap, &SingleInstance::MessageReceived, [&](const QString& t) { got << t; });
+
+    EnvSet runtime("XDG_RUNTIME_DIR", hostile);
+    EnvSet temp("TMPDIR", tmp);
+    const QString name = SingleInstance::ServerName(key);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_FALSE(name.startsWith(hostile)) << name.toStdString();
+    EXPECT_FALSE(SingleInstance::IsRunning(name, 300));
+    EXPECT_EQ(SingleInstance::Send(name, QStringLiteral("\"/secret.mpvf\""), 300), SingleInstance::SendResult::NoServer);
+    SingleInstance mine;
+    EXPECT_TRUE(mine.Listen(name));  // this copy serves on its own
+    WaitFor([] { return false; }, 100);
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_EQ(ModeOf(hostile) & 07777, 0777u);  // nothing was changed there either
+}
+
+// A listener run by another user is never sent a path, even at a name this user chose. Needs
+// root to start that listener as another user.
+TEST(SingleInstanceFolder, AListenerOfAnotherUserIsNoServer)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a listener as another user";
+    QTemporaryDir base;
+    ASSERT_TRUE(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+    const QString shared = base.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(MakeDir(shared, 0777));
+    const QString name = shared + QStringLiteral("/vc-peer.socket");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VC_SI_NAME"), name);
+    env.insert(QStringLiteral("TMPDIR"), shared);
+    env.insert(QStringLiteral("HOME"), shared);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    auto* p = new QProcess;
+    std::unique_ptr<QProcess> owner(p);
+    p->setChildProcessModifier([] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    });
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(shared);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstanceChild.Serve")});
+    QByteArray out;
+    WaitFor([&] {
+        out += p->readAll();
+        return out.contains("listening") || p->state() == QProcess::NotRunning;
+    });
+    if (!out.contains("listening")) GTEST_SKIP() << "the other user's listener did not start: " << out.toStdString();
+    // It is there and answers a plain connection ...
+    QLocalSocket raw;
+    raw.connectToServer(name);
+    ASSERT_TRUE(raw.waitForConnected(1000));
+    raw.abort();
+    // ... but to the hand-off it is nobody.
+    EXPECT_FALSE(SingleInstance::IsRunning(name, 500));
+    EXPECT_EQ(SingleInstance::Send(name, QStringLiteral("\"/secret.mpvf\""), 500), SingleInstance::SendResult::NoServer);
+    p->kill();
+    p->waitForFinished();
+}
+#endif

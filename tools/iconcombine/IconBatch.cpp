@@ -72,7 +72,8 @@ bool checkPlan(const std::vector<Job>& jobs, const QString& baseFolder, const QS
 
 bool save(IconComposer& composer, const Job& job, qsizetype total, BatchResult& r)
 {
-    switch (composer.Save(job.target)) {
+    QString error;
+    switch (composer.Save(job.target, &error)) {
     case IconComposer::SaveResult::Written:
         r.written.append(job.target);
         return true;
@@ -82,8 +83,8 @@ bool save(IconComposer& composer, const Job& job, qsizetype total, BatchResult& 
                         .arg(QDir::toNativeSeparators(job.base), progress(r, total));
         break;
     case IconComposer::SaveResult::WriteFailed:
-        r.message = QStringLiteral("Could not write %1.\n%2").arg(QDir::toNativeSeparators(job.target),
-                                                                   progress(r, total));
+        r.message = QStringLiteral("Could not write %1.\n%2\n%3").arg(QDir::toNativeSeparators(job.target), error,
+                                                                       progress(r, total));
         break;
     }
     r.ok = false;

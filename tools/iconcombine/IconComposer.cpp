@@ -193,13 +193,13 @@ std::array<QImage, kSlots> IconComposer::RenderSave() const
     return out;
 }
 
-IconComposer::SaveResult IconComposer::Save(const QString& Pathstring) const
+IconComposer::SaveResult IconComposer::Save(const QString& Pathstring, QString* error) const
 {
     QList<QImage> images;
     for (const QImage& img : RenderSave())
         if (!img.isNull()) images.append(img);
     if (images.isEmpty()) return SaveResult::NothingToWrite;
-    return platform::png2ico(images, Pathstring) ? SaveResult::Written : SaveResult::WriteFailed;
+    return platform::png2ico(images, Pathstring, error) ? SaveResult::Written : SaveResult::WriteFailed;
 }
 
 void IconComposer::SetDragOffset(int32_t dx, int32_t dy)

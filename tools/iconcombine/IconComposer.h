@@ -76,7 +76,7 @@ public:
     // width); a later frame of a width replaces an earlier one.
     std::array<QImage, kSlots> RenderSave() const;
     // Writes the rendered images, largest first, as the icon file `Pathstring` (atomically).
-    SaveResult Save(const QString& Pathstring) const;
+    SaveResult Save(const QString& Pathstring, QString* error = nullptr) const;
 
     // Records a drag displacement on the first five frames (it does not move them).
     void SetDragOffset(int32_t dx, int32_t dy);

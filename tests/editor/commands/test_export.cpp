@@ -4,6 +4,7 @@
 #include "controls/IconFileReader.h"
 #include "controls/dialogs/FrmGIF.h"
 #include "editor/commands/Exporter.h"
+#include "platform/SafeWrite.h"
 #include "editor/document/Render.h"
 #include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
@@ -270,6 +271,44 @@ TEST(ExportGif, ThresholdReservedEntryAndDarkColours)
         }
     EXPECT_LE(colours.size(), 255u);
     EXPECT_GT(colours.size(), 100u);
+}
+
+// Every export format on a full disk, for a file under 16 KiB and a large one: false, the
+// system's reason, the old file byte for byte.
+TEST(ExportWriters, FullDiskKeepsTheOldFile)
+{
+    struct SeamOff {
+        ~SeamOff() { platform::SetSafeWriteFailAfter(-1); }
+    } off;
+    QTemporaryDir dir;
+    const QByteArray old("the old file");
+    for (const int side : {16, 200}) {
+        QImage page(side, side, QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) page.setPixel(x, y, qRgba(x * 37 % 256, y * 91 % 256, (x ^ y) % 256, 255));
+        DIBSave buffer;
+        buffer.CreateBlankMemoryFromImg(page);
+        const int32_t formats[] = {Exporter::FormatBMP, Exporter::FormatJPEG, Exporter::FormatPNG,
+                                   Exporter::FormatGIF, Exporter::FormatICO};
+        for (const int32_t format : formats) {
+            for (const qint64 failAfter : {qint64(0), qint64(64)}) {
+                SCOPED_TRACE(testing::Message() << "side " << side << " format " << format << " at " << failAfter);
+                const QString path = dir.filePath(QStringLiteral("out%1").arg(format));
+                ASSERT_TRUE(WriteBytes(path, old));
+                platform::SetSafeWriteFailAfter(failAfter);
+                QString error;
+                const bool written = format == Exporter::FormatICO ? Exporter::WriteIcon(page, path, &error)
+                                     : format == Exporter::FormatGIF
+                                         ? Exporter::WriteGif(page, true, 128, path, &error)
+                                         : Exporter::WriteFlat(buffer, format, path, &error);
+                platform::SetSafeWriteFailAfter(-1);
+                EXPECT_FALSE(written);
+                EXPECT_EQ(error.toStdString(), qt_error_string(ENOSPC).toStdString());
+                EXPECT_EQ(FileBytes(path), old);
+            }
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);  // no temporary left
 }
 
 TEST(ExportIcon, WrittenIconsReadBackEverywhere)

@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -231,4 +233,111 @@ TEST(DocumentModel, SnapshotsShareImagesAndRestore)
     EXPECT_EQ(d.Layers[0].Contrast, 50);
     EXPECT_EQ(d.Layers[0].Brightness, 50);
     EXPECT_EQ(d.Layers[0].Saturation, 40);
+}
+
+namespace {
+
+// A layer of random pixels (every alpha from 0 to 255), placed and scaled at random.
+IconLayer RandomLayer(std::mt19937& rng, int pageW, int pageH)
+{
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    IconLayer l;
+    const int w = pick(1, 40), h = pick(1, 40);
+    l.Image = QImage(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = pick(0, 4) == 0 ? 255 : pick(0, 255);
+            l.Image.setPixel(x, y, qRgba(pick(0, 255), pick(0, 255), pick(0, 255), a));
+        }
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    const bool scaled = pick(0, 3) == 0;
+    l.Width = scaled ? float(pick(1, 60)) : float(w);
+    l.Height = scaled ? float(pick(1, 60)) : float(h);
+    l.Left = float(pick(-20, pageW)) + (pick(0, 1) ? 0.5f : 0.0f);
+    l.Top = float(pick(-20, pageH));
+    const float opacities[] = {1.0f, 1.0f, 0.5f, 0.73f, 0.2f, 0.0f};
+    l.Opacity = opacities[pick(0, 5)];
+    l.Visible = pick(0, 6) == 0 ? 0 : -1;
+    return l;
+}
+
+// Largest difference of one channel between two images of one size.
+int MaxChannelDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = reinterpret_cast<const QRgb*>(a.constScanLine(y))[x];
+            const QRgb q = reinterpret_cast<const QRgb*>(b.constScanLine(y))[x];
+            worst = std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                              std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+}  // namespace
+
+// The kept composition against drawing every layer onto a fresh page, through random changes:
+// pixels of one layer again and again (the held composites), moves, opacity, visibility,
+// insertions, removals and several layers at once.
+TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
+{
+    std::mt19937 rng(20261214u);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    ClsFilters filters;
+    int approximateSeen = 0;
+    for (int trial = 0; trial < 12; ++trial) {
+        IconDocument d = Page(pick(8, 64), pick(8, 64));
+        const int n = pick(1, 7);
+        for (int i = 0; i < n; ++i) d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
+        render::Compositor c;
+        QImage straight;
+        int favourite = pick(0, n - 1);
+        for (int step = 0; step < 40; ++step) {
+            const QRect changed = c.Compose(d, filters);
+            c.CopyStraight(changed, straight);
+            DIBSave reference;
+            render::RenderDocument(d, reference, filters);
+            const QString where = QStringLiteral("trial %1 step %2").arg(trial).arg(step);
+            if (c.Approximate()) {
+                ++approximateSeen;
+                // Premultiplied: off by rounding only (straight values of faint pixels magnify it).
+                EXPECT_LE(MaxChannelDifference(c.Page(), reference.Bitmap.convertToFormat(
+                                                             QImage::Format_ARGB32_Premultiplied)),
+                          2)
+                    << where.toStdString();
+                c.CopyStraight(c.Settle(), straight);
+                EXPECT_FALSE(c.Approximate());
+            }
+            ASSERT_TRUE(straight == reference.Bitmap) << where.toStdString();
+            ASSERT_TRUE(c.Page().convertToFormat(QImage::Format_ARGB32) == reference.Bitmap) << where.toStdString();
+
+            const int count = d.LayerCount();
+            if (count == 0) {
+                d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
+                continue;
+            }
+            favourite = std::min(favourite, count - 1);
+            IconLayer& l = d.Layers[size_t(pick(0, 3) ? favourite : pick(0, count - 1))];
+            switch (pick(0, 9)) {
+            case 0: l.Left += float(pick(-3, 3)); l.Top += float(pick(-3, 3)); break;
+            case 1: l.Opacity = float(pick(0, 10)) / 10.0f; break;
+            case 2: l.Visible = l.Visible ? 0 : -1; break;
+            case 3: d.Layers.insert(d.Layers.begin() + pick(0, count), RandomLayer(rng, d.PageWidth, d.PageHeight)); break;
+            case 4: d.Layers.erase(d.Layers.begin() + pick(0, count - 1)); break;
+            case 5: std::swap(d.Layers.front(), d.Layers.back()); break;
+            case 6: { QImage copy = l.Image; l.Image = copy; } break;  // the same pixels
+            default: {
+                // A stroke: a few pixels of the layer, detached or in place.
+                if (pick(0, 1)) l.Image = l.Image.copy();
+                for (int k = pick(1, 4); k > 0; --k)
+                    l.Image.setPixel(pick(0, l.Image.width() - 1), pick(0, l.Image.height() - 1),
+                                     qRgba(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255)));
+                break;
+            }
+            }
+        }
+    }
+    EXPECT_GT(approximateSeen, 10);  // the held composites were exercised
 }

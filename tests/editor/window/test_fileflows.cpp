@@ -9,10 +9,12 @@
 #include "imaging/ModGdiPlus.h"
 #include "imaging/ModvxReg.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeWrite.h"
 #include "TestSupport.h"
 #include "../../controls/IconFixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
@@ -430,4 +432,73 @@ TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
     EXPECT_FALSE(f->m_Undo->isEnabled());
     EXPECT_EQ(f->LayerPanel->rowCount(), 2);
     EXPECT_EQ(f->ScaleScroll->Value(), 50);
+}
+
+// The disk fills during Save, Save As and Export: every old file stays as it was, the document
+// stays modified under its old path and caption (so closing still asks), and each message
+// names the file and the system's reason.
+TEST_F(FileFlows, FullDiskKeepsTheWorkAndSaysWhy)
+{
+    struct SeamOff {
+        ~SeamOff() { platform::SetSafeWriteFailAfter(-1); }
+    } off;
+    const QString diskFull = qt_error_string(ENOSPC);
+    openAnswer = other;
+    f->m_Open_Click();
+    ASSERT_EQ(f->Doc.DocumentPath, other);
+    const QString caption = f->windowTitle();
+    const QByteArray before = FileBytes(other);
+    ASSERT_LT(before.size(), 16 * 1024);  // the size a buffered writer would hold back
+    const QString png = Write(QStringLiteral("old.png"), testsupport::solidImage(4, 4, 0xFF00FF00), "png");
+    const QByteArray oldPng = FileBytes(png);
+    saveAnswer = dir.filePath(QStringLiteral("new.mpvf"));
+
+    enum Command { Save, SaveAsExisting, SaveAsNew, ExportPng };
+    for (const qint64 failAfter : {qint64(0), qint64(40)}) {
+        for (Command c : {Save, SaveAsExisting, SaveAsNew, ExportPng}) {
+            SCOPED_TRACE(testing::Message() << "command " << c << " fails after " << failAfter);
+            f->Doc.Layers.pop_back();  // a change worth saving
+            f->Doc.Layers.push_back(f->Doc.Layers.back());
+            f->Doc.Modified = -1;
+            testsupport::shownMessages().clear();
+            platform::SetSafeWriteFailAfter(failAfter);
+            QString target;
+            switch (c) {
+            case Save:
+                target = other;
+                EXPECT_FALSE(f->m_Save_Click());
+                break;
+            case SaveAsExisting:
+                target = saveAnswer = other;  // OK at the overwrite question
+                EXPECT_FALSE(f->menu_SaveAs_Click());
+                break;
+            case SaveAsNew:
+                target = saveAnswer = dir.filePath(QStringLiteral("new.mpvf"));
+                EXPECT_FALSE(f->menu_SaveAs_Click());
+                break;
+            case ExportPng:
+                target = png;
+                f->ExportImage(png, 6);
+                break;
+            }
+            platform::SetSafeWriteFailAfter(-1);
+            ASSERT_FALSE(testsupport::shownMessages().empty());
+            const QString text = testsupport::shownMessages().back().text;
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(target))) << text.toStdString();
+            EXPECT_TRUE(text.contains(diskFull)) << text.toStdString();
+            EXPECT_EQ(FileBytes(other), before);
+            EXPECT_EQ(FileBytes(png), oldPng);
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("new.mpvf"))));
+            EXPECT_EQ(f->Doc.Modified, -1);
+            EXPECT_EQ(f->Doc.DocumentPath, other);
+            EXPECT_EQ(f->windowTitle(), caption);
+        }
+    }
+    int asked = 0;
+    f->PromptHook = [&asked] {
+        ++asked;
+        return 0;
+    };
+    EXPECT_FALSE(f->close());
+    EXPECT_EQ(asked, 1);
 }

@@ -233,7 +233,41 @@ TEST(MainWindowSliders, PageSizeClampAndLock)
     EXPECT_EQ(f->Doc.PageWidth, 300);
     EXPECT_TRUE(f->PageSizeMarker.isEmpty());
     EXPECT_EQ(f->History.UndoPos(), 0);  // page size records no undo step
+    f->PromptHook = [] { return 1; };
     f->close();
+}
+
+// The page size is saved with the document: each box marks a real change (not the values a
+// load puts there, nor the same value again), so closing asks before the new size is lost.
+TEST(MainWindowSliders, PageSizeChangeMarksModified)
+{
+    testsupport::clearSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.mpvf"));
+    std::vector<IconLayer> layers(1);
+    layers[0].Image = testsupport::solidImage(8, 8, 0xFF336699);
+    layers[0].BaseWidth = layers[0].BaseHeight = 8;
+    layers[0].Width = layers[0].Height = 8;
+    QString error;
+    ASSERT_TRUE(ClsStore().SaveDocument(path, 40, 30, 0, layers, 1, error));
+    auto f = Shown();
+    for (CtlScroll* box : {f->CtlScroll1, f->CtlScroll2_}) {
+        ASSERT_TRUE(f->LoadDocumentFrom(path));
+        ASSERT_EQ(f->Doc.Modified, 0);
+        box->setColorValue(box->ColorValue());
+        EXPECT_EQ(f->Doc.Modified, 0);
+        box->setColorValue(64);
+        EXPECT_EQ(f->Doc.Modified, -1);
+        int asked = 0;
+        f->PromptHook = [&asked] {
+            ++asked;
+            return 0;
+        };
+        EXPECT_FALSE(f->close());
+        EXPECT_EQ(asked, 1);
+        f->PromptHook = [] { return 1; };
+    }
+    EXPECT_TRUE(f->close());
 }
 
 TEST(MainWindowSliders, LayerOpacityDragIsOneUndoStep)

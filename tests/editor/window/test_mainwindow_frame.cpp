@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -137,4 +138,35 @@ TEST(MainWindowFrame, PictureBoxClicks)
         QObject::disconnect(c1);
         QObject::disconnect(c2);
     }
+}
+
+// Taking the window down while the canvas has the focus: the focus-out the canvas gets on its
+// way out must find no connection into the window once the window's own part is gone. The
+// probe counts such connections at every event the canvas gets then, and cuts them so that
+// this test itself never calls into the half-destroyed window.
+TEST(MainWindowFrame, DestroyedWindowTakesNoSignals)
+{
+    auto f = Shown();
+    f->activateWindow();
+    f->Scene->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Scene->hasFocus());
+
+    struct Probe : QObject {
+        QWidget* form = nullptr;
+        int lateEvents = 0, lateFocusOuts = 0, lateConnections = 0;
+        bool eventFilter(QObject* canvas, QEvent* e) override
+        {
+            if (std::strcmp(form->metaObject()->className(), "mForm") == 0) return false;
+            ++lateEvents;
+            if (e->type() == QEvent::FocusOut) ++lateFocusOuts;
+            lateConnections += QObject::disconnect(canvas, nullptr, form, nullptr) ? 1 : 0;
+            return false;
+        }
+    } probe;
+    probe.form = f.get();
+    f->Scene->installEventFilter(&probe);
+    f.reset();
+    EXPECT_GE(probe.lateFocusOuts, 1);  // the case happened
+    EXPECT_EQ(probe.lateConnections, 0);
 }

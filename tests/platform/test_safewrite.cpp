@@ -1,0 +1,145 @@
+// The one writer of user files: every failure on the way to the disk is reported with the
+// system's reason and leaves the old file as it was. A full disk is made by the write seam
+// and, where the test may mount one, by a real 64 KiB filesystem.
+#include "platform/SafeWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <tuple>
+
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
+using platform::SafeWrite;
+
+namespace {
+
+QByteArray Pattern(qsizetype n, char seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i) b[i] = char(seed + i * 7);
+    return b;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QStringList FilesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
+
+const QString kDiskFull = qt_error_string(ENOSPC);
+
+struct SeamOff {
+    ~SeamOff() { platform::SetSafeWriteFailAfter(-1); }
+};
+
+}  // namespace
+
+TEST(SafeWrite, WritesTheWholeFileAndReplacesTheOld)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    for (const qsizetype n : {qsizetype(0), qsizetype(1), qsizetype(5000), qsizetype(3) << 20}) {
+        const QByteArray bytes = Pattern(n, char(n));
+        QString error = QStringLiteral("untouched");
+        ASSERT_TRUE(SafeWrite(path, bytes, &error)) << n;
+        EXPECT_EQ(FileBytes(path), bytes) << n;
+    }
+    EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("a.bin")});
+}
+
+// The disk fills at a chosen byte of the new file: small files (which a buffered writer would
+// only flush at the end) and large ones, failing at once, midway and at the last byte.
+TEST(SafeWrite, FullDiskLeavesTheOldFileAndGivesTheReason)
+{
+    SeamOff off;
+    struct Case {
+        qsizetype size;
+        qint64 failAfter;
+    };
+    const Case cases[] = {{4000, 0}, {4000, 1000}, {4000, 3999}, {300000, 0}, {300000, 65536}, {300000, 299999}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.mpvf"));
+        const QByteArray old = Pattern(2000, 'x');
+        ASSERT_TRUE(Put(path, old));
+        platform::SetSafeWriteFailAfter(c.failAfter);
+        QString error;
+        EXPECT_FALSE(SafeWrite(path, Pattern(c.size, 'n'), &error)) << c.size << " " << c.failAfter;
+        EXPECT_EQ(error.toStdString(), kDiskFull.toStdString());
+        EXPECT_EQ(FileBytes(path), old);
+        EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("doc.mpvf")});  // no temporary left
+        // A new name: nothing appears.
+        const QString fresh = dir.filePath(QStringLiteral("new.mpvf"));
+        EXPECT_FALSE(SafeWrite(fresh, Pattern(c.size, 'n'), &error));
+        EXPECT_FALSE(QFile::exists(fresh));
+        platform::SetSafeWriteFailAfter(-1);
+    }
+}
+
+TEST(SafeWrite, UnwritableTargetsGiveTheReason)
+{
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(SafeWrite(dir.filePath(QStringLiteral("no/such/folder/x.png")), "abc", &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(SafeWrite(dir.path(), "abc", &error));  // a folder
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+#ifdef Q_OS_LINUX
+// A real 64 KiB filesystem filled up: the kernel's own "No space left on device" for a file
+// under 16 KiB and for a large one.
+TEST(SafeWrite, RealFullFilesystem)
+{
+    QTemporaryDir dir;
+    const QString mnt = dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(mnt));
+    if (geteuid() != 0 || ::mount("tmpfs", QFile::encodeName(mnt).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no small filesystem can be mounted here";
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mnt)};
+
+    const QString small = mnt + QStringLiteral("/small.mpvf");
+    const QString large = mnt + QStringLiteral("/large.png");
+    const QByteArray oldSmall = Pattern(6000, 's');
+    const QByteArray oldLarge = Pattern(20000, 'l');
+    ASSERT_TRUE(Put(small, oldSmall));
+    ASSERT_TRUE(Put(large, oldLarge));
+    // Fill the rest of the filesystem.
+    {
+        QFile filler(mnt + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    for (const auto& [path, old, size] : {std::tuple{small, oldSmall, qsizetype(5000)},
+                                          std::tuple{large, oldLarge, qsizetype(200000)}}) {
+        QString error;
+        EXPECT_FALSE(SafeWrite(path, Pattern(size, 'n'), &error)) << path.toStdString();
+        EXPECT_EQ(error.toStdString(), kDiskFull.toStdString());
+        EXPECT_EQ(FileBytes(path), old);
+    }
+    EXPECT_EQ(FilesIn(mnt).size(), 3);
+}
+#endif
