@@ -457,10 +457,17 @@ public:
     void m_Shadow_Click();
     // Adjustment sliders (mForm_adjust.cpp; WireAdjust connects them and the resize slider).
     void WireAdjust();
-    // A drag recomputes the layer from AdjustBase, the bitmap at the start of the drag's run,
-    // applying the change from the positions at that start.
-    QImage AdjustBase;
-    layeradjust::AdjustRun AdjustRun;
+    // A drag recomputes the layer from Base, the bitmap at the start of the drag's run, applying
+    // the change from the positions at that start.
+    struct AdjustRunState {
+        QImage Base;  // null outside a drag
+        layeradjust::AdjustRun Run;
+    };
+    const QImage& AdjustDragBase() const { return m_adjust.Base; }
+    // The slider positions at the start of the current run.
+    const layeradjust::Sliders& AdjustRunStart() const { return m_adjust.Run.Start(); }
+    // A layer newly selected starts a run of its own.
+    void EndAdjustRun() { m_adjust.Run.End(); }
     void HUEscroll_MouseDown();
     void HUEscroll_Change();
     void HUEscroll_MouseUp();
@@ -474,8 +481,12 @@ public:
     void ContrastScroll_Change();
     void ContrastScroll_MouseUp();
     // Resize slider (mForm_adjust.cpp).
-    float ResizeStartLeft = 0, ResizeStartTop = 0, ResizeStartWidth = 0, ResizeStartHeight = 0;
-    int16_t FocusShapeShown = 0;
+    struct ResizeState {
+        float StartLeft = 0, StartTop = 0, StartWidth = 0, StartHeight = 0;  // the layer at the press
+        int16_t FocusShapeShown = 0;  // -1: the focus frame shows the drag's size
+    } Resizing;
+    // Hides the resize drag's focus frame; false when it was not shown.
+    bool HideResizeFrame();
     void ScaleScroll_MouseDown();
     void ScaleScroll_Change();
     void ScaleScroll_MouseUp();
@@ -483,6 +494,11 @@ public:
     // Page background (mForm_background.cpp); PageDialogColor is the dialog's start colour.
     void Nocolor_MouseDown();
     void WhiteColor_Click();
+
+private:
+    AdjustRunState m_adjust;
+
+public:
 
     // ---- view: zoom, tips, welcome animation, Help menu, main toolbar (mForm_view.cpp,
     //      mForm_tips.cpp, mForm_help.cpp) ----

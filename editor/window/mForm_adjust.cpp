@@ -80,67 +80,67 @@ layeradjust::Sliders SliderPositions(const mForm& f)
             f.ContrastScroll->Value()};
 }
 
-void AdjustDragStart(mForm& f)
+void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
 {
     const IconLayer* l = f.Doc.Selected();
     if (!l) return;
     // Decided before this drag's own step changes the history's serial.
-    f.AdjustRun.Begin(*l, f.Doc.SelectedLayer, SliderPositions(f), f.History.Serial());
+    run.Run.Begin(*l, f.Doc.SelectedLayer, SliderPositions(f), f.History.Serial());
     f.ClearRedo();
     f.SaveUndo();
-    f.AdjustBase = f.AdjustRun.Base();
+    run.Base = run.Run.Base();
 }
 
-void AdjustDragChange(mForm& f, int16_t kind)
+void AdjustDragChange(mForm& f, mForm::AdjustRunState& run, int16_t kind)
 {
     // Without a drag start there is no base to recompute from.
-    if (f.AdjustBase.isNull() || !f.Doc.Selected()) return;
+    if (run.Base.isNull() || !f.Doc.Selected()) return;
     float x = 0, y = 0;
     bool flag = false;
-    f.AdjustLayerPixels(kind, f.AdjustBase, x, y, flag);
+    f.AdjustLayerPixels(kind, run.Base, x, y, flag);
 }
 
-void AdjustDragEnd(mForm& f, int32_t IconLayer::*field, CtlScroll2* slider)
+void AdjustDragEnd(mForm& f, mForm::AdjustRunState& run, int32_t IconLayer::*field, CtlScroll2* slider)
 {
     if (IconLayer* l = f.Doc.Selected()) l->*field = slider->Value();
     f.UpdateLayerThumbnail();
     f.ShowTips(2, false);
     f.Scene->setFocus();
-    f.AdjustBase = QImage();
-    if (const IconLayer* l = f.Doc.Selected()) f.AdjustRun.EndDrag(*l, f.History.Serial());
+    run.Base = QImage();
+    if (const IconLayer* l = f.Doc.Selected()) run.Run.EndDrag(*l, f.History.Serial());
 }
 }  // namespace
 
-void mForm::HUEscroll_MouseDown() { AdjustDragStart(*this); }
-void mForm::SaturationScroll_MouseDown() { AdjustDragStart(*this); }
-void mForm::BrightnessScroll_MouseDown() { AdjustDragStart(*this); }
-void mForm::ContrastScroll_MouseDown() { AdjustDragStart(*this); }
+void mForm::HUEscroll_MouseDown() { AdjustDragStart(*this, m_adjust); }
+void mForm::SaturationScroll_MouseDown() { AdjustDragStart(*this, m_adjust); }
+void mForm::BrightnessScroll_MouseDown() { AdjustDragStart(*this, m_adjust); }
+void mForm::ContrastScroll_MouseDown() { AdjustDragStart(*this, m_adjust); }
 
 void mForm::HUEscroll_Change()
 {
     ShowValue(HueValue, HUEscroll->Value());
-    AdjustDragChange(*this, layeradjust::Hue);
+    AdjustDragChange(*this, m_adjust, layeradjust::Hue);
 }
 void mForm::SaturationScroll_Change()
 {
     ShowValue(SaturationValue, SaturationScroll->Value() - 40);
-    AdjustDragChange(*this, layeradjust::Saturation);
+    AdjustDragChange(*this, m_adjust, layeradjust::Saturation);
 }
 void mForm::BrightnessScroll_Change()
 {
     ShowValue(BrightnessValue, BrightnessScroll->Value() - 50);
-    AdjustDragChange(*this, layeradjust::BrightnessContrast);
+    AdjustDragChange(*this, m_adjust, layeradjust::BrightnessContrast);
 }
 void mForm::ContrastScroll_Change()
 {
     ShowValue(ContrastValue, ContrastScroll->Value() - 50);
-    AdjustDragChange(*this, layeradjust::BrightnessContrast);
+    AdjustDragChange(*this, m_adjust, layeradjust::BrightnessContrast);
 }
 
-void mForm::HUEscroll_MouseUp() { AdjustDragEnd(*this, &IconLayer::Hue, HUEscroll); }
-void mForm::SaturationScroll_MouseUp() { AdjustDragEnd(*this, &IconLayer::Saturation, SaturationScroll); }
-void mForm::BrightnessScroll_MouseUp() { AdjustDragEnd(*this, &IconLayer::Brightness, BrightnessScroll); }
-void mForm::ContrastScroll_MouseUp() { AdjustDragEnd(*this, &IconLayer::Contrast, ContrastScroll); }
+void mForm::HUEscroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Hue, HUEscroll); }
+void mForm::SaturationScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Saturation, SaturationScroll); }
+void mForm::BrightnessScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Brightness, BrightnessScroll); }
+void mForm::ContrastScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Contrast, ContrastScroll); }
 
 // ---- resize slider ----
 void mForm::ScaleScroll_MouseDown()
@@ -149,11 +149,11 @@ void mForm::ScaleScroll_MouseDown()
     if (!l) return;
     ClearRedo();
     SaveUndo();
-    ResizeStartLeft = l->Left;
-    ResizeStartTop = l->Top;
-    ResizeStartWidth = l->Width;
-    ResizeStartHeight = l->Height;
-    FocusShapeShown = -1;
+    Resizing.StartLeft = l->Left;
+    Resizing.StartTop = l->Top;
+    Resizing.StartWidth = l->Width;
+    Resizing.StartHeight = l->Height;
+    Resizing.FocusShapeShown = -1;
 }
 
 void mForm::ScaleScroll_Change()
@@ -161,7 +161,7 @@ void mForm::ScaleScroll_Change()
     ShowValue(ScaleValue, ScaleScroll->Value() - 50);
     IconLayer* l = Doc.Selected();
     if (!l) return;
-    layeradjust::ResizeDrawnSize(*l, {ResizeStartLeft, ResizeStartTop, ResizeStartWidth, ResizeStartHeight},
+    layeradjust::ResizeDrawnSize(*l, {Resizing.StartLeft, Resizing.StartTop, Resizing.StartWidth, Resizing.StartHeight},
                                  ScaleValue->text().toInt());
     RenderDocument(5, true);
 }
@@ -173,10 +173,10 @@ void mForm::ScaleScroll_MouseUp()
     // A size beyond the document limits is not made: the layer keeps its size.
     const int64_t others = ClsStore::LayerBytes(Doc.Layers) - doclimits::ImageBytes(l->BaseWidth, l->BaseHeight);
     if (!ClsStore::FitsLimits(std::max(1, num::CLng(l->Width)), std::max(1, num::CLng(l->Height)), others)) {
-        l->Left = ResizeStartLeft;
-        l->Top = ResizeStartTop;
-        l->Width = ResizeStartWidth;
-        l->Height = ResizeStartHeight;
+        l->Left = Resizing.StartLeft;
+        l->Top = Resizing.StartTop;
+        l->Width = Resizing.StartWidth;
+        l->Height = Resizing.StartHeight;
         ScaleScroll->setValue(50);
         ScaleValue->setText(QStringLiteral("0"));
         RenderDocument(5, true);
@@ -191,9 +191,12 @@ void mForm::ScaleScroll_MouseUp()
     ShowTips(2, false);
 }
 
-void mForm::ScaleScroll_FocusEvent()
+void mForm::ScaleScroll_FocusEvent() { HideResizeFrame(); }
+
+bool mForm::HideResizeFrame()
 {
-    if (!FocusShapeShown) return;
+    if (!Resizing.FocusShapeShown) return false;
     FocusShape->setVisible(false);
-    FocusShapeShown = 0;
+    Resizing.FocusShapeShown = 0;
+    return true;
 }

@@ -266,7 +266,7 @@ void mForm::SetAdjustSliders(int hue, int brightness, int saturation, int contra
 
 void mForm::ShowLayerAdjust(int index)
 {
-    AdjustRun.End();  // a layer newly selected starts a run of its own
+    EndAdjustRun();
     if (index < 0 || index >= Doc.LayerCount()) return;
     const IconLayer& l = Doc.Layers[size_t(index)];
     SetAdjustSliders(l.Hue, l.Brightness, l.Saturation, l.Contrast);

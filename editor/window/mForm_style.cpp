@@ -95,7 +95,7 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
 {
     IconLayer* l = Doc.Selected();
     if (!l) return;
-    const layeradjust::Sliders& start = AdjustRun.Start();
+    const layeradjust::Sliders& start = AdjustRunStart();
     const layeradjust::Sliders now{HUEscroll->Value(), SaturationScroll->Value(), BrightnessScroll->Value(),
                                    ContrastScroll->Value()};
     layeradjust::EraseArgs erase;

@@ -218,10 +218,5 @@ void mForm::ToolBarvs1_MouseUp(int Index)
     default: break;  // split lines
     }
     if (!focusStep) return;
-    if (FocusShapeShown) {
-        FocusShape->setVisible(false);
-        FocusShapeShown = 0;
-    } else {
-        Scene->setFocus();
-    }
+    if (!HideResizeFrame()) Scene->setFocus();
 }

@@ -496,7 +496,7 @@ TEST(Adjust, SliderDragsRecomputeFromTheirStart)
     EXPECT_TRUE(f.History.Slot(3).Layers[1].Image == held);
     EXPECT_TRUE(f.Doc.Layers[1].Image == held);
     EXPECT_EQ(f.Doc.Layers[1].Contrast, 50);
-    EXPECT_TRUE(f.AdjustBase.isNull());
+    EXPECT_TRUE(f.AdjustDragBase().isNull());
     // Undo of the first drag brings back the original pixels.
     undo::Apply(f.Doc, f.History.Slot(0), false);
     EXPECT_TRUE(f.Doc.Layers[1].Image == original);
@@ -703,7 +703,7 @@ TEST(Resize, DragAndRelease)
         EXPECT_EQ(f.ScaleScroll->Value(), 50);
         EXPECT_EQ(f.ScaleValue->text(), QStringLiteral("0"));
         EXPECT_EQ(f.History.UndoPos(), 1);
-        EXPECT_EQ(f.FocusShapeShown, -1);
+        EXPECT_EQ(f.Resizing.FocusShapeShown, -1);
         EXPECT_FALSE(l.HitRegion.isEmpty());
         w.Undo(1);
         ExpectSameLayers(f.Doc.Layers, before, "resize undo");
@@ -719,10 +719,10 @@ TEST(Resize, FocusFrameLivesOnTheCanvas)
     w.f->Scene->show();
     const QImage shown = w.f->Scene->grab().toImage();
     EXPECT_LT(qGray(shown.pixel(8, 30)), 100);  // the frame's dotted left edge
-    w.f->FocusShapeShown = -1;
+    w.f->Resizing.FocusShapeShown = -1;
     w.f->ScaleScroll_FocusEvent();
     EXPECT_FALSE(w.f->FocusShape->isVisible());
-    EXPECT_EQ(w.f->FocusShapeShown, 0);
+    EXPECT_EQ(w.f->Resizing.FocusShapeShown, 0);
 }
 
 // ---- page background and the colour dialog ----

@@ -528,11 +528,11 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
     ModGdiPlus::setFileDialogHook({});
     EXPECT_EQ(dialogs, 2);
     // After a resize-slider drag the next release hides the focus frame instead of focusing.
-    f->FocusShapeShown = -1;
+    f->Resizing.FocusShapeShown = -1;
     f->FocusShape->setVisible(true);
     f->ToolBarvs1_MouseUp(5);
     EXPECT_FALSE(f->FocusShape->isVisible());
-    EXPECT_EQ(f->FocusShapeShown, 0);
+    EXPECT_EQ(f->Resizing.FocusShapeShown, 0);
 
     // A press hides balloon 1 at once and balloon 2 at the tip timer's next tick.
     f->TipsOn = 1;
