@@ -1,6 +1,7 @@
 #include "editor/commands/StyleCommands.h"
 
 #include "editor/commands/LayerAdjust.h"
+#include "editor/document/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
@@ -34,6 +35,20 @@ void CopyOld(IconLayer& n)
     n.OldTop = n.Top;
     n.OldWidth = n.Width;
     n.OldHeight = n.Height;
+}
+
+// Whether the document takes `moreLayers` more layers, one of them w x h, beside its own
+// pixels and `moreBytes` more.
+bool Room(const IconDocument& doc, int moreLayers, double w, double h, int64_t moreBytes = 0)
+{
+    return layerops::FitsLimits(doc, moreLayers, w, h, layerops::PixelBytes(doc) + moreBytes);
+}
+
+Outcome TooLarge()
+{
+    Outcome o;
+    o.tooLarge = true;
+    return o;
 }
 
 // Inserts a blank layer above the selected one. False when the document takes no further
@@ -71,6 +86,10 @@ Outcome AddOverlay(IconDocument& doc, ClsFilters& f, const Host& host, const QIm
 Outcome Background(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, ColorSlot slot1, const Host& host)
 {
     const int s = doc.SelectedLayer;
+    // The icon moves to a layer of its own, a page-sized background takes its place and a blank
+    // page-sized layer follows.
+    if (!Room(doc, 2, doc.PageWidth, doc.PageHeight, doclimits::ImageBytes(doc.PageWidth, doc.PageHeight)))
+        return TooLarge();
     if (!Insert(doc, host, doc.Layers[size_t(s)].BaseWidth, doc.Layers[size_t(s)].BaseHeight)) return {};
     const int n = doc.SelectedLayer;
     const int32_t c1 = Argb(slot0, true), c2 = Argb(slot1, true);
@@ -133,6 +152,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         // still records its step and changes the source.
         const bool highlight = f.CrystalStyle(S.Image, img, x, y, w, h);
         if (!highlight && style == Style::Crystal) return o;
+        if (highlight && !Room(doc, 1, w, h)) return TooLarge();
         if (highlight) {
             o = AddOverlay(doc, f, host, img, x, y, w, h, true);
             if (!o.done) return o;
@@ -158,12 +178,14 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         float x = 0, y = 0;
         int32_t w = 0, h = 0;
         if (!f.OrigamiStyle(S.Image, index, Argb(slot0, false, 15), Argb(slot0, false, 0), img, x, y, w, h)) return o;
+        if (!Room(doc, 1, w, h)) return TooLarge();
         o = AddOverlay(doc, f, host, img, x, y, w, h, false);
         if (!o.done) return o;
         o.tip = 9;
         return o;
     }
     case Style::Reflection: {
+        if (!Room(doc, 1, S.BaseWidth, S.BaseHeight)) return TooLarge();
         if (!Insert(doc, host, S.BaseWidth, S.BaseHeight)) return o;
         const IconLayer& src = doc.Layers[size_t(s)];
         IconLayer& n = *doc.Selected();
@@ -184,6 +206,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         return o;
     }
     case Style::Shade: {
+        if (!Room(doc, 1, S.BaseWidth, S.BaseHeight)) return TooLarge();
         if (!Insert(doc, host, S.BaseWidth, S.BaseHeight)) return o;
         const IconLayer& src = doc.Layers[size_t(s)];
         IconLayer& n = *doc.Selected();
@@ -202,11 +225,13 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         return o;
     }
     case Style::Shadow: {
+        const int16_t level = 1;
+        // The icon keeps its size on a layer of its own; the shadow in its place is larger.
+        if (!Room(doc, 1, double(S.Width) + 2 * level, double(S.Height) + 2 * level)) return TooLarge();
         if (!Insert(doc, host, S.BaseWidth, S.BaseHeight)) return o;
         const int n = doc.SelectedLayer;
         IconLayer& sh = doc.Layers[size_t(s)];
         const IconLayer icon = sh;
-        const int16_t level = 1;
         f.Shadow(sh.Image, sh.Image, level);
         sh.Left += 1;
         sh.Top += 1;

@@ -28,6 +28,7 @@ struct Outcome {
     int tip = 0;                // context tip to show, 0 for none
     int opacitySlider = -1;     // value for the layer-opacity slider, -1 to leave it
     bool thumbnailOnly = false; // the layer list needs only the selected row's thumbnail
+    bool tooLarge = false;      // refused, nothing changed: the result would be over the document limits
 };
 
 // Runs one style. Colour slots 0 and 1 are the drawing colours.

@@ -1,5 +1,6 @@
 #include "editor/document/LayerOps.h"
 
+#include "editor/document/ClsStore.h"
 #include "editor/document/Render.h"
 #include "editor/document/UndoHistory.h"
 #include "imaging/ClsFilters.h"
@@ -12,6 +13,16 @@
 namespace layerops {
 
 bool CanInsert(const IconDocument& doc) { return doc.LayerCount() < MaxLayers; }
+
+int64_t PixelBytes(const IconDocument& doc) { return ClsStore::LayerBytes(doc.Layers); }
+
+bool FitsLimits(const IconDocument& doc, int moreLayers, double w, double h, int64_t usedBytes)
+{
+    if (int64_t(doc.LayerCount()) + moreLayers > MaxLayers) return false;
+    // The drawn size too: the reader refuses a record drawn larger than the sides allow.
+    if (!(w >= 1.0 && h >= 1.0 && w <= doclimits::kMaxSide && h <= doclimits::kMaxSide)) return false;
+    return doclimits::Fits(num::CLng(w), num::CLng(h), usedBytes);
+}
 
 int InsertBlank(IconDocument& doc, int32_t width, int32_t height)
 {
@@ -155,6 +166,9 @@ bool MergeDown(IconDocument& doc)
     const IconLayer& U = doc.Layers[size_t(ui)];
     const IconLayer& L = doc.Layers[size_t(li)];
     const QRectF R = MergeBounds(L, U);
+    const int64_t others = PixelBytes(doc) - doclimits::ImageBytes(L.BaseWidth, L.BaseHeight) -
+                           doclimits::ImageBytes(U.BaseWidth, U.BaseHeight);
+    if (!FitsLimits(doc, -1, R.width(), R.height(), others)) return false;
     const int w = std::max(1, num::CLng(R.width())), h = std::max(1, num::CLng(R.height()));
     QImage merged(w, h, QImage::Format_ARGB32);
     if (merged.isNull()) return false;  // too large to allocate: both layers stay

@@ -16,6 +16,12 @@ namespace layerops {
 constexpr int MaxLayers = doclimits::kMaxLayers;
 
 bool CanInsert(const IconDocument& doc);
+// Pixel bytes of the document's layers at their base sizes, as a saved document holds them.
+int64_t PixelBytes(const IconDocument& doc);
+// Whether a change stays within the document limits: the layer table takes `moreLayers` more
+// (fewer when negative), a layer drawn and stored at w x h has sides of 1 to the limit, and
+// its pixels fit beside `usedBytes` of the others.
+bool FitsLimits(const IconDocument& doc, int moreLayers, double w, double h, int64_t usedBytes);
 // Inserts a blank layer directly above the selected one (on top when none is selected) and
 // selects it; returns its index, or -1 when the table is full (nothing changes). The bitmap is
 // a transparent page-sized one; the drawn size is width x height; the hit region is empty.
@@ -44,7 +50,8 @@ bool FlipRotateSelected(IconDocument& doc, int mode);
 QRectF MergeBounds(const IconLayer& a, const IconLayer& b);
 // Merges the selected layer into the one below it: one layer covering both rectangles, the
 // opacities baked in, the lower layer's clip path kept. False (nothing changes) when the
-// selected layer is the bottom one, none is selected or the merged bitmap cannot be made.
+// selected layer is the bottom one, none is selected, the merged layer would be over the
+// document limits or its bitmap cannot be made.
 bool MergeDown(IconDocument& doc);
 
 // Replaces the selected layer's image by a canvas at least three pages wide and high with the

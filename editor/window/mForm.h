@@ -420,7 +420,9 @@ public:
 
 private:
     void MoveToolHitTest(const canvas::PageView& v, float X, float Y);
-    void CutSelectionToLayer();
+    // Moves the selection's part of the selected layer to a new layer above it; false when
+    // that layer would be over the document limits (said so, nothing changed).
+    bool CutSelectionToLayer();
     void SelectionPress(int Button, int Shift, float X, float Y);
     void SelectionMove(const canvas::PageView& v, float X, float Y);
     void SelectionRelease(const canvas::PageView& v, float X, float Y);

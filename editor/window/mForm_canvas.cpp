@@ -2,9 +2,11 @@
 // crop selection. Tool selection is in mForm_tools.cpp, the clipboard in mForm_clipboard.cpp.
 #include "editor/window/mForm.h"
 
+#include "editor/document/LayerOps.h"
 #include "editor/canvas/ShapeDraw.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModMisc.h"
+#include "platform/MessageBox.h"
 #include "platform/Numeric.h"
 
 #include <QAction>
@@ -170,7 +172,7 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
 
     switch (CurrentTool) {
     case canvas::Move:
-        if (Filter().SelectionOK()) CutSelectionToLayer();
+        if (Filter().SelectionOK() && !CutSelectionToLayer()) return;
         MoveToolHitTest(v, X, Y);
         break;
     case canvas::Pencil:
@@ -537,14 +539,22 @@ bool mForm::SelectionOnPage()
     return false;
 }
 
-void mForm::CutSelectionToLayer()
+bool mForm::CutSelectionToLayer()
 {
     // The source is the selected layer: without one, or with nothing of the selection on the
     // page, there is nothing to cut and the selection stays.
-    if (!Doc.HasSelection() || !SelectionOnPage()) return;
+    if (!Doc.HasSelection() || !SelectionOnPage()) return true;
+    // The part is the selection's bounds on the page, a layer of its own beside the others.
+    int32_t pl = 0, pt = 0, pw = 0, ph = 0;
+    Filter().GetRegionRect(pl, pt, pw, ph);
+    const QRect part = QRect(pl, pt, pw, ph).intersected(QRect(0, 0, Doc.PageWidth, Doc.PageHeight));
+    if (!layerops::FitsLimits(Doc, 1, part.width(), part.height(), layerops::PixelBytes(Doc))) {
+        platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
+        return false;
+    }
     const int src = Doc.SelectedLayer;
     InsertLayer(0, 0);
-    if (Doc.SelectedLayer != src + 1 || src + 1 >= Doc.LayerCount()) return;
+    if (Doc.SelectedLayer != src + 1 || src + 1 >= Doc.LayerCount()) return true;
     IconLayer& s = Doc.Layers[size_t(src)];
     IconLayer& n = Doc.Layers[size_t(src + 1)];
     float nl = n.Left, nt = n.Top;
@@ -565,6 +575,7 @@ void mForm::CutSelectionToLayer()
     n.HitRegion = s.HitRegion;  // the source's region: a press that hit the source hits the part
     RefreshLayerPanel();
     Filter().ClearCrop();
+    return true;
 }
 
 void mForm::DeleteSelection()

@@ -7,6 +7,7 @@
 
 #include "editor/document/LayerOps.h"
 #include "imaging/ClsFilters.h"
+#include "platform/MessageBox.h"
 #include "platform/Numeric.h"
 
 #include <QAction>
@@ -203,7 +204,11 @@ void mForm::CombineIcon()
     BusyPointer busy;
     // Merged on a copy (its images shared): a merge that cannot be made records nothing.
     IconDocument merged = Doc;
-    if (!layerops::MergeDown(merged)) return;
+    if (!layerops::MergeDown(merged)) {
+        busy.release();
+        platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
+        return;
+    }
     ClearRedo();
     SaveUndo();
     Doc.Layers = std::move(merged.Layers);
@@ -291,7 +296,11 @@ void mForm::ToolBarvs4_MouseUp(int16_t Index)
     if (hadCrop) DrawScene(View().Bitmap, true, 1.0f);
     switch (Index) {
     case 1:
-        if (!Doc.DocumentOpen || !layerops::CanInsert(Doc)) break;
+        if (!Doc.DocumentOpen) break;
+        if (!layerops::FitsLimits(Doc, 1, Doc.PageWidth, Doc.PageHeight, layerops::PixelBytes(Doc))) {
+            platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
+            break;
+        }
         InsertLayer(Doc.PageWidth, Doc.PageHeight);
         RenderDocument(5, true);
         RefreshLayerPanel();

@@ -3,6 +3,7 @@
 #include "editor/window/mForm.h"
 
 #include "platform/BusyPointer.h"
+#include "platform/MessageBox.h"
 
 #include "editor/commands/LayerAdjust.h"
 #include "editor/commands/StyleCommands.h"
@@ -29,6 +30,10 @@ void RunStyle(mForm& f, stylecmd::Style style)
     if (style != stylecmd::Style::Sharpen) busy.emplace();
     const stylecmd::Outcome o =
         stylecmd::Apply(style, f.Doc, f.Filter(), f.ColorSlots[0], f.ColorSlots[1], host);
+    if (o.tooLarge) {
+        if (busy) busy->release();
+        platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), &f);
+    }
     if (!o.done) return;
     if (o.opacitySlider >= 0) f.CtlScroll21->setValue(int16_t(o.opacitySlider));
     f.RenderDocument(5, true);

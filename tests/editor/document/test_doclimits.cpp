@@ -1,8 +1,10 @@
 // The document limits at every way into the window: Open and a hand-off of damaged or
 // oversized documents, Paste of oversized images (refused from the PNG header, without
-// decoding), the resize slider; and Paste following the clipboard whatever has the focus.
+// decoding), the resize slider, the commands that make or grow layers; and Paste following
+// the clipboard whatever has the focus.
 #include "editor/document/ClsStore.h"
 #include "editor/window/mForm.h"
+#include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/MessageBox.h"
 #include "TestSupport.h"
@@ -31,6 +33,27 @@ IconLayer Solid(int w, int h, unsigned argb)
     l.OldWidth = l.Width;
     l.OldHeight = l.Height;
     l.HitRegion = QRegion(0, 0, w, h);
+    return l;
+}
+
+IconLayer At(IconLayer l, float left, float top)
+{
+    l.Left = l.OldLeft = left;
+    l.Top = l.OldTop = top;
+    l.HitRegion.translate(int(left), int(top));
+    return l;
+}
+
+// A hidden layer declaring w x h pixels while holding one: the limits count the sizes layers
+// declare, as the reader does, so it brings a document near its pixel budget cheaply.
+IconLayer Ballast(int w, int h)
+{
+    IconLayer l = Solid(1, 1, 0xFF808080u);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    l.Width = l.OldWidth = float(w);
+    l.Height = l.OldHeight = float(h);
+    l.Visible = 0;
     return l;
 }
 
@@ -230,6 +253,85 @@ TEST_F(DocLimits, ResizeSliderStopsAtTheLimits)
     f->ScaleScroll_MouseUp();
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(f->Doc.Layers[0].BaseWidth, 8192);
+}
+
+// Every command that makes or grows a layer: one whose result would take a layer's side, the
+// document's pixels or its layer count over the limits says so and changes nothing; up to the
+// limits it works.
+TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
+{
+    const unsigned blue = 0xFF3060C0u;
+    // 192 pixels short of the budget: 8192 x 8191 hidden and a shown 100 x 80 shape.
+    const std::vector<IconLayer> nearBudget{Ballast(8192, 8191), At(Solid(100, 80, blue), 10, 10)};
+    const std::vector<IconLayer> fullTable(size_t(doclimits::kMaxLayers), Solid(1, 1, blue));
+    const auto apart = [&](float gap) {
+        return std::vector<IconLayer>{Solid(4, 4, blue), At(Solid(4, 4, blue), gap, 0)};
+    };
+    const auto wide = [&](int w) { return std::vector<IconLayer>{Solid(w, 2, blue)}; };
+    const auto cut = [&] {
+        f->CurrentTool = canvas::Move;
+        f->Filter().CreateCrop();
+        f->Filter().SetCropDatas(20, 20, 40, 40, 0, 1.0f);
+        const canvas::PageView v = f->SceneView();
+        ASSERT_TRUE(v.Usable());
+        f->Scene_MouseDown(1, 0, float(v.x0 + 30.5 * v.zoom), float(v.y0 + 30.5 * v.zoom));
+    };
+    struct Case {
+        const char* name;
+        std::vector<IconLayer> layers;  // the top one selected, on a 128 x 128 page
+        std::function<void()> run;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"merge down 8194 wide", apart(8190), [&] { f->menu_Merge_Click(); }, false},
+        {"merge down 8192 wide", apart(8188), [&] { f->menu_Merge_Click(); }, true},
+        // Exactly at the budget: the merged 164 x 164 holds more than the two 64 x 64.
+        {"merge down over the pixels",
+         {Ballast(8192, 8191), Solid(64, 64, blue), At(Solid(64, 64, blue), 100, 100)},
+         [&] { f->menu_Merge_Click(); }, false},
+        {"new layer over the pixels", nearBudget, [&] { f->ToolBarvs4_MouseUp(1); }, false},
+        {"new layer, table full", fullTable, [&] { f->ToolBarvs4_MouseUp(1); }, false},
+        {"cut selection to a layer", nearBudget, cut, false},
+        {"crystal", nearBudget, [&] { f->m_Crystal_Click(); }, false},
+        {"vista", nearBudget, [&] { f->m_Vistastyle_Click(); }, false},
+        {"origami", nearBudget, [&] { f->m_origamistylelevel_Click(1); }, false},
+        {"reflection", nearBudget, [&] { f->m_Reflection_Click(); }, false},
+        {"shade", nearBudget, [&] { f->m_Shade_Click(); }, false},
+        {"round style", nearBudget, [&] { f->m_roundstyle_Click(); }, false},
+        {"ios style", nearBudget, [&] { f->m_iosstyle_Click(); }, false},
+        {"reflection, table full", fullTable, [&] { f->m_Reflection_Click(); }, false},
+        {"drop shadow 8193 wide", wide(8191), [&] { f->m_Shadow_Click(); }, false},
+        {"drop shadow 8192 wide", wide(8190), [&] { f->m_Shadow_Click(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->Doc.PageWidth = f->Doc.PageHeight = 128;
+        f->Doc.Layers = c.layers;
+        f->Doc.SelectedLayer = int16_t(c.layers.size() - 1);
+        f->Filter().ClearCrop();
+        f->ClearUndo();
+        f->Doc.Modified = 0;
+        Messages();
+        const std::vector<IconLayer> before = f->Doc.Layers;
+        c.run();
+        if (c.fits) {
+            EXPECT_TRUE(Messages().isEmpty());
+            EXPECT_EQ(f->History.UndoPos(), 1);
+            continue;
+        }
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("The image is too large.")});
+        EXPECT_EQ(f->History.UndoPos(), 0);
+        EXPECT_EQ(f->Doc.Modified, 0);
+        EXPECT_EQ(f->Doc.SelectedLayer, int16_t(before.size() - 1));
+        EXPECT_EQ(f->Doc.Layers.size(), before.size());
+        if (f->Doc.Layers.size() != before.size()) continue;
+        for (size_t i = 0; i < before.size(); ++i) {
+            const IconLayer &a = before[i], &b = f->Doc.Layers[i];
+            EXPECT_EQ(b.Image.cacheKey(), a.Image.cacheKey()) << i;
+            EXPECT_EQ(QRectF(b.Left, b.Top, b.Width, b.Height), QRectF(a.Left, a.Top, a.Width, a.Height)) << i;
+            EXPECT_EQ(QSize(b.BaseWidth, b.BaseHeight), QSize(a.BaseWidth, a.BaseHeight)) << i;
+        }
+    }
 }
 
 // Another program puts an image on the clipboard while the Paste item is still disabled from
