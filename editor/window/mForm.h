@@ -137,8 +137,6 @@ public:
     QImage ClipImage;
     std::array<ColorSlot, 3> ColorSlots{};
     int16_t SelectedSlot = 0;
-    int16_t TipsOn = 0;
-    int32_t TipTicks = 0;
     int16_t WelcomeStep = 0;
     int16_t PressedToolButton = 0;
     int32_t PageDialogColor = 0;
@@ -523,9 +521,18 @@ public:
     void ApplyZoomView(const zoom::ZoomView& v, bool repaint);
 
     // context tips (mForm_tips.cpp)
-    std::mt19937 TipRandom{5489u};  // tip 3's choices; fixed start, the same sequence every run
+    struct TipsState {
+        int16_t On = 0;     // 1: tips shown (Help, Tips; kept in the settings)
+        int32_t Ticks = 0;  // tip timer intervals since the balloons showed; past 300 they go
+        std::mt19937 Random{5489u};  // tip 3's choices; fixed start, the same sequence every run
+    } Tips;
     void Timer2_Timer();
     void m_Tips_Click();
+    // Tips on or off as the settings keep them, with the Help menu's check.
+    void SetTipsOn(int16_t on);
+    // The balloons go at the tip timer's next tick.
+    void HideTipsAtNextTick() { Tips.Ticks = 500; }
+    void RestartTipTimer() { Tips.Ticks = 0; }
 
     // welcome animation (mForm_view.cpp; Timer7_Timer)
     CtlImageStore* CtlImageStore1 = nullptr;

@@ -163,7 +163,7 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
     if (Button != 1) {
         if (CurrentTool == canvas::PolygonSelection) ClosePolygon();
         else menu_Edit->popup(Scene->mapToGlobal(QPoint(num::CLng(X), num::CLng(Y))));
-        TipTicks = 500;
+        HideTipsAtNextTick();
         return;
     }
     if (Doc.LayerCount() == 0) return;
@@ -208,7 +208,7 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
     const bool on = Doc.HasSelection();
     for (CtlScroll2* s : {CtlScroll21, ScaleScroll, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll})
         s->setEnabled(on);
-    TipTicks = 500;
+    HideTipsAtNextTick();
 }
 
 void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)

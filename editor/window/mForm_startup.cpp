@@ -323,8 +323,7 @@ void mForm::Form_Load()
     BrushSize->setText(QString::number(CtlScroll23->Value()));
     BrushOpacity->setText(QString::number(CtlScroll22->Value()) + QStringLiteral("%"));
     // Tips
-    if (s.TipsControl) TipsOn = *s.TipsControl;
-    m_Tips->setChecked(TipsOn == 1);
+    SetTipsOn(s.TipsControl ? int16_t(*s.TipsControl) : Tips.On);
     // Colours
     colorslots::FromText(s.ForeColor0, ColorSlots[0]);
     ColorOpacity->setValue(colorslots::PercentFromAlpha(colorslots::Alpha(ColorSlots[0])));
@@ -339,7 +338,7 @@ void mForm::Form_Load()
     CtlScroll2_->setEnabled(false);
     for (CtlScroll2* sl : {CtlScroll21, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
         sl->setEnabled(false);
-    TipTicks = 0;
+    RestartTipTimer();
     // Swatches
     DrawColorSwatch(WhiteColor, 0, 1);
     DrawColorSwatch(ForeColorOLE[0], ColorSlots[0], 2);
@@ -451,7 +450,7 @@ void mForm::Form_Unload()
         out.normalRectTwips = QRect(n.x() * t, n.y() * t, n.width() * t, n.height() * t);
     }
     out.isQuick = CtlTitle4->isClosed();
-    out.TipsOn = TipsOn;
+    out.TipsOn = Tips.On;
     out.title1 = CtlTitle1->isClosed();
     out.title2 = CtlTitle2->isClosed();
     out.title3 = CtlTitle3->isClosed();

@@ -10,12 +10,12 @@
 
 void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
 {
-    TipTicks = 0;
+    Tips.Ticks = 0;
     tips::Inputs in;
     in.tip = TipsValue;
     in.showLayerTips = ShowLayerTips;
-    in.tipsOn = TipsOn;
-    if (TipsOn != 1) return;
+    in.tipsOn = Tips.On;
+    if (Tips.On != 1) return;
     in.tool = CurrentTool;
     in.layerCount = Doc.LayerCount();
     in.layerListVisible = !LayerPanel->isHidden();
@@ -48,7 +48,7 @@ void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
         const QSize room = Surface->size() - b->size();
         b->move(std::clamp(at.x(), 0, std::max(0, room.width())), std::clamp(at.y(), 0, std::max(0, room.height())));
     };
-    const tips::Plan plan = tips::Show(in, TipRandom);
+    const tips::Plan plan = tips::Show(in, Tips.Random);
     if (plan.text1) CtlTips1->setTipString(*plan.text1);
     if (plan.move1) place(CtlTips1, *plan.move1);
     if (plan.text2) CtlTips2->setTipString(*plan.text2);
@@ -70,9 +70,9 @@ void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
 void mForm::Timer2_Timer()
 {
     // A tick held up by other work still counts the intervals that passed.
-    TipTicks += Pace2.Due(Timer2);
-    if (TipTicks > 300) {
-        TipTicks = 0;
+    Tips.Ticks += Pace2.Due(Timer2);
+    if (Tips.Ticks > 300) {
+        Tips.Ticks = 0;
         CtlTips1->setVisible(false);
         CtlTips2->setVisible(false);
         Timer2.stop();
@@ -82,5 +82,11 @@ void mForm::Timer2_Timer()
 void mForm::m_Tips_Click()
 {
     m_Tips->setChecked(!m_Tips->isChecked());
-    TipsOn = m_Tips->isChecked() ? 1 : 0;
+    Tips.On = m_Tips->isChecked() ? 1 : 0;
+}
+
+void mForm::SetTipsOn(int16_t on)
+{
+    Tips.On = on;
+    m_Tips->setChecked(on == 1);
 }

@@ -57,7 +57,7 @@ void mForm::ToolBarvs2_MouseUp(int Index)
         if (EraserChoice == QLatin1String("1")) {
             CurrentTool = canvas::BrushEraser;
             BrushPanelState = QStringLiteral("open");
-            TipTicks = 500;
+            HideTipsAtNextTick();
         } else {
             CurrentTool = canvas::PencilEraser;
             BrushPanelState = QStringLiteral("close");

@@ -159,7 +159,7 @@ void mForm::Timer7_Timer()
             if (n == 1 || fade + WelcomeStep < 0 || fade + WelcomeStep > 250) DrawWelcome();
             break;
         case welcome::Tick::EndOfPause:
-            if (TipsOn != 0) ShowTips(0, false);
+            if (Tips.On != 0) ShowTips(0, false);
             break;
         case welcome::Tick::Stop:
             Timer7.stop();
@@ -193,7 +193,7 @@ void mForm::ToolBarvs1_MouseDown(int)
 {
     if (CtlTips1->isVisible()) {
         CtlTips1->setVisible(false);
-        TipTicks = 500;
+        HideTipsAtNextTick();
     }
 }
 

@@ -270,9 +270,9 @@ TEST(CanvasInput, NothingHappensAtZoomZeroOrWithoutLayers)
     c.f->ZoomFactor = 1;
     c.f->Doc.Layers.clear();
     c.f->Doc.SelectedLayer = -1;
-    c.f->TipTicks = 7;
+    c.f->Tips.Ticks = 7;
     c.Press(c.At(5, 5));
-    EXPECT_EQ(c.f->TipTicks, 7);
+    EXPECT_EQ(c.f->Tips.Ticks, 7);
 }
 
 TEST(CanvasPick, ReadsTheComposedPagePixel)

@@ -535,7 +535,7 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
     EXPECT_EQ(f->Resizing.FocusShapeShown, 0);
 
     // A press hides balloon 1 at once and balloon 2 at the tip timer's next tick.
-    f->TipsOn = 1;
+    f->Tips.On = 1;
     f->CtlTips1->setTipString(QStringLiteral("x"));
     f->ShowTips(0, false);
     f->CtlTips2->setVisible(true);
@@ -543,7 +543,7 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
     EXPECT_TRUE(f->Timer2.isActive());
     f->ToolBarvs1_MouseDown(3);
     EXPECT_FALSE(f->CtlTips1->isVisible());
-    EXPECT_EQ(f->TipTicks, 500);
+    EXPECT_EQ(f->Tips.Ticks, 500);
     f->Timer2_Timer();
     EXPECT_FALSE(f->CtlTips2->isVisible());
     EXPECT_FALSE(f->Timer2.isActive());
@@ -553,7 +553,7 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
     EXPECT_TRUE(f->CtlTips1->isVisible());
     f->Timer2_Timer();
     EXPECT_FALSE(f->CtlTips1->isVisible());
-    EXPECT_EQ(f->TipTicks, 0);
+    EXPECT_EQ(f->Tips.Ticks, 0);
     f->close();
 }
 
@@ -566,7 +566,7 @@ TEST(Tips, BalloonLastsItsTimeWhenTicksComeLate)
     EXPECT_EQ(f->Timer2.timerType(), Qt::PreciseTimer);
     EXPECT_EQ(f->Timer4.interval(), 1);
     EXPECT_EQ(f->Timer7.interval(), 10);
-    f->TipsOn = 1;
+    f->Tips.On = 1;
     QElapsedTimer t;
     t.start();
     f->ShowTips(2, false);
@@ -590,7 +590,7 @@ TEST(Tips, EveryBalloonStaysInsideTheWindow)
     f->PromptHook = [] { return 1; };
     f->NewDocument(256, 256, true);
     f->Timer4.stop();
-    f->TipsOn = 1;
+    f->Tips.On = 1;
     f->ShowLayerPanel(true);
     const QRect inside = f->Surface->rect();
     for (int tool : {1, 2, 3, 4, 12}) {
@@ -657,7 +657,7 @@ TEST(Welcome, WindowRunsOnceAndShowsTipZero)
     ASSERT_TRUE(f->Timer7.isActive());
     f->Timer7.stop();
     f->Timer7Tag = QStringLiteral("0");  // from the start, even if a real tick came first
-    f->TipsOn = 1;
+    f->Tips.On = 1;
     int ticks = 0;
     bool tipSeen = false;
     f->Timer7.start();
@@ -720,14 +720,14 @@ TEST(HelpMenu, AddressesSamplesAboutAndTips)
     EXPECT_EQ(about, 1);
     // Tips on and off; with tips off ShowTips only resets the count.
     f->m_Tips->trigger();
-    EXPECT_EQ(f->TipsOn, 1);
+    EXPECT_EQ(f->Tips.On, 1);
     EXPECT_TRUE(f->m_Tips->isChecked());
     f->m_Tips->trigger();
-    EXPECT_EQ(f->TipsOn, 0);
-    f->TipTicks = 77;
+    EXPECT_EQ(f->Tips.On, 0);
+    f->Tips.Ticks = 77;
     f->CtlTips1->setVisible(false);
     f->ShowTips(0, false);
-    EXPECT_EQ(f->TipTicks, 0);
+    EXPECT_EQ(f->Tips.Ticks, 0);
     EXPECT_FALSE(f->CtlTips1->isVisible());
     EXPECT_FALSE(f->Timer2.isActive());
     helplinks::setOpener({});
@@ -739,7 +739,7 @@ TEST(Tips, LayerListHiddenMeansNotHiddenBeforeShow)
     testsupport::clearSettings();
     mForm f;  // never shown: isVisible() is false for every control
     f.Timer7.stop();
-    f.TipsOn = 1;
+    f.Tips.On = 1;
     f.ShowLayerPanel(true);
     f.ShowTips(6, false);
     EXPECT_EQ(f.CtlTips2->TipString(), tips::Text(6));
