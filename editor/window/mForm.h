@@ -137,7 +137,6 @@ public:
     QImage ClipImage;
     std::array<ColorSlot, 3> ColorSlots{};
     int16_t SelectedSlot = 0;
-    int16_t WelcomeStep = 0;
     int16_t PressedToolButton = 0;
     int32_t PageDialogColor = 0;
     int16_t SlidersLocked = 0;
@@ -176,7 +175,6 @@ public:
     PictureBox* CloseTips = nullptr;
     CtlTips *CtlTips1 = nullptr, *CtlTips2 = nullptr;
     QTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
-    QString Timer7Tag = QStringLiteral("0");
     platform::TickPacer Pace2, Pace4, Pace7;  // elapsed intervals of the tip, zoom and welcome timers
     int Timer3Top = 0;  // sub-pixel free top of the sliding strip
 
@@ -535,8 +533,16 @@ public:
     void RestartTipTimer() { Tips.Ticks = 0; }
 
     // welcome animation (mForm_view.cpp; Timer7_Timer)
+    struct WelcomeState {
+        int16_t Step = 0;                    // fade step per tick: 10 in, -10 out
+        QString Fade = QStringLiteral("0");  // the fade's alpha, kept as text with Timer7
+    } Welcome;
     CtlImageStore* CtlImageStore1 = nullptr;
     void DrawWelcome();
+    // The welcome fade starts over with `step` (10 fades in, -10 out).
+    void RestartWelcome(int16_t step);
+    // The welcome animation stops; a later start begins from no fade.
+    void StopWelcome();
 
     // Help menu (mForm_help.cpp)
     void m_Samples_Click();

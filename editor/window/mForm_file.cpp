@@ -149,8 +149,7 @@ void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
     ToolBarvs4->SetButtonPressState(3, false);
     ToolBarvs4->SetButtonPressState(4, false);
     ToolBarvs4->RefreshGO();
-    Timer7.stop();
-    Timer7Tag = QStringLiteral("0");
+    StopWelcome();
     LayerPanel->Clean();
     Filter().ClearCrop();
     SlidersLocked = 0;
@@ -265,8 +264,7 @@ bool mForm::OpenImageFile(bool import)
     }
     ToolBarvs4->RefreshGO();
     ToolBarvs1->RefreshGO();
-    Timer7.stop();
-    Timer7Tag = QStringLiteral("0");
+    StopWelcome();
     Filter().ClearCrop();
     RenderDocument(5, true);
     RefreshLayerPanel();
@@ -357,8 +355,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     ToolBarvs4->SetButtonEnable(6, n >= 2);
     ToolBarvs4->RefreshGO();
     SlidersLocked = 0;
-    Timer7.stop();
-    Timer7Tag = QStringLiteral("0");
+    StopWelcome();
     Filter().ClearCrop();
     RenderDocument(5, false);
     StartZoomAnimation();

@@ -301,7 +301,7 @@ void mForm::Form_Load()
     for (QScreen* sc : QGuiApplication::screens()) screens << sc->availableGeometry();
     const QRect r = mainsettings::RestoreRect(s, size(), avail, screens);
     setGeometry(r);
-    WelcomeStep = 10;
+    RestartWelcome(10);
     if (s.MainState) {
         if (*s.MainState == 2) setWindowState(Qt::WindowMaximized);
         else if (*s.MainState == 1) setWindowState(Qt::WindowMinimized);
@@ -392,8 +392,7 @@ void mForm::Form_LinkExecute(const QString& CmdStr, int16_t& Cancel)
     activateWindow();
     // Cancel at the question, or Yes and a save that did not happen, keeps the document.
     if (!ConfirmDiscard()) return;
-    WelcomeStep = -10;
-    Timer7Tag = QStringLiteral("0");
+    RestartWelcome(-10);
     // Characters 2 to n - 1 of the text without its trailing spaces: the path inside quotes.
     QString text = CmdStr;
     while (text.endsWith(QLatin1Char(' '))) text.chop(1);

@@ -150,13 +150,13 @@ void mForm::Timer7_Timer()
     // Late ticks take every step whose time has passed; of a run of frames only the last is
     // painted. The clock starts at the first tick (the animation runs once).
     for (int n = Pace7.Due(Timer7); n > 0; --n) {
-        int16_t fade = int16_t(Timer7Tag.toInt());
-        const welcome::Tick t = welcome::Advance(fade, WelcomeStep);
-        Timer7Tag = QString::number(fade);
+        int16_t fade = int16_t(Welcome.Fade.toInt());
+        const welcome::Tick t = welcome::Advance(fade, Welcome.Step);
+        Welcome.Fade = QString::number(fade);
         switch (t) {
         case welcome::Tick::Frame:
             // The next step leaves the frames (a pause or the end): this frame is shown.
-            if (n == 1 || fade + WelcomeStep < 0 || fade + WelcomeStep > 250) DrawWelcome();
+            if (n == 1 || fade + Welcome.Step < 0 || fade + Welcome.Step > 250) DrawWelcome();
             break;
         case welcome::Tick::EndOfPause:
             if (Tips.On != 0) ShowTips(0, false);
@@ -176,7 +176,7 @@ void mForm::DrawWelcome()
     Scene->Cls();
     {
         QPainter g(&Scene->Image);
-        const int16_t a = int16_t(Timer7Tag.toInt());
+        const int16_t a = int16_t(Welcome.Fade.toInt());
         const uint8_t alpha = uint8_t(std::clamp<int>(a, 0, 255));
         CtlImageStore1->DrawingGraphics(g, float(o.x() - 60), float(o.y() - 30), 40, 40, welcome::PictureOpacity(a));
         ModGdiPlus::DrawTextPlus(g, welcome::Title(), float(o.x()), float(o.y() - 30), QStringLiteral("Verdana"), 11,
@@ -219,4 +219,16 @@ void mForm::ToolBarvs1_MouseUp(int Index)
     }
     if (!focusStep) return;
     if (!HideResizeFrame()) Scene->setFocus();
+}
+
+void mForm::RestartWelcome(int16_t step)
+{
+    Welcome.Step = step;
+    Welcome.Fade = QStringLiteral("0");
+}
+
+void mForm::StopWelcome()
+{
+    Timer7.stop();
+    Welcome.Fade = QStringLiteral("0");
 }

@@ -656,7 +656,7 @@ TEST(Welcome, WindowRunsOnceAndShowsTipZero)
     auto f = Shown();
     ASSERT_TRUE(f->Timer7.isActive());
     f->Timer7.stop();
-    f->Timer7Tag = QStringLiteral("0");  // from the start, even if a real tick came first
+    f->Welcome.Fade = QStringLiteral("0");  // from the start, even if a real tick came first
     f->Tips.On = 1;
     int ticks = 0;
     bool tipSeen = false;

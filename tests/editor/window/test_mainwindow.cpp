@@ -421,7 +421,7 @@ TEST(MainWindowRequests, OpenRequestTakesThePathInQuotes)
     EXPECT_EQ(cancel, 0);
     EXPECT_EQ(f->Doc.DocumentPath, path);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Marwenly Vellumcraft - star.mpvf"));
-    EXPECT_EQ(f->WelcomeStep, -10);
+    EXPECT_EQ(f->Welcome.Step, -10);
     // Without quotes the first and last characters go: that file does not exist, so nothing
     // changes and the request is refused.
     testsupport::shownMessages().clear();
