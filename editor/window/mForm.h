@@ -134,7 +134,6 @@ public:
     IconDocument Doc;
     std::unique_ptr<DIBSave> ViewBuffer;
     std::unique_ptr<ClsFilters> Filters;
-    QImage ClipImage;
     std::array<ColorSlot, 3> ColorSlots{};
     int16_t SelectedSlot = 0;
     int16_t PressedToolButton = 0;
@@ -371,7 +370,6 @@ public:
     canvas::Drag DragState;         // the left-button drag on the canvas
     float MouseDownX = 0, MouseDownY = 0, LastMoveX = -1, LastMoveY = -1;
     std::vector<QPointF> PolygonPoints;  // vertices of the polygon selection, page pixels
-    IconLayer ClipLayer;                 // the internal clipboard's record (ClipImage its bitmap)
     QString EraserChoice;                // "1": the brush eraser; else the pencil eraser
     QString BrushPanelState;             // "open" or "close": where the brush panel slides
     int BlinkCount = 0;                  // toggles of the brush panel's highlight frame
@@ -426,7 +424,12 @@ private:
     void ShowToolOutline(const canvas::PageView& v, float X, float Y);
     // The crop selection covers at least one page pixel.
     bool SelectionOnPage();
-    QPointer<QMimeData> m_clipMime;  // what this run put on the clipboard
+    // The internal clipboard (mForm_clipboard.cpp).
+    struct ClipboardState {
+        QImage Image;              // the bitmap last cut or copied
+        IconLayer Layer;           // its layer record
+        QPointer<QMimeData> Mime;  // what this run put on the clipboard
+    } m_clipboard;
 
 public:
 
@@ -573,5 +576,4 @@ private:
     QPointer<FrmPrompt> m_prompt;
     bool m_unloaded = false;
     bool m_inResize = false;
-    bool m_ownsClipboard = false;
 };

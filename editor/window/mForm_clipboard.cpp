@@ -89,7 +89,7 @@ void mForm::WirePaste()
     new PasteShortcutWatch(this, m_Paste, [this] { menu_Edit_Click(); });
 }
 
-void mForm::FreeClipImage() { ClipImage = QImage(); }
+void mForm::FreeClipImage() { m_clipboard.Image = QImage(); }
 
 void mForm::m_Cut_Click() { CutSelection(); }
 void mForm::m_Copy_Click() { CopySelection(); }
@@ -103,9 +103,9 @@ void mForm::m_Paste_Click()
 bool mForm::ClipboardIsOurs() const
 {
     QClipboard* cb = QGuiApplication::clipboard();
-    if (!cb || !m_clipMime) return false;
+    if (!cb || !m_clipboard.Mime) return false;
     const QMimeData* md = cb->mimeData();
-    return md && md == m_clipMime.data() && md->hasImage() && md->text() == kMarker;
+    return md && md == m_clipboard.Mime.data() && md->hasImage() && md->text() == kMarker;
 }
 
 void mForm::CopySelection()
@@ -148,13 +148,13 @@ void mForm::CopySelection()
         QRegion r;
         Filter().CreateRegion(nullptr, result, r, 1);
         c.HitRegion = r.translated(num::CLng(c.Left), num::CLng(c.Top));
-        ClipLayer = c;
-        ClipImage = result;
+        m_clipboard.Layer = c;
+        m_clipboard.Image = result;
         systemImage = result;
     } else {
-        ClipLayer = *sel;
-        ClipImage = sel->Image;
-        ClipLayer.Image = ClipImage;
+        m_clipboard.Layer = *sel;
+        m_clipboard.Image = sel->Image;
+        m_clipboard.Layer.Image = m_clipboard.Image;
         const int w = num::CLng(sel->Width), h = num::CLng(sel->Height);
         if (w >= 1 && h >= 1 && !sel->Image.isNull())
             systemImage = sel->Image.size() == QSize(w, h)
@@ -165,7 +165,7 @@ void mForm::CopySelection()
     auto* md = new QMimeData;
     md->setImageData(systemImage.convertToFormat(QImage::Format_ARGB32));
     md->setText(kMarker);
-    m_clipMime = md;
+    m_clipboard.Mime = md;
     if (QClipboard* cb = QGuiApplication::clipboard()) cb->setMimeData(md);
     else delete md;
 }
@@ -190,16 +190,16 @@ bool mForm::PasteImage()
     const QMimeData* md = cb ? cb->mimeData() : nullptr;
     const int64_t used = ClsStore::LayerBytes(Doc.Layers);
     IconLayer n;
-    const bool internal = ClipboardIsOurs() && !ClipImage.isNull() && ClipLayer.BaseWidth >= 1 &&
-                          ClipLayer.BaseHeight >= 1;
+    const bool internal = ClipboardIsOurs() && !m_clipboard.Image.isNull() && m_clipboard.Layer.BaseWidth >= 1 &&
+                          m_clipboard.Layer.BaseHeight >= 1;
     bool tooLarge = false;
     if (internal) {
         // The internal copy: the record as copied, its bitmap at its base size.
-        tooLarge = !ClsStore::FitsLimits(ClipLayer.BaseWidth, ClipLayer.BaseHeight, used) ||
-                   !ClsStore::RecordOk(ClipLayer);
+        tooLarge = !ClsStore::FitsLimits(m_clipboard.Layer.BaseWidth, m_clipboard.Layer.BaseHeight, used) ||
+                   !ClsStore::RecordOk(m_clipboard.Layer);
         if (!tooLarge) {
-            n = ClipLayer;
-            ModGdiPlus::CopyToARGB(ClipImage, ClipLayer.BaseWidth, ClipLayer.BaseHeight, n.Image);
+            n = m_clipboard.Layer;
+            ModGdiPlus::CopyToARGB(m_clipboard.Image, m_clipboard.Layer.BaseWidth, m_clipboard.Layer.BaseHeight, n.Image);
             if (n.Image.isNull()) return false;
         }
     } else {
