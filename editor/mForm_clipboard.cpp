@@ -152,6 +152,7 @@ bool mForm::PasteImage()
         n.HitRegion = QRegion(0, 0, n.BaseWidth, n.BaseHeight);
     }
     const int at = Doc.HasSelection() ? Doc.SelectedLayer + 1 : Doc.LayerCount();
+    n.Key = IconLayer::NewKey();  // a layer of its own, not the one copied
     Doc.Layers.insert(Doc.Layers.begin() + at, n);
     Doc.SelectedLayer = int16_t(at);
     if (!internal) Doc.ResetLayerAdjust(at);
