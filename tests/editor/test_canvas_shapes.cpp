@@ -1,5 +1,6 @@
 // Shape drawing on a bitmap and the canvas conversions, without a window.
 #include "editor/CanvasInput.h"
+#include "editor/Render.h"
 #include "editor/ShapeDraw.h"
 #include "TestSupport.h"
 
@@ -221,6 +222,55 @@ TEST(CanvasView, OneConversionWithThePaintedOrigin)
     EXPECT_FALSE(canvas::MakePageView(600, 600, 35, 35, 0.0, 5, 10, 5, 10).Usable());
     // A scroll maximum of 0 does not divide by zero.
     EXPECT_EQ(canvas::MakePageView(600, 600, 600, 600, 1.0, 0, 0, 0, 0).x0, 0);
+}
+
+TEST(CanvasView, ToolsActOnThePixelThePaintingShows)
+{
+    // A 200 x 150 page whose every pixel has its own colour, painted at whole and fractional
+    // zooms, scrolled and not: every canvas pixel over the page shows the page pixel the tools
+    // read there, and the tool outline of that page pixel covers exactly the canvas pixels
+    // that show it.
+    QImage page(200, 150, QImage::Format_ARGB32);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) page.setPixel(x, y, qRgba(x, y, (x * 7 + y) & 255, 255));
+    IconDocument doc;
+    doc.PageWidth = page.width();
+    doc.PageHeight = page.height();
+    doc.PageColor = int32_t(0xFFFFFFFFu);
+    const struct {
+        double zoom;
+        int sceneW, sceneH, hs, hsMax;
+    } cases[] = {{1.0, 300, 200, 5, 10}, {0.6, 300, 200, 5, 10}, {0.6000000000000001, 300, 200, 5, 10},
+                 {0.8, 300, 200, 5, 10}, {5.0, 400, 300, 7, 10}, {5.8, 1164, 900, 5, 10},
+                 {2.0 + 0.2 + 0.2 + 0.2 + 0.2, 500, 400, 3, 10}};
+    for (const auto& c : cases) {
+        const canvas::PageView v =
+            canvas::MakePageView(c.sceneW, c.sceneH, page.width(), page.height(), c.zoom, c.hs, c.hsMax, 5, 10);
+        const render::SceneGeometry geo = render::ComputeScene(page.width(), page.height(), c.zoom, c.sceneW,
+                                                               c.sceneH, c.hs, c.hsMax, 5, 10);
+        QImage canvasImg(c.sceneW, c.sceneH, QImage::Format_ARGB32_Premultiplied);
+        render::PaintScene(canvasImg, doc, page, geo, 1.0f);
+        int wrong = 0, wrongOutline = 0;
+        for (int cy = std::max(0, v.y0); cy < std::min(c.sceneH, v.y0 + v.zh); ++cy)
+            for (int cx = std::max(0, v.x0); cx < std::min(c.sceneW, v.x0 + v.zw); ++cx) {
+                const QPoint p = v.ToDocument(cx + 0.5, cy + 0.5);
+                if (!page.rect().contains(p) || canvasImg.pixel(cx, cy) != page.pixel(p)) ++wrong;
+                if (!v.ToCanvas(QRect(p, QSize(1, 1))).contains(cx, cy)) ++wrongOutline;
+            }
+        EXPECT_EQ(wrong, 0) << c.zoom;
+        EXPECT_EQ(wrongOutline, 0) << c.zoom;
+        // The whole page is painted, edge to edge.
+        EXPECT_EQ(v.ToCanvas(QRect(0, 0, page.width(), page.height())), QRect(v.x0, v.y0, v.zw, v.zh)) << c.zoom;
+    }
+    // Zoom 0.6 held as 0.6000000000000001: canvas column 6 still shows page column 10.
+    EXPECT_EQ(canvas::MakePageView(300, 200, 200, 150, 0.6000000000000001, 0, 10, 0, 10).ToDocument(6, 0).x(), 10);
+    // The pick reads the pixel shown: at 0.6 the column that shows page x 2 gives x 2.
+    const canvas::PageView v6 = canvas::MakePageView(300, 200, 200, 150, 0.6, 0, 10, 0, 10);
+    for (int cx = v6.x0; cx < v6.x0 + 12; ++cx) {
+        const uint32_t picked = canvas::PickPagePixel(page, v6, cx, v6.y0 + 3);
+        EXPECT_EQ(qRed(picked), v6.ToDocument(cx, v6.y0 + 3).x()) << cx;
+        EXPECT_EQ(qRed(picked), (2 * (cx - v6.x0) + 1) * 10 / 12) << cx;  // the page pixel under the column's centre
+    }
 }
 
 TEST(CanvasView, DragRoundsHalvesToEven)
