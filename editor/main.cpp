@@ -12,6 +12,9 @@ namespace Modmain {
 
 int Main(int argc, char** argv)
 {
+    // Every pointer move reaches the canvas: a stroke passes through each position the
+    // window system delivers, none is merged into the next while the canvas repaints.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumcraft"));
     QApplication::setApplicationVersion(
