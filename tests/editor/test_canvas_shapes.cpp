@@ -165,11 +165,15 @@ TEST(ShapeDraw, GradientsRunFromThePressPoint)
     for (const bool aa : {false, true}) {
         const int tool = aa ? canvas::FilledEllipse : canvas::FilledRectangle;
         const QImage x = Draw(tool, {10, 9}, {14, 13}, 0, 1, true, aa);
-        if (!aa) EXPECT_EQ(x.pixel(14, 11), kBlue);
+        if (!aa) {
+            EXPECT_EQ(x.pixel(14, 11), kBlue);
+        }
         EXPECT_NEAR(qRed(x.pixel(12, 11)), 128, 1) << aa;
         EXPECT_NEAR(qRed(x.pixel(11, 11)), 191, 1) << aa;
         const QImage y = Draw(tool, {9, 10}, {13, 14}, 0, 2, true, aa);
-        if (!aa) EXPECT_EQ(y.pixel(11, 14), kBlue);
+        if (!aa) {
+            EXPECT_EQ(y.pixel(11, 14), kBlue);
+        }
         EXPECT_NEAR(qRed(y.pixel(11, 12)), 128, 1) << aa;
     }
     EXPECT_EQ(Draw(canvas::FilledRectangle, {10, 10}, {14, 12}, 0, 1).pixel(10, 11), kRed);
@@ -261,6 +265,20 @@ TEST(CanvasView, ToolsActOnThePixelThePaintingShows)
         EXPECT_EQ(wrongOutline, 0) << c.zoom;
         // The whole page is painted, edge to edge.
         EXPECT_EQ(v.ToCanvas(QRect(0, 0, page.width(), page.height())), QRect(v.x0, v.y0, v.zw, v.zh)) << c.zoom;
+    }
+    // The selected layer's frame runs on the canvas pixels that show the layer's edges.
+    IconLayer l;
+    l.Left = 37;
+    l.Top = 21;
+    l.Width = 101;
+    l.Height = 55;
+    doc.Layers.push_back(l);
+    doc.SelectedLayer = 0;
+    for (double z : {0.6, 0.8, 2.4, 5.8}) {
+        const canvas::PageView v = canvas::MakePageView(700, 500, 200, 150, z, 3, 10, 7, 10);
+        EXPECT_EQ(*render::SelectionFrame(doc, z, 700, 500, render::ScrollRatio(3, 10), render::ScrollRatio(7, 10)),
+                  v.ToCanvas(QRect(37, 21, 101, 55)))
+            << z;
     }
     // Zoom 0.6 held as 0.6000000000000001: canvas column 6 still shows page column 10.
     EXPECT_EQ(canvas::MakePageView(300, 200, 200, 150, 0.6000000000000001, 0, 10, 0, 10).ToDocument(6, 0).x(), 10);

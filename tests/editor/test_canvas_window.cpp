@@ -99,6 +99,15 @@ TEST(CanvasSelection, RectangleDragsClicksAndClamping)
     c.Press(c.At(10, 10));
     c.Release(c.At(10, 10));
     EXPECT_FALSE(c.f->Filter().SelectionOK());
+    // So does a drag that comes back to its press point, with or without Shift.
+    for (int shift : {0, 1}) {
+        c.Drag(c.At(2, 3), c.At(5, 7));
+        c.Press(c.At(20, 20), 1, shift);
+        c.Move(c.At(25, 24), 1, shift);
+        c.Move(c.At(20, 20), 1, shift);
+        c.Release(c.At(20, 20), 1, shift);
+        EXPECT_FALSE(c.f->Filter().SelectionOK()) << shift;
+    }
     // Press below the page and release far right: clamped to the page edges.
     c.Drag(c.At(30, 50), c.At(90, 25));
     EXPECT_EQ(c.Selection(), QRect(QPoint(30, 26), QPoint(39, 29)));
@@ -290,6 +299,38 @@ TEST(CanvasInput, ADragCannotBeBroken)
     c.Move(c.At(33, 7), 0);
     EXPECT_FALSE(c.f->Dragging());
     EXPECT_EQ(size_t(c.f->History.UndoPos()), 4u);
+}
+
+TEST(CanvasInput, UndoAndRedoWaitForTheDrag)
+{
+    Canvas c({Layer(0, 0, 40, 30, 0x00000000u)});
+    c.f->ColorSlots[0] = kRed;
+    c.f->Scene_KeyDown(Qt::Key_Right, 0);  // one step to undo
+    ASSERT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    c.f->CurrentTool = canvas::FilledRectangle;
+    c.Press(c.At(5, 5));
+    c.Move(c.At(8, 8));
+    // Menu, toolbar and key all come to the same handlers: none acts under the drag.
+    c.f->m_Undo_Click();
+    c.f->ToolBarvs1_MouseUp(6);
+    c.f->UndoStep();
+    EXPECT_EQ(c.L(0).Left, 1.0f);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    c.Release(c.At(8, 8));
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 2u);
+    EXPECT_EQ(Px(c.L(0), 4, 5), kRed);  // layer pixel of page (5, 5), the layer one to the right
+    // After the release both steps come back off in order.
+    c.f->m_Undo_Click();
+    EXPECT_EQ(qAlpha(Px(c.L(0), 4, 5)), 0);
+    EXPECT_EQ(c.L(0).Left, 1.0f);
+    c.f->m_Undo_Click();
+    EXPECT_EQ(c.L(0).Left, 0.0f);
+    c.f->CurrentTool = canvas::FilledRectangle;
+    c.Press(c.At(5, 5));
+    c.f->m_Redo_Click();
+    c.f->RedoStep();
+    EXPECT_EQ(c.L(0).Left, 0.0f);
+    c.Release(c.At(5, 5));
 }
 
 TEST(CanvasInput, NothingHappensAtZoomZeroOrWithoutLayers)
