@@ -145,12 +145,12 @@ def plan(shot, zoom_name, want, wx, wy, plan_path):
         corners = [at(gx, gy), at(gx + CELL - 1, gy + CELL - 1)]
         cell = [corners[0][0], corners[0][1], corners[1][0], corners[1][1]]
         if tool != current:
-            steps.append("mousemove --sync %d %d click 1 sleep 0.3" % (wx + 20, wy + TOOL_Y[tool]))
+            steps.append("mousemove %d %d sleep 0.1 click 1 sleep 0.2" % (wx + 20, wy + TOOL_Y[tool]))
             current = tool
         moves = " ".join("mousemove %d %d sleep 0.02" % p for p in screen[1:])
         if name == "pencil many moves":
             moves = " ".join("mousemove %d %d" % p for p in screen[1:])  # as fast as they come
-        steps.append("mousemove --sync %d %d sleep 0.15 %s mousedown 1 sleep 0.1 %s mouseup 1 sleep 0.1%s sleep 0.25"
+        steps.append("mousemove %d %d sleep 0.08 %s mousedown 1 sleep 0.05 %s mouseup 1 sleep 0.05%s sleep 0.1"
                      % (screen[0][0], screen[0][1], "keydown shift" if shift else "", moves,
                         " keyup shift" if shift else ""))
         exp = expected(tool, page, shift)
@@ -234,7 +234,14 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 WX=$X
 WY=$Y
 
-click() { xdotool mousemove --sync $((WX + $1)) $((WY + $2)) click 1; sleep "${3:-0.6}"; }
+# Moves the pointer and waits for it, unless it is already there: xdotool would wait seconds for
+# a move that never happens.
+move_to() {
+    local at
+    at=$(xdotool getmouselocation | sed 's/^x:\([0-9]*\) y:\([0-9]*\).*/\1 \2/')
+    [ "$at" = "$1 $2" ] || xdotool mousemove --sync "$1" "$2"
+}
+click() { move_to $((WX + $1)) $((WY + $2)); xdotool click 1; sleep "${3:-0.6}"; }
 zoom_in() { click 359 39 0.8; }
 zoom_out() { click 401 39 0.8; }
 original_size() { click 494 39 0.8; }
@@ -244,16 +251,17 @@ save() {
     sleep 1
 }
 undo() {  # $1 steps
-    xdotool windowfocus --sync "$wid"
-    for _ in $(seq 1 "$1"); do xdotool key --window "$wid" ctrl+z; sleep 0.15; done
+    # shellcheck disable=SC2046  # one key name per step
+    xdotool key --window "$wid" --delay 80 $(for _ in $(seq 1 "$1"); do echo ctrl+z; done)
     sleep 0.4
 }
 
 # One zoom's table: screenshot with the pointer off the canvas, the planned input, the saved
-# document checked, the cases undone. $1 name, $2 the zoom wanted ("fraction" for the fitted).
+# document checked, the cases undone (what is left shows in the next zoom's check and in the
+# last one). $1 name, $2 the zoom wanted ("fraction" for the fitted).
 table() {
     E2E_WHERE=" (zoom $1)"
-    xdotool mousemove --sync $((WX + 700)) $((WY + 400))
+    move_to $((WX + 700)) $((WY + 400))
     sleep 0.4
     import -window root "$out/before-$1.png" || e2e_fail "screenshot"
     python3 "$cases" plan "$out/before-$1.png" "$1" "$2" "$WX" "$WY" "$out/plan-$1.json" >"$out/steps-$1.txt" ||
@@ -262,13 +270,11 @@ table() {
         # shellcheck disable=SC2086  # one xdotool command chain per line
         xdotool $step
     done <"$out/steps-$1.txt"
-    xdotool mousemove --sync $((WX + 700)) $((WY + 400))
+    move_to $((WX + 700)) $((WY + 400))
     save
     cp "$doc" "$out/after-$1.mpvf"
     python3 "$cases" check "$out/after-$1.mpvf" "$out/plan-$1.json" || e2e_fail "cases"
-    undo "$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["checks"]))' "$out/plan-$1.json")"
-    save
-    python3 "$cases" untouched "$doc" || e2e_fail "undo"
+    undo "$(grep -c mousedown "$out/steps-$1.txt")"  # one step per case
 }
 
 table 1 1
@@ -285,9 +291,12 @@ zoom_in
 zoom_in
 table 5 5
 E2E_WHERE=""
+save
+python3 "$cases" untouched "$doc" || e2e_fail "undo"
 
 # IOS Style (Style menu, fourth item) in the first drawing colour of a first start.
-xdotool mousemove --sync $((WX + 93)) $((WY + 7)) click 1
+move_to $((WX + 93)) $((WY + 7))
+xdotool click 1
 sleep 0.6
 xdotool key Down Down Down Down Return
 sleep 1
