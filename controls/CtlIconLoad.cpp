@@ -122,8 +122,16 @@ void CtlIconLoad::DrawIcon()
     }
     if (g.isActive()) g.end();
     m_strip->update();
+    updateScrollRange();
+}
+
+void CtlIconLoad::updateScrollRange()
+{
+    // The range ends with the strip's right edge at the control's, the last frame in view;
+    // an arrow click moves by one frame.
     m_hs1->setMinimum(0);
-    m_hs1->setMaximum(m_strip->width());
+    m_hs1->setMaximum(std::max(0, m_strip->width() - width()));
+    m_hs1->setSingleStep(kCellWidth);
 }
 
 void CtlIconLoad::GetBestFitInfo(float SrcW, float SrcH, float DstW, float DstH, float& bfx, float& bfy, float& bfw,
@@ -174,6 +182,7 @@ void CtlIconLoad::layoutParts()
     const int stripWidth = m_sizedByLoad ? kCellWidth * offeredCount() : m_hs1->width();
     m_strip->setGeometry(m_strip->x(), 0, stripWidth, m_hs1->y());
     resizeSurface(m_strip->size());
+    if (m_sizedByLoad) updateScrollRange();
 }
 
 void CtlIconLoad::resizeSurface(QSize size)

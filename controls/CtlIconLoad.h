@@ -76,5 +76,6 @@ private:
     int32_t m_color = static_cast<int32_t>(0x8000000Fu);  // the system face colour
     Strip* m_strip = nullptr;  // Picture1
     QScrollBar* m_hs1 = nullptr;
+    void updateScrollRange();
     QImage m_surface;  // what is drawn on the strip, kept between repaints
 };

@@ -27,25 +27,16 @@ PageView MakePageView(int sceneW, int sceneH, int pageW, int pageH, double zoom,
     return v;
 }
 
-namespace {
-int FloorToInt(double v)
-{
-    if (!std::isfinite(v)) return 0;
-    return int(std::clamp(std::floor(v), -1.0e9, 1.0e9));
-}
-}  // namespace
-
 QPoint PageView::ToDocument(double x, double y) const
 {
-    if (!(zoom > 0)) return {};
-    return {FloorToInt((x - x0) / zoom), FloorToInt((y - y0) / zoom)};
+    if (!Usable()) return {};
+    return Map().ToPage(x, y);
 }
 
 QPoint PageView::ToLayer(const IconLayer& layer, double x, double y) const
 {
-    if (!(zoom > 0)) return {};
-    return {FloorToInt((x - x0 - double(layer.Left) * zoom) / zoom),
-            FloorToInt((y - y0 - double(layer.Top) * zoom) / zoom)};
+    if (!Usable()) return {};
+    return ToDocument(x, y) - QPoint(num::CLng(layer.Left), num::CLng(layer.Top));
 }
 
 QPointF PageView::ClampToPage(double x, double y) const
@@ -53,19 +44,26 @@ QPointF PageView::ClampToPage(double x, double y) const
     return {std::clamp(x, double(x0), double(x0 + zw)), std::clamp(y, double(y0), double(y0 + zh))};
 }
 
-QRect PageView::ToCanvas(const QRect& r) const
-{
-    const int l = num::CLng(x0 + r.x() * zoom), t = num::CLng(y0 + r.y() * zoom);
-    const int rr = num::CLng(x0 + (r.x() + r.width()) * zoom), b = num::CLng(y0 + (r.y() + r.height()) * zoom);
-    return {l, t, rr - l, b - t};
-}
+QRect PageView::ToCanvas(const QRect& r) const { return Map().ToCanvas(r); }
 
-QPointF PageView::ToCanvas(const QPointF& p) const { return {x0 + p.x() * zoom, y0 + p.y() * zoom}; }
+QPointF PageView::ToCanvas(const QPointF& p) const
+{
+    const PageMap m = Map();
+    return {double(m.CanvasX(num::CLng(std::floor(p.x())))), double(m.CanvasY(num::CLng(std::floor(p.y()))))};
+}
 
 float DraggedPosition(float start, float downCanvas, float nowCanvas, double zoom)
 {
     if (!(zoom > 0)) return start;
     return float(num::CLng(double(start) + (double(nowCanvas) - double(downCanvas)) / zoom));
+}
+
+int FindLayer(const IconDocument& doc, uint64_t key)
+{
+    if (key == 0) return -1;
+    for (int i = 0; i < doc.LayerCount(); ++i)
+        if (doc.Layers[size_t(i)].Key == key) return i;
+    return -1;
 }
 
 int HitTest(const IconDocument& doc, const QPoint& p)
@@ -131,6 +129,7 @@ uint32_t PickPagePixel(const QImage& page, const PageView& view, double x, doubl
     if (!view.Usable() || page.isNull()) return 0;
     // The painted page covers x0 .. x0 + zw; outside it the canvas shows no page.
     if (x < view.x0 || y < view.y0 || x >= view.x0 + view.zw || y >= view.y0 + view.zh) return 0;
+    // The pixel the canvas shows there.
     const QPoint p = view.ToDocument(x, y);
     if (!page.rect().contains(p)) return 0;
     const QImage& img = page.format() == QImage::Format_ARGB32 ? page : page.convertToFormat(QImage::Format_ARGB32);

@@ -4,6 +4,7 @@
 // the tool toolbar's table and the brush panel slide. The main window feeds it the values of
 // its widgets; the tests drive it directly.
 #include "editor/document/IconLayer.h"
+#include "editor/canvas/PageMapping.h"
 
 #include <QImage>
 #include <QPoint>
@@ -34,8 +35,9 @@ enum Tool : int32_t {
 inline bool IsStroke(int32_t tool) { return tool >= Pencil && tool <= FilledEllipse; }
 inline bool IsSelection(int32_t tool) { return tool >= RectSelection && tool <= PolygonSelection; }
 
-// The page as the canvas paints it: its origin and size are the rounded ones of the
-// painting, so every conversion lands on the pixel that is shown under the pointer.
+// The page as the canvas paints it: its origin and size are the ones of the painting and
+// every conversion goes through the painting's mapping, so each lands on the pixel that is
+// shown under the pointer.
 struct PageView {
     double zoom = 1.0;
     int x0 = 0, y0 = 0;          // canvas point of page pixel (0, 0)
@@ -43,16 +45,18 @@ struct PageView {
     int pageW = 0, pageH = 0;
     int sceneW = 0, sceneH = 0;
 
+    PageMap Map() const { return {x0, y0, zw, zh, pageW, pageH}; }
     // Input is ignored while the zoom is 0 or below (the zoom animation starts at 0).
-    bool Usable() const { return zoom > 0.0 && pageW > 0 && pageH > 0; }
-    // Page pixel under a canvas point (rounded down: -0.5 is pixel -1).
+    bool Usable() const { return zoom > 0.0 && Map().Usable(); }
+    // Page pixel shown on the canvas pixel that holds the point.
     QPoint ToDocument(double x, double y) const;
     // Pixel of a layer's bitmap under a canvas point, relative to the layer's top-left corner.
     QPoint ToLayer(const IconLayer& layer, double x, double y) const;
     // Canvas point kept inside the painted page (its right and bottom edges included).
     QPointF ClampToPage(double x, double y) const;
-    // Canvas rectangle of a page rectangle.
+    // Canvas pixels that show a page rectangle.
     QRect ToCanvas(const QRect& pageRect) const;
+    // Canvas point of a page pixel's top-left corner (polygon vertices, rubber line).
     QPointF ToCanvas(const QPointF& pagePoint) const;
 };
 
@@ -63,6 +67,9 @@ PageView MakePageView(int sceneW, int sceneH, int pageW, int pageH, double zoom,
 // Left (or top) of a layer dragged by the move tool: the start position plus the pointer's
 // travel in page pixels, rounded to a whole pixel (halves to even).
 float DraggedPosition(float start, float downCanvas, float nowCanvas, double zoom);
+
+// Index of the layer with the key, or -1 when it is gone.
+int FindLayer(const IconDocument& doc, uint64_t key);
 
 // Top-most visible layer whose hit region holds the page pixel, or -1.
 int HitTest(const IconDocument& doc, const QPoint& pagePixel);
@@ -102,7 +109,8 @@ uint32_t PickPagePixel(const QImage& page, const PageView& view, double x, doubl
 struct Drag {
     bool active = false;
     int32_t tool = 0;
-    int layer = -1;  // selected layer at the press; the drag acts on it only
+    int layer = -1;        // selected layer at the press
+    uint64_t layerKey = 0; // that layer's key: the drag acts on it only, wherever it moves
     float downX = 0, downY = 0;        // press point (clamped to the page for selections)
     float rawDownX = 0, rawDownY = 0;  // press point as the pointer gave it
     float lastX = 0, lastY = 0;        // last pointer point of the drag
@@ -116,6 +124,7 @@ struct Drag {
         active = true;
         tool = t;
         layer = selected;
+        layerKey = 0;
         downX = rawDownX = lastX = x;
         downY = rawDownY = lastY = y;
         moved = false;
@@ -126,6 +135,7 @@ struct Drag {
     {
         active = false;
         layer = -1;
+        layerKey = 0;
         base = QImage();
         strokePoints.clear();
     }

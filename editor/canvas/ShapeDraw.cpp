@@ -126,11 +126,20 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     if (img.isNull() || p.tool < canvas::Pencil || p.tool > canvas::FilledEllipse) return;
     if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
 
-    const int x1 = p.from.x(), y1 = p.from.y(), x2 = p.to.x(), y2 = p.to.y();
-    const int ax = x1 - 1, ay = y1 - 1;
-    const int left = std::min(x1, x2) - 1, top = std::min(y1, y2) - 1;
-    int w = std::abs(x2 - x1) + 2, h = std::abs(y2 - y1) + 2;
-    if (p.shift == 1) w = h = std::max(w, h);
+    // The shape covers the pixels from the press pixel to the pointer's, both included; Shift
+    // squares it from the press pixel towards the pointer.
+    const int x1 = p.from.x(), y1 = p.from.y();
+    const int lineX = p.to.x(), lineY = p.to.y();  // the line and the pencil go to the pointer
+    int x2 = lineX, y2 = lineY;
+    if (p.shift == 1 && p.tool != canvas::Pencil) {
+        const int side = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+        x2 = x1 + (x2 < x1 ? -side : side);
+        y2 = y1 + (y2 < y1 ? -side : side);
+    }
+    const int ax = x1, ay = y1;
+    const int left = std::min(x1, x2), top = std::min(y1, y2);
+    // One more than the covered pixels, the sizes the outline and the fills are laid out by.
+    const int w = std::abs(x2 - x1) + 2, h = std::abs(y2 - y1) + 2;
 
     const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
     const bool aa = p.antialias && !rect && p.tool != canvas::Pencil;
@@ -139,11 +148,7 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     QRectF clip;
     const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset, clip);
 
-    if (p.tool == canvas::Pencil) {
-        points.emplace_back(x2, y2);
-        if (p.isFinal && points.size() == 1)
-            points.emplace_back(std::nearbyint((x2 + 0.449) * 1000) / 1000, std::nearbyint((y2 + 0.449) * 1000) / 1000);
-    }
+    if (p.tool == canvas::Pencil) points.emplace_back(lineX, lineY);
     if (!brush) return;
 
     QPainter g(&img);
@@ -158,33 +163,41 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     case canvas::Pencil: {
         // One pixel wide, every pixel of the polyline set once (joins and ends included), so
         // a translucent colour is even along the stroke and a click leaves a dot.
-        if (points.size() < 2) break;  // a single point is no line yet
         const QRegion pixels = PolylinePixels(points, img.rect());
         g.setClipRegion(pixels);
         g.fillRect(pixels.boundingRect(), *brush);
         break;
     }
     case canvas::Line:
+        if (x1 == lineX && y1 == lineY) {
+            // A line of no length is its press pixel.
+            g.fillRect(QRectF(x1 - offset, y1 - offset, 1, 1), *brush);
+            break;
+        }
         g.setPen(pen);
-        g.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        g.drawLine(QPointF(x1, y1), QPointF(lineX, lineY));
         break;
     case canvas::Rectangle:
+        if (w == 2 || h == 2) {
+            g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);  // one row or column: no inside
+            break;
+        }
         g.setPen(pen);
         g.setBrush(Qt::NoBrush);
-        g.drawRect(QRectF(left, top, w - 1, h - 1));
+        g.drawRect(QRectF(left, top, w - 2, h - 2));
         break;
     case canvas::Ellipse:
         g.setPen(pen);
         g.setBrush(Qt::NoBrush);
-        g.drawEllipse(QRectF(left, top, w - 1, h - 1));
+        g.drawEllipse(QRectF(left, top, w - 2, h - 2));
         break;
     case canvas::FilledRectangle:
-        g.fillRect(QRectF(left, top, w, h), *brush);
+        g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);
         break;
     case canvas::FilledEllipse:
         g.setPen(Qt::NoPen);
         g.setBrush(*brush);
-        g.drawEllipse(QRectF(left, top, w, h));
+        g.drawEllipse(QRectF(left, top, w - 1, h - 1));
         break;
     default: break;
     }

@@ -1,7 +1,9 @@
 #include "editor/canvas/ZoomState.h"
 
+#include "editor/canvas/PageMapping.h"
 #include "platform/Numeric.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zoom {
@@ -19,6 +21,11 @@ void SetOverflowMax(int side, double zoom, int scene, ScrollState& s)
     s.Max = m;
 }
 
+// The zoom is counted in whole tenths, so steps never drift (0.2 + 0.2 + 0.2 is 0.6).
+constexpr int kLowestTenths = 2;
+int TenthsOf(double zoom) { return canvas::ZoomTenths(zoom); }
+double FromTenths(int tenths) { return tenths / 10.0; }
+
 void Centre(ScrollState& s) { s.Value = num::IDiv(s.Max, 2); }
 
 // Zoom buttons by the zoom a command leaves.
@@ -35,8 +42,10 @@ int32_t Hundredths(double zoom) { return num::CLng(num::detail::roundHalfAway(zo
 bool ZoomIn(ZoomView& v)
 {
     v.OriginalPressed = false;
-    v.Zoom += v.Zoom < 1.0 ? 0.2 : 2.0;
-    if (v.Zoom >= v.Limit) {
+    int t = TenthsOf(v.Zoom);
+    t += t < 10 ? 2 : 20;
+    v.Zoom = FromTenths(t);
+    if (t >= v.Limit * 10) {
         v.Zoom = v.Limit;
         v.ZoomInEnabled = false;
     }
@@ -60,21 +69,19 @@ bool ZoomOut(ZoomView& v)
 {
     v.OriginalPressed = false;
     v.ZoomInEnabled = true;
-    const int32_t lowest = Hundredths(Lowest);
-    if (v.Zoom >= 2.0) {
-        v.Zoom -= 2.0;
-        if (Hundredths(v.Zoom) < lowest) v.Zoom = Lowest;  // 2.0 would reach 0
+    int t = TenthsOf(v.Zoom);
+    if (t >= 20) {
+        t -= 20;
+        v.Zoom = FromTenths(std::max(t, kLowestTenths));  // 2.0 would reach 0
         if (Overflows(v.PageWidth, v.Zoom, v.SceneWidth)) SetOverflowMax(v.PageWidth, v.Zoom, v.SceneWidth, v.Hs);
         if (Overflows(v.PageHeight, v.Zoom, v.SceneHeight))
             SetOverflowMax(v.PageHeight, v.Zoom, v.SceneHeight, v.Vs);
     } else {
-        // Compared as the zoom reads with two decimals: 0.2 reached by steps is not exactly 0.2.
-        if (Hundredths(v.Zoom) <= lowest) {
+        if (t <= kLowestTenths) {
             v.ZoomOutEnabled = false;
             return false;
         }
-        v.Zoom -= 0.2;
-        if (Hundredths(v.Zoom) < lowest) v.Zoom = Lowest;  // from a fitted 0.3, 0.1 ...
+        v.Zoom = FromTenths(std::max(t - 2, kLowestTenths));  // from a fitted 0.3, 0.1 ...
     }
     Centre(v.Hs);
     Centre(v.Vs);
@@ -104,12 +111,17 @@ bool OriginalSizePress(ZoomView& v, SavedView& saved)
 bool OriginalSizeRelease(ZoomView& v, SavedView& saved, QString& pageSizeMarker)
 {
     if (saved.Zoom == 1.0 || pageSizeMarker == QLatin1String("Change")) {
-        const int pw = std::max(1, v.PageWidth), ph = std::max(1, v.PageHeight);
-        const double fit = pw > ph ? double(v.SceneWidth - 4) / pw : double(v.SceneHeight - 4) / ph;
-        saved.Zoom = num::FormatFixed1(fit).toDouble();
-        if (saved.Zoom > v.Limit) saved.Zoom = v.Limit;
+        // The largest tenth at which the whole page fits inside the canvas less a 2-pixel margin
+        // on each side, in both directions (rounded down: rounded up, its edge would be cut).
+        const int64_t pw = std::max(1, v.PageWidth), ph = std::max(1, v.PageHeight);
+        const auto fitTenths = [](int64_t scene, int64_t page) {
+            const int64_t room = std::max<int64_t>(0, scene - 4) * 10;
+            return int(std::min<int64_t>(room / page, 1000000));
+        };
+        int t = std::min(fitTenths(v.SceneWidth, pw), fitTenths(v.SceneHeight, ph));
+        t = std::min(t, v.Limit * 10);
         // A page many times the canvas (or a canvas folded away) fits at the lowest zoom, never 0.
-        if (Hundredths(saved.Zoom) < Hundredths(Lowest)) saved.Zoom = Lowest;
+        saved.Zoom = FromTenths(std::max(t, kLowestTenths));
         saved.HsMax = 10;
         saved.VsMax = 10;
         saved.HsValue = 5;

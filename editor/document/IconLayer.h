@@ -29,6 +29,15 @@ struct IconLayer {
     int16_t Visible = -1;  // -1 shown, 0 hidden
     QPainterPath ClipPath;
     int16_t HasClipPath = 0;
+    // Who the layer is: kept by copies (undo steps restore the same layer), so a record made
+    // as a copy of another layer takes a new one (NewKey).
+    uint64_t Key = NewKey();
+
+    static uint64_t NewKey()
+    {
+        static uint64_t next = 0;
+        return ++next;
+    }
 };
 
 // One undo step: the whole layer list. Layer images are shared with the document until

@@ -31,6 +31,7 @@ int InsertBlank(IconDocument& doc, int32_t width, int32_t height)
     int at = doc.LayerCount();
     if (const IconLayer* sel = doc.Selected()) {
         l = *sel;
+        l.Key = IconLayer::NewKey();
         at = doc.SelectedLayer + 1;
     }
     l.Width = float(width);

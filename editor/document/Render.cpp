@@ -1,5 +1,6 @@
 #include "editor/document/Render.h"
 
+#include "editor/canvas/PageMapping.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
@@ -25,8 +26,9 @@ SceneGeometry ComputeScene(int bufferW, int bufferH, double zoom, int sceneW, in
     SceneGeometry g;
     g.rx = ScrollRatio(hsValue, hsMax);
     g.ry = ScrollRatio(vsValue, vsMax);
-    g.zw = num::CLng(bufferW * zoom);
-    g.zh = num::CLng(bufferH * zoom);
+    const int tenths = canvas::ZoomTenths(zoom);
+    g.zw = canvas::ZoomedLength(bufferW, tenths);
+    g.zh = canvas::ZoomedLength(bufferH, tenths);
     g.x0 = num::CLng(g.rx * (sceneW - g.zw));
     g.y0 = num::CLng(g.ry * (sceneH - g.zh));
     g.z2 = num::IDiv(num::CLng(zoom), 2);
@@ -414,8 +416,15 @@ void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, con
     g.setBrush(Qt::NoBrush);
     // The outline runs one pixel outside the page on every side.
     g.drawRect(QRect(geo.x0 - 1, geo.y0 - 1, geo.zw + 1, geo.zh + 1));
-    DrawImageOpacity(g, page, opacity, float(geo.x0), float(geo.y0), float(geo.zw), float(geo.zh), 0, 0,
-                     float(page.width()), float(page.height()));
+    if (opacity > 0.0f) {
+        // Each canvas pixel shows the page pixel under its centre, as the tools read it.
+        const canvas::PageMap map{geo.x0, geo.y0, geo.zw, geo.zh, page.width(), page.height()};
+        QPoint at;
+        const QImage shown = map.Paint(page, clip.isNull() ? canvas.rect() : clip & canvas.rect(), at);
+        g.setOpacity(std::min(1.0f, opacity));
+        if (!shown.isNull()) g.drawImage(at, shown);
+        g.setOpacity(1.0);
+    }
     if (filters && filters->SelectionOK()) {
         // At the page's painted origin, so the selection lines up with the pixels shown.
         const double z = geo.zoom;
@@ -428,10 +437,17 @@ std::optional<QRect> SelectionFrame(const IconDocument& doc, double zoom, int sc
 {
     const IconLayer* l = doc.Selected();
     if (!l) return std::nullopt;
-    const double z = zoom;
-    return QRect(num::CLng(rx * (sceneW - doc.PageWidth * z) + l->Left * z),
-                 num::CLng(ry * (sceneH - doc.PageHeight * z) + l->Top * z), num::CLng(l->Width * z),
-                 num::CLng(l->Height * z));
+    const int tenths = canvas::ZoomTenths(zoom);
+    canvas::PageMap map;
+    map.pw = doc.PageWidth;
+    map.ph = doc.PageHeight;
+    map.zw = canvas::ZoomedLength(map.pw, tenths);
+    map.zh = canvas::ZoomedLength(map.ph, tenths);
+    map.x0 = num::CLng(rx * (sceneW - map.zw));
+    map.y0 = num::CLng(ry * (sceneH - map.zh));
+    if (!map.Usable()) return std::nullopt;
+    // The canvas pixels that show the layer's page pixels.
+    return map.ToCanvas(QRect(num::CLng(l->Left), num::CLng(l->Top), num::CLng(l->Width), num::CLng(l->Height)));
 }
 
 }  // namespace render

@@ -1,6 +1,7 @@
 #include "editor/window/MainSettings.h"
 
 #include "imaging/ModvxReg.h"
+#include "platform/SettingsStore.h"
 #include "platform/Numeric.h"
 
 #include <QList>
@@ -29,11 +30,21 @@ MainSettings MainSettings::Load()
     s.CtlTitle3 = GetDWord(QStringLiteral("CtlTitle3"));
     s.CtlTitle5 = GetDWord(QStringLiteral("CtlTitle5"));
     s.CtlTitle6 = GetDWord(QStringLiteral("CtlTitle6"));
-    s.CtlScroll22 = As16(GetDWord(QStringLiteral("CtlScroll22")));
-    s.CtlScroll23 = As16(GetDWord(QStringLiteral("CtlScroll23")));
+    // A value never stored starts the way a first start can draw with; a stored one, 0
+    // included, is kept.
+    const auto stored = [](const char* name) {
+        return platform::SettingsStore::readNumber(ModvxReg::kKeyPath, QLatin1String(name)).has_value();
+    };
+    s.CtlScroll22 = stored("CtlScroll22") ? As16(GetDWord(QStringLiteral("CtlScroll22"))) : FirstBrushOpacity;
+    s.CtlScroll23 = stored("CtlScroll23") ? As16(GetDWord(QStringLiteral("CtlScroll23"))) : FirstBrushSize;
     s.TipsControl = As16(GetDWord(QStringLiteral("TipsControl")));
-    s.ForeColor0 = ModvxReg::GetString(QStringLiteral("ForeColor0"));
-    s.ForeColor1 = ModvxReg::GetString(QStringLiteral("ForeColor1"));
+    const auto text = [](const char* name, ColorSlot first) {
+        const QString key = QLatin1String(name);
+        return platform::SettingsStore::readText(ModvxReg::kKeyPath, key) ? ModvxReg::GetString(key)
+                                                                          : colorslots::ToText(first);
+    };
+    s.ForeColor0 = text("ForeColor0", FirstColor0);
+    s.ForeColor1 = text("ForeColor1", FirstColor1);
     return s;
 }
 

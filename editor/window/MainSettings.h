@@ -16,6 +16,10 @@ struct MainSettings {
     std::optional<int16_t> CtlScroll22, CtlScroll23, TipsControl;  // none when out of 16-bit range
     QString ForeColor0, ForeColor1;
 
+    // What a first start draws with: opaque black and white, the brush at full strength.
+    static constexpr ColorSlot FirstColor0 = 0xFF000000u, FirstColor1 = 0xFFFFFFFFu;
+    static constexpr int16_t FirstBrushOpacity = 100, FirstBrushSize = 10;
+
     static MainSettings Load();
 };
 

@@ -376,6 +376,7 @@ public:
     // The page as painted on the canvas now.
     canvas::PageView SceneView() const;
     bool Dragging() const { return DragState.active; }
+    IconLayer* DragLayer();  // the layer the drag started on, null when gone
     void ToolBarvs2_MouseUp(int Index);
     void ToolBarvs3_MouseUp(int Index);
     void ToolBarvs5_MouseUp(int Index);

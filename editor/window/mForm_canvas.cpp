@@ -183,7 +183,13 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
     case canvas::FilledEllipse:
         if (IconLayer* l = Doc.Selected()) {
             DragState.Start(CurrentTool, Doc.SelectedLayer, X, Y);
+            DragState.layerKey = l->Key;
             DragState.base = l->Image;  // shared; the layer's next change detaches it
+            if (CurrentTool == canvas::Pencil) {
+                // The stroke starts with the press pixel.
+                DrawShape(l->Image, X, Y, false, Shift, false);
+                RenderDocument(5, true);
+            }
         }
         break;
     case canvas::Pick: PickColor(X, Y); break;
@@ -194,6 +200,7 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
             SaveUndo();
             DragState.Start(CurrentTool, Doc.SelectedLayer, X, Y);
             IconLayer& l = *Doc.Selected();
+            DragState.layerKey = l.Key;
             const QPoint p = v.ToLayer(l, X, Y);
             float px = float(p.x()), py = float(p.y());
             bool flag = false;
@@ -215,6 +222,7 @@ void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)
 {
     if (IconLayer* l = Doc.Selected()) {
         DragState.Start(canvas::Move, Doc.SelectedLayer, X, Y);
+        DragState.layerKey = l->Key;
         DragState.startLeft = l->Left;
         DragState.startTop = l->Top;
     }
@@ -226,6 +234,7 @@ void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)
         Doc.SelectedLayer = int16_t(hit);
         const IconLayer& l = Doc.Layers[size_t(hit)];
         DragState.Start(canvas::Move, hit, X, Y);
+        DragState.layerKey = l.Key;
         DragState.startLeft = l.Left;
         DragState.startTop = l.Top;
         CtlScroll21->setValue(num::CInt(l.Opacity * 100.0));
@@ -269,12 +278,13 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
         ShowToolOutline(v, X, Y);
         return;
     }
-    // Every other drag works on the layer selected at its press, and on nothing else.
-    if (DragState.layer != Doc.SelectedLayer || !Doc.HasSelection()) {
+    // Every other drag works on the layer it started on, and on nothing else.
+    IconLayer* held = DragLayer();
+    if (!held) {
         DragState.Finish();
         return;
     }
-    IconLayer& l = *Doc.Selected();
+    IconLayer& l = *held;
     switch (DragState.tool) {
     case canvas::Move:
         l.Left = canvas::DraggedPosition(DragState.startLeft, DragState.downX, X, v.zoom);
@@ -312,16 +322,15 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
 void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
 {
     if (CurrentTool == canvas::Move) return;
+    // The canvas pixels that show the page pixel (or the brush around it) under the pointer.
     const QRect before = Scene->Shape2Visible ? Scene->Shape2 : QRect();
     const QPoint d = v.ToDocument(X, Y);
-    const double z = v.zoom;
     if (CurrentTool == canvas::BrushEraser) {
-        const int size = CtlScroll23->Value();
-        const int h = num::IDiv(num::CLng(size * z), 2);
-        Scene->Shape2 = QRect(num::CLng(v.x0 + d.x() * z - h), num::CLng(v.y0 + d.y() * z - h), num::CLng(size * z),
-                              num::CLng(size * z));
+        const int size = std::max(1, int(CtlScroll23->Value()));
+        const int h = num::IDiv(size, 2);
+        Scene->Shape2 = v.ToCanvas(QRect(d.x() - h, d.y() - h, size, size));
     } else {
-        Scene->Shape2 = QRect(num::CLng(v.x0 + d.x() * z), num::CLng(v.y0 + d.y() * z), num::CLng(z), num::CLng(z));
+        Scene->Shape2 = v.ToCanvas(QRect(d, QSize(1, 1)));
     }
     Scene->Shape2Visible = true;
     if (before != Scene->Shape2) Scene->update(QRegion(before.adjusted(-1, -1, 1, 1)) + Scene->Shape2.adjusted(-1, -1, 1, 1));
@@ -334,7 +343,7 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
     if (DragState.active) {
         const canvas::PageView v = SceneView();
         const int tool = DragState.tool;
-        const bool sameLayer = DragState.layer == Doc.SelectedLayer && Doc.HasSelection();
+        const bool sameLayer = DragLayer() != nullptr;
         if (canvas::IsSelection(tool)) {
             if (tool != canvas::PolygonSelection && v.Usable()) SelectionRelease(v, X, Y);
             toStep3 = true;
@@ -342,14 +351,14 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
             toStep3 = true;  // the layer went away under the drag: nothing to finish
         } else if (tool == canvas::Move) {
             if (X != DragState.downX || Y != DragState.downY) {
-                IconLayer* l = Doc.Selected();
+                IconLayer* l = DragLayer();
                 const float newLeft = canvas::DraggedPosition(DragState.startLeft, DragState.downX, X, v.zoom);
                 const float newTop = canvas::DraggedPosition(DragState.startTop, DragState.downY, Y, v.zoom);
                 ClearRedo();
                 l->Left = DragState.startLeft;  // the step holds the place before the drag
                 l->Top = DragState.startTop;
                 SaveUndo();
-                l = Doc.Selected();
+                l = DragLayer();
                 l->Left = newLeft;
                 l->Top = newTop;
                 canvas::RebuildHitRegion(*l);
@@ -357,10 +366,10 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
                 toStep3 = true;
             }
         } else if (canvas::IsStroke(tool)) {
-            Doc.Selected()->Image = DragState.base;
+            DragLayer()->Image = DragState.base;
             ClearRedo();
             SaveUndo();
-            IconLayer& l = *Doc.Selected();
+            IconLayer& l = *DragLayer();
             DrawShape(l.Image, X, Y, tool != canvas::Pencil, Shift, true);
             canvas::RebuildHitRegion(l);
             DragState.strokePoints.clear();
@@ -392,9 +401,19 @@ void mForm::Scene_ReleaseLost()
 }
 
 // ---- drawing ----
+IconLayer* mForm::DragLayer()
+{
+    const int i = canvas::FindLayer(Doc, DragState.layerKey);
+    if (i < 0) return nullptr;
+    // The erasers work through the selected layer: another selection ends their drag.
+    const bool throughSelection = DragState.tool == canvas::PencilEraser || DragState.tool == canvas::BrushEraser;
+    if (throughSelection && i != Doc.SelectedLayer) return nullptr;
+    return &Doc.Layers[size_t(i)];
+}
+
 void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift, bool IsFinal)
 {
-    const IconLayer* l = Doc.Selected();
+    const IconLayer* l = DragState.active ? DragLayer() : Doc.Selected();
     if (!l) return;
     const canvas::PageView v = SceneView();
     shapes::ShapeParams p;
@@ -415,7 +434,7 @@ void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift
 // ---- colour pick ----
 void mForm::PickColor(float X, float Y)
 {
-    const uint32_t c = canvas::PickPagePixel(View().Bitmap, SceneView(), num::CLng(X), num::CLng(Y));
+    const uint32_t c = canvas::PickPagePixel(View().Bitmap, SceneView(), X, Y);
     ColorSlot& slot = ColorSlots[size_t(SelectedSlot)];
     slot = c;
     ColorOpacity->setValue(num::CInt(colorslots::Alpha(c) / 2.55));
@@ -487,8 +506,8 @@ void mForm::SelectionMove(const canvas::PageView& v, float X, float Y)
 
 void mForm::SelectionRelease(const canvas::PageView& v, float X, float Y)
 {
-    if (!DragState.moved) {
-        Filter().ClearCrop();  // a click without a move drops the selection
+    if (DragState.lastX == DragState.rawDownX && DragState.lastY == DragState.rawDownY) {
+        Filter().ClearCrop();  // a drag whose last move is on its press point drops the selection
     } else if (Scene->SelectedShape.width() > 0 && Scene->SelectedShape.height() > 0) {
         const QPoint p1 = PagePixel(v, MouseDownX, MouseDownY);
         const QPoint p2 = FarCorner(v, PagePixel(v, X, Y));

@@ -233,6 +233,7 @@ bool mForm::PasteImage()
     ClearRedo();
     SaveUndo();
     const int at = Doc.HasSelection() ? Doc.SelectedLayer + 1 : Doc.LayerCount();
+    n.Key = IconLayer::NewKey();  // a layer of its own, not the one copied
     Doc.Layers.insert(Doc.Layers.begin() + at, std::move(n));
     Doc.SelectedLayer = int16_t(at);
     if (!internal) Doc.ResetLayerAdjust(at);

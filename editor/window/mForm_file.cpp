@@ -443,8 +443,9 @@ void mForm::QueueOpenRequest(const QString& Msg)
 void mForm::ProcessOpenRequests()
 {
     if (m_openRequests.isEmpty() || m_unloaded) return;
-    // Not during the start-up card, not in the middle of a modal dialog or another request.
-    if (m_fileBusy || !isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    // Not during the start-up card, a modal dialog, another request or a canvas drag.
+    if (m_fileBusy || !isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        DragState.active) {
         QTimer::singleShot(200, this, &mForm::ProcessOpenRequests);
         return;
     }

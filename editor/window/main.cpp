@@ -46,7 +46,13 @@ private:
 
 int Main(int argc, char** argv)
 {
+    // Every pointer move reaches the canvas: a stroke passes through each position the
+    // window system delivers, none is merged into the next while the canvas repaints.
+    // Set before the application exists and again after, as the platform may set its default
+    // on the way.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication::setApplicationName(QStringLiteral("Vellumcraft"));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));

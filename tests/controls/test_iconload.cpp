@@ -332,20 +332,29 @@ TEST_F(IconLoadTest, StripWidthDoesNotDependOnLoadAndShowOrder)
     EXPECT_NE(ctl.stripSurface().pixel(350, 20), qRgb(192, 192, 192)) << "the fourth cell is drawn";
 }
 
-TEST_F(IconLoadTest, ScrollMovesTheStripUpToOutOfView)
+TEST_F(IconLoadTest, ScrollEndsWithTheLastFrameInViewAndStepsByFrames)
 {
     CtlIconLoad ctl;
     ctl.show();
     ctl.resize(289, 113);
     ASSERT_TRUE(ctl.LoadImageFromFile(write(iconFile({frame32(16), frame32(32), frame32(48), frame32(256)}))));
     ctl.DrawIcon();
-    EXPECT_EQ(ctl.scrollBar()->maximum(), 400);
+    EXPECT_EQ(ctl.scrollBar()->maximum(), 400 - 289);
     EXPECT_EQ(ctl.scrollBar()->pageStep(), 100);
     EXPECT_EQ(ctl.scrollBar()->geometry(), QRect(0, 113 - ctl.scrollBar()->height(), 289, ctl.scrollBar()->height()));
-    ctl.scrollBar()->setValue(150);
-    EXPECT_EQ(ctl.strip()->x(), -150);
-    ctl.scrollBar()->setValue(400);
-    EXPECT_EQ(ctl.strip()->geometry().right(), -1);
+    // An arrow click moves by one frame.
+    ctl.scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(ctl.strip()->x(), -100);
+    // At the end of the range the last frame is in view, up to the control's right edge.
+    ctl.scrollBar()->setValue(ctl.scrollBar()->maximum());
+    EXPECT_EQ(ctl.strip()->geometry().right(), 288);
+    // A wider control shortens the range; one wider than the strip does not scroll.
+    ctl.resize(350, 113);
+    EXPECT_EQ(ctl.scrollBar()->maximum(), 50);
+    EXPECT_EQ(ctl.strip()->geometry().right(), 349);
+    ctl.resize(500, 113);
+    EXPECT_EQ(ctl.scrollBar()->maximum(), 0);
+    EXPECT_EQ(ctl.strip()->x(), 0);
 }
 
 TEST(CtlIconLoadFit, GetBestFitInfo)

@@ -119,14 +119,14 @@ y0=$((col + 1))
 echo "page origin on screen: $x0, $y0"
 expect_px new $((x0 + 2)) $((y0 + 2)) "255,255,255" "blank page"
 
-# Filled rectangle tool (button 9): a drag from page (10, 10) to (20, 16) fills 9..20 x 9..16.
+# Filled rectangle tool (button 9): a drag from page (10, 10) to (20, 16) fills 10..20 x 10..16.
 click 20 303
 drag $((x0 + 10)) $((y0 + 10)) $((x0 + 20)) $((y0 + 16))
 shot rect
-expect_px rect $((x0 + 9)) $((y0 + 9)) "255,0,0" "rectangle corner"
+expect_px rect $((x0 + 10)) $((y0 + 10)) "255,0,0" "rectangle corner"
 expect_px rect $((x0 + 20)) $((y0 + 16)) "255,0,0" "rectangle far corner"
 expect_not_px rect $((x0 + 21)) $((y0 + 12)) "255,0,0" "right of the rectangle"
-expect_not_px rect $((x0 + 8)) $((y0 + 12)) "255,0,0" "left of the rectangle"
+expect_not_px rect $((x0 + 9)) $((y0 + 12)) "255,0,0" "left of the rectangle"
 
 # Filled ellipse tool (button 7) from page (30, 20) to (50, 40): its middle is red, its
 # bounding corner is not.
@@ -141,7 +141,7 @@ expect_px ellipse $((x0 + 12)) $((y0 + 12)) "255,0,0" "rectangle kept"
 click 20 104
 drag $((x0 + 12)) $((y0 + 12)) $((x0 + 17)) $((y0 + 15))
 shot moved
-expect_px moved $((x0 + 14)) $((y0 + 12)) "255,0,0" "moved rectangle"
+expect_px moved $((x0 + 15)) $((y0 + 13)) "255,0,0" "moved rectangle"
 expect_not_px moved $((x0 + 10)) $((y0 + 12)) "255,0,0" "old place of the rectangle"
 expect_px moved $((x0 + 25)) $((y0 + 19)) "255,0,0" "moved rectangle's far corner"
 
@@ -150,7 +150,7 @@ xdotool key --window "$wid" Right
 sleep 0.4
 shot nudged
 expect_px nudged $((x0 + 26)) $((y0 + 15)) "255,0,0" "nudged rectangle's right column"
-expect_not_px nudged $((x0 + 14)) $((y0 + 15)) "255,0,0" "nudged rectangle's old left column"
+expect_not_px nudged $((x0 + 15)) $((y0 + 15)) "255,0,0" "nudged rectangle's old left column"
 
 # Selection tool (button 2): select page (14, 12) to (19, 17) and cut it with Ctrl+X.
 click 20 131

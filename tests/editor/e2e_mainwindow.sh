@@ -84,7 +84,8 @@ for name in MainLeft MainTop MainWidth MainHeight MainState isQuick TipsControl 
     grep -q "\\\\$name=" "$conf" || fail "setting $name not written"
 done
 [ "$(value MainState)" = "0" ] || fail "MainState $(value MainState)"
-[ "$(value ForeColor0)" = "0,0,0,0" ] || fail "ForeColor0 $(value ForeColor0)"
+[ "$(value ForeColor0)" = "255,0,0,0" ] || fail "ForeColor0 $(value ForeColor0) (a first start draws in opaque black)"
+[ "$(value ForeColor1)" = "255,255,255,255" ] || fail "ForeColor1 $(value ForeColor1)"
 [ "$(value MainWidth)" -ge 12495 ] || fail "MainWidth $(value MainWidth) below the minimum"
 
 run_once second "1100 800"

@@ -99,6 +99,15 @@ TEST(CanvasSelection, RectangleDragsClicksAndClamping)
     c.Press(c.At(10, 10));
     c.Release(c.At(10, 10));
     EXPECT_FALSE(c.f->Filter().SelectionOK());
+    // So does a drag that comes back to its press point, with or without Shift.
+    for (int shift : {0, 1}) {
+        c.Drag(c.At(2, 3), c.At(5, 7));
+        c.Press(c.At(20, 20), 1, shift);
+        c.Move(c.At(25, 24), 1, shift);
+        c.Move(c.At(20, 20), 1, shift);
+        c.Release(c.At(20, 20), 1, shift);
+        EXPECT_FALSE(c.f->Filter().SelectionOK()) << shift;
+    }
     // Press below the page and release far right: clamped to the page edges.
     c.Drag(c.At(30, 50), c.At(90, 25));
     EXPECT_EQ(c.Selection(), QRect(QPoint(30, 26), QPoint(39, 29)));
@@ -196,10 +205,12 @@ TEST(CanvasInput, StrokesMovesAndNudgesRecordTheirSteps)
     c.Release(c.At(13, 12));
     EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
     EXPECT_EQ(qAlpha(c.f->History.Slot(0).Layers[0].Image.pixel(10, 10)), 0);
-    EXPECT_EQ(Px(c.L(0), 9, 9), kRed);
+    // From the press pixel to the release pixel, both included.
+    EXPECT_EQ(qAlpha(Px(c.L(0), 9, 9)), 0);
+    EXPECT_EQ(Px(c.L(0), 10, 10), kRed);
     EXPECT_EQ(Px(c.L(0), 13, 12), kRed);
     EXPECT_EQ(qAlpha(Px(c.L(0), 14, 12)), 0);
-    EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(9, 9)));
+    EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(10, 10)));
     EXPECT_FALSE(c.L(0).HitRegion.contains(QPoint(20, 20)));
 
     // The move tool: a press on the drawn pixels hits the layer; a click records nothing.
@@ -212,7 +223,7 @@ TEST(CanvasInput, StrokesMovesAndNudgesRecordTheirSteps)
     EXPECT_EQ(c.L(0).Top, 1.0f);
     ASSERT_EQ(size_t(c.f->History.UndoPos()), 2u);
     EXPECT_EQ(c.f->History.Slot(1).Layers[0].Left, 0.0f);
-    EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(12, 10)));
+    EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(13, 11)));
 
     // Four arrow presses are four steps of one pixel each.
     for (int key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right}) c.f->Scene_KeyDown(key, 0);
@@ -234,6 +245,9 @@ TEST(CanvasInput, ADragCannotBeBroken)
     c.f->Scene_KeyDown(Qt::Key_Left, 0);
     c.f->m_Del_Click();
     c.f->m_Paste_Click();
+    c.f->m_Undo_Click();
+    c.f->m_Redo_Click();
+    c.f->ToolBarvs1_MouseUp(6);
     EXPECT_EQ(c.f->Doc.LayerCount(), 2);
     EXPECT_TRUE((c.f->History.UndoPos() == 0));
     EXPECT_TRUE(c.f->Dragging());
@@ -243,21 +257,80 @@ TEST(CanvasInput, ADragCannotBeBroken)
     EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
     EXPECT_EQ(Px(c.L(1), 8, 8), kRed);
 
-    // A stroke whose layer is no longer selected writes nothing into the new selection.
+    // Undo during the drag did nothing: the stroke's step is the only one and Undo takes it.
+    ASSERT_TRUE(c.f->History.CanUndo());
+    c.f->m_Undo_Click();
+    EXPECT_EQ(qAlpha(Px(c.L(1), 8, 8)), 0);
+    c.f->m_Redo_Click();
+    EXPECT_EQ(Px(c.L(1), 8, 8), kRed);
+
+    // A stroke keeps the layer it started on: another selection does not get its pixels.
     c.Press(c.At(20, 20));
     c.Move(c.At(25, 25));
     c.f->Doc.SelectedLayer = 0;
     c.Move(c.At(26, 26));
     c.Release(c.At(26, 26));
     EXPECT_EQ(qAlpha(Px(c.L(0), 22, 22)), 0);
-    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
-    // A move event without the left button held finishes a drag whose release was lost.
+    EXPECT_EQ(Px(c.L(1), 22, 22), kRed);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 2u);
+    // ... wherever it moves in the stack,
     c.f->Doc.SelectedLayer = 1;
+    c.Press(c.At(30, 2));
+    c.f->Doc.Layers.insert(c.f->Doc.Layers.begin(), Layer(0, 0, 40, 30, 0x00000000u));
+    c.f->Doc.SelectedLayer = 2;
+    c.Move(c.At(31, 3));
+    c.Release(c.At(31, 3));
+    EXPECT_EQ(Px(c.L(2), 31, 3), kRed);
+    EXPECT_EQ(qAlpha(Px(c.L(1), 31, 3)), 0);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 3u);
+    // ... and when it is gone, the drag writes nothing and records nothing.
+    c.Press(c.At(2, 25));
+    c.Move(c.At(3, 26));
+    c.f->Doc.Layers.erase(c.f->Doc.Layers.begin() + 2);
+    c.f->Doc.SelectedLayer = 1;
+    c.Move(c.At(4, 27));
+    c.Release(c.At(4, 27));
+    EXPECT_FALSE(c.f->Dragging());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(qAlpha(Px(c.L(i), 3, 26)), 0) << i;
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 3u);
+    // A move event without the left button held finishes a drag whose release was lost.
     c.Press(c.At(30, 5));
     c.Move(c.At(32, 6));
     c.Move(c.At(33, 7), 0);
     EXPECT_FALSE(c.f->Dragging());
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 4u);
+}
+
+TEST(CanvasInput, UndoAndRedoWaitForTheDrag)
+{
+    Canvas c({Layer(0, 0, 40, 30, 0x00000000u)});
+    c.f->ColorSlots[0] = kRed;
+    c.f->Scene_KeyDown(Qt::Key_Right, 0);  // one step to undo
+    ASSERT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    c.f->CurrentTool = canvas::FilledRectangle;
+    c.Press(c.At(5, 5));
+    c.Move(c.At(8, 8));
+    // Menu, toolbar and key all come to the same handlers: none acts under the drag.
+    c.f->m_Undo_Click();
+    c.f->ToolBarvs1_MouseUp(6);
+    c.f->UndoStep();
+    EXPECT_EQ(c.L(0).Left, 1.0f);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    c.Release(c.At(8, 8));
     EXPECT_EQ(size_t(c.f->History.UndoPos()), 2u);
+    EXPECT_EQ(Px(c.L(0), 4, 5), kRed);  // layer pixel of page (5, 5), the layer one to the right
+    // After the release both steps come back off in order.
+    c.f->m_Undo_Click();
+    EXPECT_EQ(qAlpha(Px(c.L(0), 4, 5)), 0);
+    EXPECT_EQ(c.L(0).Left, 1.0f);
+    c.f->m_Undo_Click();
+    EXPECT_EQ(c.L(0).Left, 0.0f);
+    c.f->CurrentTool = canvas::FilledRectangle;
+    c.Press(c.At(5, 5));
+    c.f->m_Redo_Click();
+    c.f->RedoStep();
+    EXPECT_EQ(c.L(0).Left, 0.0f);
+    c.Release(c.At(5, 5));
 }
 
 TEST(CanvasInput, NothingHappensAtZoomZeroOrWithoutLayers)

@@ -88,6 +88,15 @@ TEST(Zoom, ZoomOutNeverReachesZero)
         EXPECT_EQ(zoom::Hundredths(w.Zoom), 20) << start;
     }
     // Back up from the bottom by 0.2 steps to 1.0, then by 2.0.
+    // Steps land on exact tenths: 0.6 is the 0.6 a reader writes, not 0.6000000000000001.
+    zoom::ZoomView t = View(0.2);
+    zoom::ZoomIn(t);
+    zoom::ZoomIn(t);
+    EXPECT_EQ(t.Zoom, 0.6);
+    zoom::ZoomIn(t);
+    EXPECT_EQ(t.Zoom, 0.8);
+    zoom::ZoomOut(t);
+    EXPECT_EQ(t.Zoom, 0.6);
     zoom::ZoomView u = View(1.0);
     for (int i = 0; i < 4; ++i) zoom::ZoomOut(u);
     for (int i = 0; i < 4; ++i) zoom::ZoomIn(u);
@@ -155,6 +164,8 @@ TEST(Zoom, OriginalSizeKeepsAndFits)
         {100, 300, 900, 304, 3.0, "Change", 1.0},   // page size changed: fitted even from 3
         {512, 512, 40, 6, 1.0, "", zoom::Lowest},   // folded canvas: never 0 or below
         {16, 16, 800, 600, 1.0, "", 20.0},          // held at the limit
+        {200, 200, 800, 418, 1.0, "", 2.0},         // 2.07 rounds down: 400 rows fit in 414
+        {200, 199, 1000, 418, 1.0, "", 2.0},        // wide page, low canvas: its height fits too
     };
     for (const auto& f : fits) {
         zoom::ZoomView w = View(1.0);

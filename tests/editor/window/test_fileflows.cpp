@@ -374,6 +374,37 @@ TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
     EXPECT_EQ(f->Doc.DocumentPath, second);
 }
 
+TEST_F(FileFlows, OpenRequestsWaitForACanvasDrag)
+{
+    f->PromptHook = [] { return 1; };  // the untitled document is not saved
+    Modified();
+    f->CurrentTool = canvas::Line;
+    for (int i = 0; i < 200 && f->ZoomFactor != 1.0; ++i) {  // the zoom animation of a new page
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    const canvas::PageView v = f->SceneView();
+    const QPointF a(v.x0 + 2, v.y0 + 2), b(v.x0 + v.zw - 3, v.y0 + v.zh - 3);
+    f->Scene_MouseDown(1, 0, float(a.x()), float(a.y()));
+    ASSERT_TRUE(f->Dragging());
+    f->QueueOpenRequest(QLatin1Char('"') + other + QLatin1Char('"'));
+    for (int i = 0; i < 30; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());  // held while the button is down
+    f->Scene_MouseMove(1, 0, float(b.x()), float(b.y()));
+    f->Scene_MouseUp(1, 0, float(b.x()), float(b.y()));
+    for (int i = 0; i < 50 && f->Doc.DocumentPath != other; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(f->Doc.DocumentPath, other);
+    // The opened document is as it was stored: the line went into the old one.
+    for (const IconLayer& l : f->Doc.Layers) EXPECT_EQ(l.Image, testsupport::solidImage(10, 10, 0xFF336699));
+    EXPECT_EQ(f->Doc.Modified, 0);
+}
+
 TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
 {
     auto tb1 = [&](int b) { return f->ToolBarvs1->GetButtonEnable(int16_t(b)); };

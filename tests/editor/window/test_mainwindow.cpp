@@ -71,11 +71,13 @@ TEST(MainWindowStart, FirstStartDefaults)
     EXPECT_TRUE(f->ContrastScroll->isHidden());
     EXPECT_TRUE(f->LayerPanel->isHidden());
     EXPECT_EQ(f->BottomTips->height(), f->CtlTitle4->height());
-    EXPECT_EQ(f->BrushOpacity->text(), QStringLiteral("0%"));
-    EXPECT_EQ(f->BrushSize->text(), QStringLiteral("0"));
+    // Drawing starts visible: the brush at full strength, opaque black and white slots.
+    EXPECT_EQ(f->BrushOpacity->text(), QStringLiteral("100%"));
+    EXPECT_EQ(f->BrushSize->text(), QStringLiteral("10"));
     EXPECT_FALSE(f->m_Tips->isChecked());
-    EXPECT_EQ(f->ColorOpacity->Value(), 0);
-    EXPECT_EQ(f->ColorSlots[0], 0u);
+    EXPECT_EQ(f->ColorOpacity->Value(), 100);
+    EXPECT_EQ(f->ColorSlots[0], 0xFF000000u);
+    EXPECT_EQ(f->ColorSlots[1], 0xFFFFFFFFu);
     EXPECT_EQ(f->Doc.SelectedLayer, -1);
     EXPECT_EQ(f->CtlScroll21->Value(), 10);
     EXPECT_FALSE(f->m_Undo->isEnabled());
@@ -90,12 +92,12 @@ TEST(MainWindowStart, FirstStartDefaults)
     EXPECT_EQ(f->CtlTitle5->y(), 63);
     EXPECT_TRUE(f->Timer7.isActive());
     EXPECT_EQ(f->FormTag, QStringLiteral("1"));
-    // Transparent swatch: white and the checkerboard only, border 2 on the selected slot.
+    // Opaque swatches: black and white, border 2 on the selected slot.
     const QImage& sw = f->ForeColorOLE[0]->Image;
-    // (rows of squares alternate, the first from x = 5, the second from x = 0)
-    EXPECT_EQ(sw.pixel(6, 6) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(sw.pixel(6, 11) & 0xFFFFFF, 0xE6E6E6u);
-    EXPECT_EQ(sw.pixel(11, 11) & 0xFFFFFF, 0xFFFFFFu);
+    for (QPoint p : {QPoint(6, 6), QPoint(6, 11), QPoint(11, 11)}) {
+        EXPECT_EQ(sw.pixel(p) & 0xFFFFFF, 0u);
+        EXPECT_EQ(f->ForeColorOLE[1]->Image.pixel(p) & 0xFFFFFF, 0xFFFFFFu);
+    }
     EXPECT_EQ(sw.pixel(1, 10) & 0xFFFFFF, 0x464646u);
     EXPECT_NE(f->ForeColorOLE[1]->Image.pixel(1, 10) & 0xFFFFFF, 0x464646u);
     // A too-small side comes back to the 12500 x 10000 twips minimum; a large one stays.
@@ -464,7 +466,7 @@ TEST(MainWindowRequests, CloseAsksOnlyWhenModifiedAndKeepsTheMaximisedRectangle)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(ModvxReg::GetDWord(QStringLiteral("MainWidth")), 900 * 15);
     EXPECT_EQ(ModvxReg::GetDWord(QStringLiteral("MainState")), 0);
-    EXPECT_EQ(ModvxReg::GetString(QStringLiteral("ForeColor0")), QStringLiteral("0,0,0,0"));
+    EXPECT_EQ(ModvxReg::GetString(QStringLiteral("ForeColor0")), QStringLiteral("255,0,0,0"));
 
     // Maximised: the state is stored, the rectangle stays the previous normal one.
     auto g = Shown(QSize(950, 720));

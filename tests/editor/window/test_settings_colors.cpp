@@ -45,8 +45,25 @@ TEST(MainSettingsTest, FirstStartReadsZerosAndCentres)
     EXPECT_EQ(s.isQuick, 0);
     EXPECT_EQ(*s.MainState, 0);
     EXPECT_EQ(*s.TipsControl, 0);
-    EXPECT_EQ(*s.CtlScroll22, 0);
-    EXPECT_TRUE(s.ForeColor0.isEmpty());
+    // Never-stored drawing values start usable: opaque black and white, the brush at full
+    // strength and a size that erases something.
+    EXPECT_EQ(*s.CtlScroll22, 100);
+    EXPECT_EQ(*s.CtlScroll23, 10);
+    EXPECT_EQ(s.ForeColor0, QStringLiteral("255,0,0,0"));
+    EXPECT_EQ(s.ForeColor1, QStringLiteral("255,255,255,255"));
+    {
+        // Stored values are kept as they are, 0 and transparent included.
+        ModvxReg::SaveDWord(QStringLiteral("CtlScroll22"), 0);
+        ModvxReg::SaveDWord(QStringLiteral("CtlScroll23"), 0);
+        ModvxReg::SaveString(QStringLiteral("ForeColor0"), QStringLiteral("0,0,0,0"));
+        ModvxReg::SaveString(QStringLiteral("ForeColor1"), QString());
+        const MainSettings kept = MainSettings::Load();
+        EXPECT_EQ(*kept.CtlScroll22, 0);
+        EXPECT_EQ(*kept.CtlScroll23, 0);
+        EXPECT_EQ(kept.ForeColor0, QStringLiteral("0,0,0,0"));
+        EXPECT_TRUE(kept.ForeColor1.isEmpty());
+        testsupport::clearSettings();
+    }
     const QRect screen(0, 0, 1920, 1080);
     // Centred from the current (designed) size 833 x 619, then raised to the 833 x 667 minimum
     // (12500 x 10000 twips to the nearest pixel, never below 10000 twips high).
