@@ -4,7 +4,7 @@
 // the tool toolbar's table and the brush panel slide. The main window feeds it the values of
 // its widgets; the tests drive it directly.
 #include "editor/document/IconLayer.h"
-#include "editor/canvas/PageMapping.h"
+#include "editor/document/PageMapping.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "editor/canvas/ZoomState.h"
 
-#include "editor/canvas/PageMapping.h"
+#include "editor/document/PageMapping.h"
 #include "platform/Numeric.h"
 
 #include <algorithm>

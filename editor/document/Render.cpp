@@ -1,6 +1,6 @@
 #include "editor/document/Render.h"
 
-#include "editor/canvas/PageMapping.h"
+#include "editor/document/PageMapping.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
