@@ -362,7 +362,7 @@ public:
     void ExportImage(QString FileName, int32_t FormatCode);
 
     // ---- canvas: tools, drawing, pick, pointer and keys, crop selection, clipboard
-    //      (mForm_canvas.cpp, mForm_tools.cpp, mForm_clipboard.cpp) ----
+    //      (mForm_canvas.cpp, mForm_selection.cpp, mForm_tools.cpp, mForm_clipboard.cpp) ----
     void WireCanvas();
     int32_t CurrentTool = 0;  // ToolCode of the canvas
     void FreeClipImage();
