@@ -100,7 +100,7 @@ void Drag(benchmark::State& state, int32_t tool)
 {
     Window w(state);
     mForm& f = *w.f;
-    f.CurrentTool = tool;
+    f.Tools.Current = tool;
     int i = 0, steps = 0;
     auto press = [&] {
         const QPointF p = w.Point(i);
@@ -147,7 +147,7 @@ void BM_FirstMovesOfADrag(benchmark::State& state)
 {
     Window w(state);
     mForm& f = *w.f;
-    f.CurrentTool = canvas::Move;
+    f.Tools.Current = canvas::Move;
     int i = 0;
     for (auto _ : state) {
         const QPointF a = w.Point(i), b = w.Point(i + 1), c = w.Point(i + 2);
@@ -198,7 +198,7 @@ void BM_UndoPainted(benchmark::State& state)
 {
     Window w(state);
     mForm& f = *w.f;
-    f.CurrentTool = canvas::Pencil;
+    f.Tools.Current = canvas::Pencil;
     for (int k = 0; k < 4; ++k) {
         const QPointF a = w.Point(k * 10), b = w.Point(k * 10 + 30);
         f.Scene_MouseDown(1, 0, float(a.x()), float(a.y()));

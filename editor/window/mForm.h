@@ -364,18 +364,25 @@ public:
     // ---- canvas: tools, drawing, pick, pointer and keys, crop selection, clipboard
     //      (mForm_canvas.cpp, mForm_selection.cpp, mForm_tools.cpp, mForm_clipboard.cpp) ----
     void WireCanvas();
-    int32_t CurrentTool = 0;  // ToolCode of the canvas
     void FreeClipImage();
-    int32_t FillType = 0;           // 0 solid, 1 horizontal, 2 vertical, 3 radial gradient
-    canvas::Drag DragState;         // the left-button drag on the canvas
-    float MouseDownX = 0, MouseDownY = 0, LastMoveX = -1, LastMoveY = -1;
-    std::vector<QPointF> PolygonPoints;  // vertices of the polygon selection, page pixels
-    QString EraserChoice;                // "1": the brush eraser; else the pencil eraser
-    QString BrushPanelState;             // "open" or "close": where the brush panel slides
-    int BlinkCount = 0;                  // toggles of the brush panel's highlight frame
+    // The tool choice (mForm_tools.cpp).
+    struct ToolState {
+        int32_t Current = 0;      // ToolCode of the canvas
+        int32_t FillType = 0;     // 0 solid, 1 horizontal, 2 vertical, 3 radial gradient
+        QString EraserChoice;     // "1": the brush eraser; else the pencil eraser
+        QString BrushPanelState;  // "open" or "close": where the brush panel slides
+        int BlinkCount = 0;       // toggles of the brush panel's highlight frame
+    } Tools;
+    // Pointer input on the canvas (mForm_canvas.cpp, mForm_selection.cpp).
+    struct CanvasInputState {
+        canvas::Drag Drag;  // the left-button drag on the canvas
+        float MouseDownX = 0, MouseDownY = 0, LastMoveX = -1, LastMoveY = -1;
+        std::vector<QPointF> PolygonPoints;  // vertices of the polygon selection, page pixels
+    };
+    const std::vector<QPointF>& PolygonPoints() const { return m_input.PolygonPoints; }
     // The page as painted on the canvas now.
     canvas::PageView SceneView() const;
-    bool Dragging() const { return DragState.active; }
+    bool Dragging() const { return m_input.Drag.active; }
     IconLayer* DragLayer();  // the layer the drag started on, null when gone
     void ToolBarvs2_MouseUp(int Index);
     void ToolBarvs3_MouseUp(int Index);
@@ -425,6 +432,7 @@ private:
     void ShowToolOutline(const canvas::PageView& v, float X, float Y);
     // The crop selection covers at least one page pixel.
     bool SelectionOnPage();
+    CanvasInputState m_input;
     // The internal clipboard (mForm_clipboard.cpp).
     struct ClipboardState {
         QImage Image;              // the bitmap last cut or copied

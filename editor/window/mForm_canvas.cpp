@@ -128,7 +128,7 @@ void mForm::Scene_KeyDown(int KeyCode, int)
         ShowTips(15, false);
         return;
     }
-    if (DragState.active) return;  // nothing changes the layers under a drag
+    if (m_input.Drag.active) return;  // nothing changes the layers under a drag
     int dx = 0, dy = 0;
     switch (KeyCode) {
     case Qt::Key_Left: dx = -1; break;
@@ -150,18 +150,18 @@ void mForm::Scene_KeyDown(int KeyCode, int)
 // ---- pointer ----
 void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
 {
-    if (DragState.active) {
+    if (m_input.Drag.active) {
         // A press while the drag's button is held is ignored; a new left press means the
         // release was lost, so the drag ends first as a release would.
         if (Button != 1) return;
         Scene_ReleaseLost();
     }
     if (!(ZoomFactor > 0)) return;
-    MouseDownX = X;
-    MouseDownY = Y;
+    m_input.MouseDownX = X;
+    m_input.MouseDownY = Y;
     if (ToolBarvs3->isVisible()) ToolBarvs3->setVisible(false);
     if (Button != 1) {
-        if (CurrentTool == canvas::PolygonSelection) ClosePolygon();
+        if (Tools.Current == canvas::PolygonSelection) ClosePolygon();
         else menu_Edit->popup(Scene->mapToGlobal(QPoint(num::CLng(X), num::CLng(Y))));
         HideTipsAtNextTick();
         return;
@@ -170,7 +170,7 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
     const canvas::PageView v = SceneView();
     if (!v.Usable()) return;
 
-    switch (CurrentTool) {
+    switch (Tools.Current) {
     case canvas::Move:
         if (Filter().SelectionOK() && !CutSelectionToLayer()) return;
         MoveToolHitTest(v, X, Y);
@@ -182,10 +182,10 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
     case canvas::FilledRectangle:
     case canvas::FilledEllipse:
         if (IconLayer* l = Doc.Selected()) {
-            DragState.Start(CurrentTool, Doc.SelectedLayer, X, Y);
-            DragState.layerKey = l->Key;
-            DragState.base = l->Image;  // shared; the layer's next change detaches it
-            if (CurrentTool == canvas::Pencil) {
+            m_input.Drag.Start(Tools.Current, Doc.SelectedLayer, X, Y);
+            m_input.Drag.layerKey = l->Key;
+            m_input.Drag.base = l->Image;  // shared; the layer's next change detaches it
+            if (Tools.Current == canvas::Pencil) {
                 // The stroke starts with the press pixel.
                 DrawShape(l->Image, X, Y, false, Shift, false);
                 RenderDocument(5, true);
@@ -198,13 +198,13 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
         if (Doc.HasSelection()) {
             ClearRedo();
             SaveUndo();
-            DragState.Start(CurrentTool, Doc.SelectedLayer, X, Y);
+            m_input.Drag.Start(Tools.Current, Doc.SelectedLayer, X, Y);
             IconLayer& l = *Doc.Selected();
-            DragState.layerKey = l.Key;
+            m_input.Drag.layerKey = l.Key;
             const QPoint p = v.ToLayer(l, X, Y);
             float px = float(p.x()), py = float(p.y());
             bool flag = false;
-            AdjustLayerPixels(CurrentTool == canvas::PencilEraser ? 3 : 6, l.Image, px, py, flag);
+            AdjustLayerPixels(Tools.Current == canvas::PencilEraser ? 3 : 6, l.Image, px, py, flag);
         }
         break;
     case canvas::RectSelection:
@@ -221,10 +221,10 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
 void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)
 {
     if (IconLayer* l = Doc.Selected()) {
-        DragState.Start(canvas::Move, Doc.SelectedLayer, X, Y);
-        DragState.layerKey = l->Key;
-        DragState.startLeft = l->Left;
-        DragState.startTop = l->Top;
+        m_input.Drag.Start(canvas::Move, Doc.SelectedLayer, X, Y);
+        m_input.Drag.layerKey = l->Key;
+        m_input.Drag.startLeft = l->Left;
+        m_input.Drag.startTop = l->Top;
     }
     const QPoint p = v.ToDocument(X, Y);
     const int hit = canvas::HitTest(Doc, p);
@@ -233,17 +233,17 @@ void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)
     if (hit >= 0) {
         Doc.SelectedLayer = int16_t(hit);
         const IconLayer& l = Doc.Layers[size_t(hit)];
-        DragState.Start(canvas::Move, hit, X, Y);
-        DragState.layerKey = l.Key;
-        DragState.startLeft = l.Left;
-        DragState.startTop = l.Top;
+        m_input.Drag.Start(canvas::Move, hit, X, Y);
+        m_input.Drag.layerKey = l.Key;
+        m_input.Drag.startLeft = l.Left;
+        m_input.Drag.startTop = l.Top;
         CtlScroll21->setValue(num::CInt(l.Opacity * 100.0));
         ScaleScroll->setValue(int16_t(l.ScaleOffset + 50));
         ScaleValue->setText(QString::number(l.ScaleOffset));
         ShowLayerAdjust(hit);
     } else if (anyVisible) {
         Doc.SelectedLayer = -1;
-        DragState.Finish();
+        m_input.Drag.Finish();
     }
     LayerPanel->setSelectedIndex(Doc.SelectedLayer);
     UpdateLayerThumbnail();  // the layer toolbar and the Edit menu follow the selection there
@@ -252,17 +252,17 @@ void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)
 void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
 {
     // The drag's button is up without a release having come: finish it first.
-    if (DragState.active && !(Button & 1)) Scene_ReleaseLost();
-    if (X == LastMoveX && Y == LastMoveY && CurrentTool != canvas::PolygonSelection) return;
-    LastMoveX = X;
-    LastMoveY = Y;
+    if (m_input.Drag.active && !(Button & 1)) Scene_ReleaseLost();
+    if (X == m_input.LastMoveX && Y == m_input.LastMoveY && Tools.Current != canvas::PolygonSelection) return;
+    m_input.LastMoveX = X;
+    m_input.LastMoveY = Y;
     const canvas::PageView v = SceneView();
     if (!v.Usable()) return;
 
-    if (!DragState.active) {
-        if (CurrentTool == canvas::PolygonSelection) {
-            if (PolygonPoints.empty()) return;
-            const QPointF last = v.ToCanvas(PolygonPoints.back());
+    if (!m_input.Drag.active) {
+        if (Tools.Current == canvas::PolygonSelection) {
+            if (m_input.PolygonPoints.empty()) return;
+            const QPointF last = v.ToCanvas(m_input.PolygonPoints.back());
             Scene->Line2 = QLine(num::CLng(last.x()), num::CLng(last.y()), num::CLng(X), num::CLng(Y));
             Scene->Line2Visible = true;
             Scene->update();
@@ -270,10 +270,10 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
         ShowToolOutline(v, X, Y);
         return;
     }
-    DragState.lastX = X;
-    DragState.lastY = Y;
-    if (X != DragState.rawDownX || Y != DragState.rawDownY) DragState.moved = true;
-    if (canvas::IsSelection(DragState.tool)) {
+    m_input.Drag.lastX = X;
+    m_input.Drag.lastY = Y;
+    if (X != m_input.Drag.rawDownX || Y != m_input.Drag.rawDownY) m_input.Drag.moved = true;
+    if (canvas::IsSelection(m_input.Drag.tool)) {
         SelectionMove(v, X, Y);
         ShowToolOutline(v, X, Y);
         return;
@@ -281,14 +281,14 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
     // Every other drag works on the layer it started on, and on nothing else.
     IconLayer* held = DragLayer();
     if (!held) {
-        DragState.Finish();
+        m_input.Drag.Finish();
         return;
     }
     IconLayer& l = *held;
-    switch (DragState.tool) {
+    switch (m_input.Drag.tool) {
     case canvas::Move:
-        l.Left = canvas::DraggedPosition(DragState.startLeft, DragState.downX, X, v.zoom);
-        l.Top = canvas::DraggedPosition(DragState.startTop, DragState.downY, Y, v.zoom);
+        l.Left = canvas::DraggedPosition(m_input.Drag.startLeft, m_input.Drag.downX, X, v.zoom);
+        l.Top = canvas::DraggedPosition(m_input.Drag.startTop, m_input.Drag.downY, Y, v.zoom);
         RenderDocument(5, true);
         return;  // no outline for the move tool
     case canvas::PencilEraser: {
@@ -299,18 +299,18 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
         break;
     }
     case canvas::BrushEraser:
-        if (ModMisc::Distance({MouseDownX, MouseDownY}, {X, Y}) > 20.0) {
+        if (ModMisc::Distance({m_input.MouseDownX, m_input.MouseDownY}, {X, Y}) > 20.0) {
             const QPoint p = v.ToLayer(l, X, Y);
             float px = float(p.x()), py = float(p.y());
             bool flag = false;
             AdjustLayerPixels(6, l.Image, px, py, flag);
-            MouseDownX = X;
-            MouseDownY = Y;
+            m_input.MouseDownX = X;
+            m_input.MouseDownY = Y;
         }
         break;
     default:
-        if (canvas::IsStroke(DragState.tool)) {
-            l.Image = DragState.base;
+        if (canvas::IsStroke(m_input.Drag.tool)) {
+            l.Image = m_input.Drag.base;
             DrawShape(l.Image, X, Y, false, Shift, false);
             RenderDocument(5, true);
         }
@@ -321,11 +321,11 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
 
 void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
 {
-    if (CurrentTool == canvas::Move) return;
+    if (Tools.Current == canvas::Move) return;
     // The canvas pixels that show the page pixel (or the brush around it) under the pointer.
     const QRect before = Scene->Shape2Visible ? Scene->Shape2 : QRect();
     const QPoint d = v.ToDocument(X, Y);
-    if (CurrentTool == canvas::BrushEraser) {
+    if (Tools.Current == canvas::BrushEraser) {
         const int size = std::max(1, int(CtlScroll23->Value()));
         const int h = num::IDiv(size, 2);
         Scene->Shape2 = v.ToCanvas(QRect(d.x() - h, d.y() - h, size, size));
@@ -338,11 +338,11 @@ void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
 
 void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
 {
-    if (DragState.active && Button != 1) return;  // another button let go during the drag
+    if (m_input.Drag.active && Button != 1) return;  // another button let go during the drag
     bool toStep3 = false;
-    if (DragState.active) {
+    if (m_input.Drag.active) {
         const canvas::PageView v = SceneView();
-        const int tool = DragState.tool;
+        const int tool = m_input.Drag.tool;
         const bool sameLayer = DragLayer() != nullptr;
         if (canvas::IsSelection(tool)) {
             if (tool != canvas::PolygonSelection && v.Usable()) SelectionRelease(v, X, Y);
@@ -350,13 +350,13 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
         } else if (!sameLayer || !v.Usable()) {
             toStep3 = true;  // the layer went away under the drag: nothing to finish
         } else if (tool == canvas::Move) {
-            if (X != DragState.downX || Y != DragState.downY) {
+            if (X != m_input.Drag.downX || Y != m_input.Drag.downY) {
                 IconLayer* l = DragLayer();
-                const float newLeft = canvas::DraggedPosition(DragState.startLeft, DragState.downX, X, v.zoom);
-                const float newTop = canvas::DraggedPosition(DragState.startTop, DragState.downY, Y, v.zoom);
+                const float newLeft = canvas::DraggedPosition(m_input.Drag.startLeft, m_input.Drag.downX, X, v.zoom);
+                const float newTop = canvas::DraggedPosition(m_input.Drag.startTop, m_input.Drag.downY, Y, v.zoom);
                 ClearRedo();
-                l->Left = DragState.startLeft;  // the step holds the place before the drag
-                l->Top = DragState.startTop;
+                l->Left = m_input.Drag.startLeft;  // the step holds the place before the drag
+                l->Top = m_input.Drag.startTop;
                 SaveUndo();
                 l = DragLayer();
                 l->Left = newLeft;
@@ -366,15 +366,15 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
                 toStep3 = true;
             }
         } else if (canvas::IsStroke(tool)) {
-            DragLayer()->Image = DragState.base;
+            DragLayer()->Image = m_input.Drag.base;
             ClearRedo();
             SaveUndo();
             IconLayer& l = *DragLayer();
             DrawShape(l.Image, X, Y, tool != canvas::Pencil, Shift, true);
             canvas::RebuildHitRegion(l);
-            DragState.strokePoints.clear();
+            m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
-            DragState.base = QImage();
+            m_input.Drag.base = QImage();
         } else if (tool == canvas::PencilEraser || tool == canvas::BrushEraser) {
             UpdateLayerThumbnail();
             toStep3 = true;
@@ -383,7 +383,7 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
     if (!toStep3) {
         RenderDocument(5, true);
         if (Doc.HasSelection()) {
-            DragState.Finish();
+            m_input.Drag.Finish();
             return;
         }
     }
@@ -391,44 +391,44 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
         CtlTips1->setVisible(false);
         Timer2.stop();
     }
-    DragState.Finish();
+    m_input.Drag.Finish();
 }
 
 void mForm::Scene_ReleaseLost()
 {
-    if (!DragState.active) return;
-    Scene_MouseUp(1, 0, DragState.lastX, DragState.lastY);
+    if (!m_input.Drag.active) return;
+    Scene_MouseUp(1, 0, m_input.Drag.lastX, m_input.Drag.lastY);
 }
 
 // ---- drawing ----
 IconLayer* mForm::DragLayer()
 {
-    const int i = canvas::FindLayer(Doc, DragState.layerKey);
+    const int i = canvas::FindLayer(Doc, m_input.Drag.layerKey);
     if (i < 0) return nullptr;
     // The erasers work through the selected layer: another selection ends their drag.
-    const bool throughSelection = DragState.tool == canvas::PencilEraser || DragState.tool == canvas::BrushEraser;
+    const bool throughSelection = m_input.Drag.tool == canvas::PencilEraser || m_input.Drag.tool == canvas::BrushEraser;
     if (throughSelection && i != Doc.SelectedLayer) return nullptr;
     return &Doc.Layers[size_t(i)];
 }
 
 void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift, bool IsFinal)
 {
-    const IconLayer* l = DragState.active ? DragLayer() : Doc.Selected();
+    const IconLayer* l = m_input.Drag.active ? DragLayer() : Doc.Selected();
     if (!l) return;
     const canvas::PageView v = SceneView();
     shapes::ShapeParams p;
-    p.tool = DragState.active ? DragState.tool : CurrentTool;
-    p.from = v.ToLayer(*l, DragState.downX, DragState.downY);
+    p.tool = m_input.Drag.active ? m_input.Drag.tool : Tools.Current;
+    p.from = v.ToLayer(*l, m_input.Drag.downX, m_input.Drag.downY);
     p.to = v.ToLayer(*l, X, Y);
     p.shift = int16_t(Shift);
     p.isFinal = IsFinal;
     p.antialias = antialias;
-    p.fillType = FillType;
+    p.fillType = Tools.FillType;
     p.c0 = ColorSlots[0];
     p.c1 = ColorSlots[1];
     p.currentSlot = SelectedSlot;
     p.penWidth = std::clamp(LineWidth->ColorValue(), 1, 255);
-    shapes::DrawShape(Image, p, DragState.strokePoints);
+    shapes::DrawShape(Image, p, m_input.Drag.strokePoints);
 }
 
 // ---- colour pick ----

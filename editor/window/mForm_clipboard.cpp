@@ -96,7 +96,7 @@ void mForm::m_Copy_Click() { CopySelection(); }
 
 void mForm::m_Paste_Click()
 {
-    if (DragState.active) return;
+    if (Dragging()) return;
     PasteImage();
 }
 
@@ -110,7 +110,7 @@ bool mForm::ClipboardIsOurs() const
 
 void mForm::CopySelection()
 {
-    if (DragState.active) return;
+    if (Dragging()) return;
     const IconLayer* sel = Doc.Selected();
     if (!sel) return;  // nothing to copy from
     const bool crop = Filter().SelectionOK();
@@ -172,7 +172,7 @@ void mForm::CopySelection()
 
 void mForm::CutSelection()
 {
-    if (DragState.active || !Doc.HasSelection()) return;
+    if (Dragging() || !Doc.HasSelection()) return;
     if (Filter().SelectionOK()) {
         if (!SelectionOnPage()) return;
         CopySelection();

@@ -105,7 +105,7 @@ void mForm::m_Redo_Click()
 
 void mForm::UndoStep()
 {
-    if (DragState.active || !History.CanUndo()) return;  // nothing changes the layers under a drag
+    if (Dragging() || !History.CanUndo()) return;  // nothing changes the layers under a drag
     // The adjustment sliders go into the selected layer first, so Redo brings them back.
     if (IconLayer* l = Doc.Selected()) {
         l->Hue = HUEscroll->Value();
@@ -129,7 +129,7 @@ void mForm::UndoStep()
 
 void mForm::RedoStep()
 {
-    if (DragState.active || !History.CanRedo()) return;
+    if (Dragging() || !History.CanRedo()) return;
     History.Redo(Doc);
     Doc.Modified = -1;
     ShowLayerControls(*this);

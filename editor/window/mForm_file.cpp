@@ -445,7 +445,7 @@ void mForm::ProcessOpenRequests()
     if (m_openRequests.isEmpty() || m_unloaded) return;
     // Not during the start-up card, a modal dialog, another request or a canvas drag.
     if (m_fileBusy || !isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-        DragState.active) {
+        Dragging()) {
         QTimer::singleShot(200, this, &mForm::ProcessOpenRequests);
         return;
     }

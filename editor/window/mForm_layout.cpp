@@ -109,7 +109,7 @@ void mForm::Form_Resize()
     in.PageWidth = Doc.PageWidth;
     in.PageHeight = Doc.PageHeight;
     in.ZoomFactor = ZoomFactor;
-    in.ToolCode = CurrentTool;
+    in.ToolCode = Tools.Current;
     ScrollState hs = HsState(), vs = VsState();
     LayoutMain(g, in, hs, vs);
 

@@ -13,15 +13,15 @@ void mForm::SelectionPress(int Button, int Shift, float X, float Y)
 {
     const canvas::PageView v = SceneView();
     ToolBarvs5->setVisible(false);
-    Scene->SelectedShapeVisible = CurrentTool != canvas::PolygonSelection;
-    Scene->SelectedShapeKind = CurrentTool == canvas::EllipseSelection ? 2 : 0;
-    const QPointF c = v.ClampToPage(MouseDownX, MouseDownY);
-    DragState.Start(CurrentTool, Doc.SelectedLayer, float(c.x()), float(c.y()));
-    DragState.rawDownX = X;
-    DragState.rawDownY = Y;
-    MouseDownX = float(c.x());
-    MouseDownY = float(c.y());
-    if (CurrentTool != canvas::PolygonSelection) {
+    Scene->SelectedShapeVisible = Tools.Current != canvas::PolygonSelection;
+    Scene->SelectedShapeKind = Tools.Current == canvas::EllipseSelection ? 2 : 0;
+    const QPointF c = v.ClampToPage(m_input.MouseDownX, m_input.MouseDownY);
+    m_input.Drag.Start(Tools.Current, Doc.SelectedLayer, float(c.x()), float(c.y()));
+    m_input.Drag.rawDownX = X;
+    m_input.Drag.rawDownY = Y;
+    m_input.MouseDownX = float(c.x());
+    m_input.MouseDownY = float(c.y());
+    if (Tools.Current != canvas::PolygonSelection) {
         if (Shift != 1) Filter().CreateCrop();
         Scene->SelectedShape = QRect();
         Scene->update();
@@ -47,9 +47,9 @@ QPoint FarCorner(const canvas::PageView& v, QPoint p2)
 
 void mForm::SelectionMove(const canvas::PageView& v, float X, float Y)
 {
-    const QPoint p1 = PagePixel(v, MouseDownX, MouseDownY);
+    const QPoint p1 = PagePixel(v, m_input.MouseDownX, m_input.MouseDownY);
     const QPoint p2 = PagePixel(v, X, Y);
-    if (DragState.tool != canvas::PolygonSelection) {
+    if (m_input.Drag.tool != canvas::PolygonSelection) {
         // Spanned by p1 and p2 + (1, 1): a drag right and down covers both end pixels.
         const QPoint far = FarCorner(v, p2);
         float l = 0, t = 0, w = 0, h = 0;
@@ -59,11 +59,11 @@ void mForm::SelectionMove(const canvas::PageView& v, float X, float Y)
         Scene->update();
         return;
     }
-    PolygonPoints.push_back(PolygonPoints.empty() ? QPointF(p1) : QPointF(p2));
+    m_input.PolygonPoints.push_back(m_input.PolygonPoints.empty() ? QPointF(p1) : QPointF(p2));
     DrawScene(View().Bitmap, false, 1.0f);
     if (Scene->Image.isNull()) return;
     QPolygonF outline;
-    for (const QPointF& q : PolygonPoints) outline << v.ToCanvas(q);
+    for (const QPointF& q : m_input.PolygonPoints) outline << v.ToCanvas(q);
     QPainter g(&Scene->Image);
     g.setPen(QPen(QColor(0, 0, 0), 1));
     g.drawPolygon(outline);
@@ -73,12 +73,12 @@ void mForm::SelectionMove(const canvas::PageView& v, float X, float Y)
 
 void mForm::SelectionRelease(const canvas::PageView& v, float X, float Y)
 {
-    if (DragState.lastX == DragState.rawDownX && DragState.lastY == DragState.rawDownY) {
+    if (m_input.Drag.lastX == m_input.Drag.rawDownX && m_input.Drag.lastY == m_input.Drag.rawDownY) {
         Filter().ClearCrop();  // a drag whose last move is on its press point drops the selection
     } else if (Scene->SelectedShape.width() > 0 && Scene->SelectedShape.height() > 0) {
-        const QPoint p1 = PagePixel(v, MouseDownX, MouseDownY);
+        const QPoint p1 = PagePixel(v, m_input.MouseDownX, m_input.MouseDownY);
         const QPoint p2 = FarCorner(v, PagePixel(v, X, Y));
-        Filter().SetCropDatas(p2.x(), p2.y(), p1.x(), p1.y(), int16_t(DragState.tool - canvas::RectSelection),
+        Filter().SetCropDatas(p2.x(), p2.y(), p1.x(), p1.y(), int16_t(m_input.Drag.tool - canvas::RectSelection),
                               float(v.zoom));
     }
     Scene->SelectedShape = QRect();
@@ -90,18 +90,18 @@ void mForm::ClosePolygon()
 {
     Scene->Line2Visible = false;
     Scene->update();
-    if (PolygonPoints.empty()) return;
-    PolygonPoints.push_back(PolygonPoints.front());
+    if (m_input.PolygonPoints.empty()) return;
+    m_input.PolygonPoints.push_back(m_input.PolygonPoints.front());
     // Fewer than three distinct vertices enclose nothing.
     std::vector<QPointF> distinct;
-    for (const QPointF& p : PolygonPoints)
+    for (const QPointF& p : m_input.PolygonPoints)
         if (std::find(distinct.begin(), distinct.end(), p) == distinct.end()) distinct.push_back(p);
     if (distinct.size() >= 3) {
         QPolygonF poly;
-        for (const QPointF& p : PolygonPoints) poly << p;
+        for (const QPointF& p : m_input.PolygonPoints) poly << p;
         Filter().AddCropPolygon(poly, int32_t(poly.size()));
     }
-    PolygonPoints.clear();
+    m_input.PolygonPoints.clear();
     DrawScene(View().Bitmap, true, 1.0f);
 }
 
@@ -166,7 +166,7 @@ bool mForm::CutSelectionToLayer()
 
 void mForm::DeleteSelection()
 {
-    if (DragState.active || !Doc.HasSelection() || !SelectionOnPage()) return;
+    if (m_input.Drag.active || !Doc.HasSelection() || !SelectionOnPage()) return;
     ClearRedo();
     SaveUndo();
     IconLayer& l = *Doc.Selected();
@@ -184,7 +184,7 @@ void mForm::DeleteSelection()
 
 void mForm::m_Del_Click()
 {
-    if (DragState.active) return;
+    if (m_input.Drag.active) return;
     if (Filter().SelectionOK()) DeleteSelection();
     else if (Doc.HasSelection()) {
         DeleteIcon(true);

@@ -16,7 +16,7 @@ void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
     in.showLayerTips = ShowLayerTips;
     in.tipsOn = Tips.On;
     if (Tips.On != 1) return;
-    in.tool = CurrentTool;
+    in.tool = Tools.Current;
     in.layerCount = Doc.LayerCount();
     in.layerListVisible = !LayerPanel->isHidden();
     if (const IconLayer* l = Doc.Selected()) in.selectedLayer = QRectF(l->Left, l->Top, l->Width, l->Height);

@@ -44,8 +44,8 @@ void mForm::ToolBarvs2_MouseUp(int Index)
     LineWidth->setEnabled(b.penWidth);
     ColorOpacity->setEnabled(b.opacity);
     if (Index != 2) Scene->SelectedShapeVisible = Index != 1 && Index != 11 && Index != 12;
-    if (Index != 12 && BrushPanelState == QLatin1String("open")) BrushPanelState = QStringLiteral("close");
-    if (b.code >= 0) CurrentTool = b.code;
+    if (Index != 12 && Tools.BrushPanelState == QLatin1String("open")) Tools.BrushPanelState = QStringLiteral("close");
+    if (b.code >= 0) Tools.Current = b.code;
     if (b.tip) ShowTips(b.tip, false);
     if (b.clearsCrop) Filter().ClearCrop();
     Scene->setCursor(art::Cursor(QString::fromLatin1(b.cursor)));
@@ -54,22 +54,22 @@ void mForm::ToolBarvs2_MouseUp(int Index)
     // 4: the eraser takes the flyout's last choice.
     if (Index == 12) {
         ColorOpacity->setValue(0);
-        if (EraserChoice == QLatin1String("1")) {
-            CurrentTool = canvas::BrushEraser;
-            BrushPanelState = QStringLiteral("open");
+        if (Tools.EraserChoice == QLatin1String("1")) {
+            Tools.Current = canvas::BrushEraser;
+            Tools.BrushPanelState = QStringLiteral("open");
             HideTipsAtNextTick();
         } else {
-            CurrentTool = canvas::PencilEraser;
-            BrushPanelState = QStringLiteral("close");
+            Tools.Current = canvas::PencilEraser;
+            Tools.BrushPanelState = QStringLiteral("close");
         }
     }
     // 5: the selection tool takes the shape flyout's choice.
     if (Index == 2) {
-        CurrentTool = ToolBarvs5->ButtonIndex() + 8;
+        Tools.Current = ToolBarvs5->ButtonIndex() + 8;
         Scene->SelectedShape = QRect();
-        Scene->SelectedShapeVisible = Doc.LayerCount() > 0 && CurrentTool != canvas::PolygonSelection;
-        if (CurrentTool == canvas::RectSelection) Scene->SelectedShapeKind = 0;
-        else if (CurrentTool == canvas::EllipseSelection) Scene->SelectedShapeKind = 2;
+        Scene->SelectedShapeVisible = Doc.LayerCount() > 0 && Tools.Current != canvas::PolygonSelection;
+        if (Tools.Current == canvas::RectSelection) Scene->SelectedShapeKind = 0;
+        else if (Tools.Current == canvas::EllipseSelection) Scene->SelectedShapeKind = 2;
         if (!Filter().SelectionOK()) Filter().CreateCrop();
     }
     Scene->update();
@@ -84,10 +84,10 @@ void mForm::ToolBarvs2_MouseUp(int Index)
     if (Index == 12) PlaceFlyout(ToolBarvs6, ToolBarvs2, same);
     else ToolBarvs6->setVisible(false);
     // 9: the opacity slider shows the current colour's opacity (not for the pencil eraser).
-    if (CurrentTool != canvas::PencilEraser)
+    if (Tools.Current != canvas::PencilEraser)
         ColorOpacity->setValue(num::CInt(colorslots::Alpha(ColorSlots[size_t(SelectedSlot)]) / 2.55));
     // 10: outline form.
-    Scene->Shape2Kind = CurrentTool == canvas::BrushEraser ? 3 : 0;
+    Scene->Shape2Kind = Tools.Current == canvas::BrushEraser ? 3 : 0;
     // 11: the brush panel slides when the eraser is entered or left.
     if (PressedToolButton == 12 || Index == 12) Timer5.start();
     // 12.
@@ -97,11 +97,11 @@ void mForm::ToolBarvs2_MouseUp(int Index)
 
 void mForm::ToolBarvs3_MouseUp(int Index)
 {
-    ToolBarvs3->SetButtonPressState(int16_t(FillType + 1), false);
+    ToolBarvs3->SetButtonPressState(int16_t(Tools.FillType + 1), false);
     ToolBarvs3->SetButtonPressState(int16_t(Index), true);
     ToolBarvs3->RefreshGO();
     ToolBarvs3->setVisible(false);
-    if (Index >= 1 && Index <= 4) FillType = Index - 1;
+    if (Index >= 1 && Index <= 4) Tools.FillType = Index - 1;
 }
 
 void mForm::ToolBarvs5_MouseUp(int Index)
@@ -111,7 +111,7 @@ void mForm::ToolBarvs5_MouseUp(int Index)
     ToolBarvs5->setButtonIndex(Index);  // the choice the tool button takes next time
     ToolBarvs5->RefreshGO();
     ToolBarvs5->setVisible(false);
-    CurrentTool = Index + 8;
+    Tools.Current = Index + 8;
     if (Index == 1) Scene->SelectedShapeKind = 0;
     else if (Index == 2) Scene->SelectedShapeKind = 2;
     else if (Index == 3) Scene->SelectedShapeVisible = false;
@@ -124,18 +124,18 @@ void mForm::ToolBarvs5_MouseUp(int Index)
 void mForm::ToolBarvs6_MouseUp(int Index)
 {
     if (Index == 1) {
-        CurrentTool = canvas::BrushEraser;
-        BrushPanelState = QStringLiteral("open");
+        Tools.Current = canvas::BrushEraser;
+        Tools.BrushPanelState = QStringLiteral("open");
         Scene->Shape2Kind = 3;
     } else {
-        CurrentTool = canvas::PencilEraser;
-        BrushPanelState = QStringLiteral("close");
+        Tools.Current = canvas::PencilEraser;
+        Tools.BrushPanelState = QStringLiteral("close");
         Scene->Shape2Kind = 0;
     }
     ToolBarvs6->SetButtonPressState(1, false);
     ToolBarvs6->SetButtonPressState(2, false);
     ToolBarvs6->SetButtonPressState(int16_t(Index), true);
-    EraserChoice = QString::number(Index);
+    Tools.EraserChoice = QString::number(Index);
     ToolBarvs6->RefreshGO();
     ToolBarvs6->setVisible(false);
     ShowTips(4, false);
@@ -162,7 +162,7 @@ static void ApplyMenuTool(mForm& f, QAction* item, MenuTool t)
     item->setChecked(true);
     f.LineWidth->setEnabled(t.lineWidth);
     f.ColorOpacity->setEnabled(t.opacity);
-    f.CurrentTool = t.code;
+    f.Tools.Current = t.code;
 }
 
 void mForm::m_Selection_Click() { ApplyMenuTool(*this, m_Selection, {canvas::Move, false, false}); }
@@ -174,7 +174,7 @@ void mForm::m_Rectangle_Click() { ApplyMenuTool(*this, m_Rectangle, {canvas::Rec
 // ---- brush panel ----
 void mForm::Timer5_Timer()
 {
-    const bool open = BrushPanelState != QLatin1String("close");
+    const bool open = Tools.BrushPanelState != QLatin1String("close");
     const int before = BrushPanel->y();
     const canvas::SlideStep s = canvas::BrushSlide(before, open, BottomTips->height());
     if (s.top != before) BrushPanel->move(BrushPanel->x(), s.top);
@@ -182,7 +182,7 @@ void mForm::Timer5_Timer()
     Timer5.stop();
     // Each arrival in the open place blinks the highlight once.
     if (open && s.top != before) {
-        BlinkCount = 0;
+        Tools.BlinkCount = 0;
         Timer6.start();
     }
 }
@@ -190,9 +190,9 @@ void mForm::Timer5_Timer()
 void mForm::Timer6_Timer()
 {
     Shape3->setVisible(!Shape3->isVisible());
-    if (++BlinkCount >= 6) {
+    if (++Tools.BlinkCount >= 6) {
         Shape3->setVisible(false);
         Timer6.stop();
-        BlinkCount = 0;
+        Tools.BlinkCount = 0;
     }
 }

@@ -86,7 +86,7 @@ uint32_t Px(const IconLayer& l, int x, int y) { return l.Image.pixel(x, y); }
 TEST(CanvasSelection, RectangleDragsClicksAndClamping)
 {
     Canvas c;
-    c.f->CurrentTool = canvas::RectSelection;
+    c.f->Tools.Current = canvas::RectSelection;
     c.Drag(c.At(2, 3), c.At(5, 7));
     EXPECT_EQ(c.Selection(), QRect(2, 3, 4, 5));
     // The reverse drag spans from the release pixel + 1 to the press pixel.
@@ -116,7 +116,7 @@ TEST(CanvasSelection, RectangleDragsClicksAndClamping)
 TEST(CanvasSelection, PolygonNeedsThreeVerticesAndDoubleClicksAddThem)
 {
     Canvas c;
-    c.f->CurrentTool = canvas::PolygonSelection;
+    c.f->Tools.Current = canvas::PolygonSelection;
     // Two vertices and a close: no shape.
     for (QPointF p : {c.At(2, 2), c.At(20, 2)}) {
         c.Press(p);
@@ -124,7 +124,7 @@ TEST(CanvasSelection, PolygonNeedsThreeVerticesAndDoubleClicksAddThem)
     }
     c.Press(c.At(0, 0), 2);
     EXPECT_FALSE(c.f->Filter().SelectionOK());
-    EXPECT_TRUE(c.f->PolygonPoints.empty());
+    EXPECT_TRUE(c.f->PolygonPoints().empty());
     // A right click with no vertices changes nothing.
     c.Press(c.At(0, 0), 2);
     EXPECT_FALSE(c.f->Filter().SelectionOK());
@@ -138,7 +138,7 @@ TEST(CanvasSelection, PolygonNeedsThreeVerticesAndDoubleClicksAddThem)
                     Qt::NoModifier);
     QApplication::sendEvent(c.f->Scene, &dbl);
     c.Release(p);
-    EXPECT_EQ(c.f->PolygonPoints.size(), 3u);
+    EXPECT_EQ(c.f->PolygonPoints().size(), 3u);
     c.Press(c.At(0, 0), 2);
     ASSERT_TRUE(c.f->Filter().SelectionOK());
     EXPECT_EQ(c.Selection(), QRect(2, 2, 17, 17));  // pixel centres inside
@@ -147,9 +147,9 @@ TEST(CanvasSelection, PolygonNeedsThreeVerticesAndDoubleClicksAddThem)
 TEST(CanvasSelection, MoveToolCutIsOneStepAndTheDragAnother)
 {
     Canvas c;
-    c.f->CurrentTool = canvas::RectSelection;
+    c.f->Tools.Current = canvas::RectSelection;
     c.Drag(c.At(2, 2), c.At(5, 5));
-    c.f->CurrentTool = canvas::Move;
+    c.f->Tools.Current = canvas::Move;
     c.Drag(c.At(3, 3), c.At(8, 3));
     ASSERT_EQ(c.f->Doc.LayerCount(), 2);
     EXPECT_FALSE(c.f->Filter().SelectionOK());
@@ -168,7 +168,7 @@ TEST(CanvasSelection, MoveToolCutIsOneStepAndTheDragAnother)
 TEST(CanvasSelection, DeleteAndCutNeedALayerAndPagePixels)
 {
     Canvas c;
-    c.f->CurrentTool = canvas::RectSelection;
+    c.f->Tools.Current = canvas::RectSelection;
     c.Drag(c.At(2, 2), c.At(5, 5));
     // No selected layer: nothing happens and the selection stays.
     c.f->Doc.SelectedLayer = -1;
@@ -197,7 +197,7 @@ TEST(CanvasInput, StrokesMovesAndNudgesRecordTheirSteps)
     Canvas c({Layer(0, 0, 40, 30, 0x00000000u)});
     c.f->ColorSlots[0] = kRed;
     c.f->SelectedSlot = 0;
-    c.f->CurrentTool = canvas::FilledRectangle;
+    c.f->Tools.Current = canvas::FilledRectangle;
     c.Press(c.At(10, 10));
     c.Move(c.At(12, 11));
     EXPECT_TRUE((c.f->History.UndoPos() == 0));  // nothing until the release
@@ -214,7 +214,7 @@ TEST(CanvasInput, StrokesMovesAndNudgesRecordTheirSteps)
     EXPECT_FALSE(c.L(0).HitRegion.contains(QPoint(20, 20)));
 
     // The move tool: a press on the drawn pixels hits the layer; a click records nothing.
-    c.f->CurrentTool = canvas::Move;
+    c.f->Tools.Current = canvas::Move;
     c.Press(c.At(10, 10));
     c.Release(c.At(10, 10));
     EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
@@ -237,7 +237,7 @@ TEST(CanvasInput, ADragCannotBeBroken)
 {
     Canvas c({Layer(0, 0, 40, 30, 0x00000000u), Layer(0, 0, 40, 30, 0x00000000u)});
     c.f->ColorSlots[0] = kRed;
-    c.f->CurrentTool = canvas::FilledRectangle;
+    c.f->Tools.Current = canvas::FilledRectangle;
     c.Press(c.At(5, 5));
     c.Move(c.At(8, 8));
     // Another press, keys and Edit commands change nothing under the drag.
@@ -307,7 +307,7 @@ TEST(CanvasInput, UndoAndRedoWaitForTheDrag)
     c.f->ColorSlots[0] = kRed;
     c.f->Scene_KeyDown(Qt::Key_Right, 0);  // one step to undo
     ASSERT_EQ(size_t(c.f->History.UndoPos()), 1u);
-    c.f->CurrentTool = canvas::FilledRectangle;
+    c.f->Tools.Current = canvas::FilledRectangle;
     c.Press(c.At(5, 5));
     c.Move(c.At(8, 8));
     // Menu, toolbar and key all come to the same handlers: none acts under the drag.
@@ -325,7 +325,7 @@ TEST(CanvasInput, UndoAndRedoWaitForTheDrag)
     EXPECT_EQ(c.L(0).Left, 1.0f);
     c.f->m_Undo_Click();
     EXPECT_EQ(c.L(0).Left, 0.0f);
-    c.f->CurrentTool = canvas::FilledRectangle;
+    c.f->Tools.Current = canvas::FilledRectangle;
     c.Press(c.At(5, 5));
     c.f->m_Redo_Click();
     c.f->RedoStep();
@@ -336,7 +336,7 @@ TEST(CanvasInput, UndoAndRedoWaitForTheDrag)
 TEST(CanvasInput, NothingHappensAtZoomZeroOrWithoutLayers)
 {
     Canvas c;
-    c.f->CurrentTool = canvas::Move;
+    c.f->Tools.Current = canvas::Move;
     c.f->ZoomFactor = 0;
     c.Press(QPointF(400, 300));
     EXPECT_FALSE(c.f->Dragging());
@@ -456,12 +456,12 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
 {
     Canvas c;
     c.f->ToolBarvs2_MouseUp(4);
-    EXPECT_EQ(c.f->CurrentTool, canvas::Pencil);
+    EXPECT_EQ(c.f->Tools.Current, canvas::Pencil);
     EXPECT_FALSE(c.f->ToolBarvs2->GetButtonPressState(1));
     EXPECT_TRUE(c.f->ToolBarvs2->GetButtonPressState(4));
     // Fill-type group: shown beside the button, hidden by a second release of it.
     c.f->ToolBarvs2_MouseUp(6);
-    EXPECT_EQ(c.f->CurrentTool, canvas::Ellipse);
+    EXPECT_EQ(c.f->Tools.Current, canvas::Ellipse);
     EXPECT_TRUE(c.f->ToolBarvs3->isVisible());
     // Every button of a flyout lies inside it.
     EXPECT_LE(c.f->ToolBarvs3->ButtonRect(3).right(), c.f->ToolBarvs3->width());
@@ -469,15 +469,15 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     c.f->ToolBarvs2_MouseUp(6);
     EXPECT_FALSE(c.f->ToolBarvs3->isVisible());
     c.f->ToolBarvs3_MouseUp(3);
-    EXPECT_EQ(c.f->FillType, 2);
-    EXPECT_EQ(c.f->CurrentTool, canvas::Ellipse);
+    EXPECT_EQ(c.f->Tools.FillType, 2);
+    EXPECT_EQ(c.f->Tools.Current, canvas::Ellipse);
     // The eraser: pencil eraser first, the brush eraser after it was chosen.
     c.f->ToolBarvs2_MouseUp(12);
-    EXPECT_EQ(c.f->CurrentTool, canvas::PencilEraser);
+    EXPECT_EQ(c.f->Tools.Current, canvas::PencilEraser);
     EXPECT_EQ(c.f->ColorOpacity->Value(), 0);
     c.f->CtlTitle4_MouseUp(true);  // the properties box open: the panel rests below it
     c.f->ToolBarvs6_MouseUp(1);
-    EXPECT_EQ(c.f->CurrentTool, canvas::BrushEraser);
+    EXPECT_EQ(c.f->Tools.Current, canvas::BrushEraser);
     // The brush panel slides up to its open place and the highlight blinks; leaving the
     // eraser slides it back down.
     auto slide = [&] {
@@ -492,12 +492,12 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     slide();
     EXPECT_GE(c.f->BrushPanel->y(), c.f->BottomTips->height());
     c.f->ToolBarvs2_MouseUp(12);
-    EXPECT_EQ(c.f->CurrentTool, canvas::BrushEraser);
+    EXPECT_EQ(c.f->Tools.Current, canvas::BrushEraser);
     // Selection shapes; a drawing tool clears the crop selection, the move tool keeps it.
     c.f->ToolBarvs5_MouseUp(3);
-    EXPECT_EQ(c.f->CurrentTool, canvas::PolygonSelection);
+    EXPECT_EQ(c.f->Tools.Current, canvas::PolygonSelection);
     c.f->ToolBarvs2_MouseUp(2);
-    EXPECT_EQ(c.f->CurrentTool, canvas::PolygonSelection);
+    EXPECT_EQ(c.f->Tools.Current, canvas::PolygonSelection);
     c.f->Filter().SetCropDatas(1, 1, 5, 5, 0, 1.0f);
     c.f->ToolBarvs2_MouseUp(1);
     EXPECT_TRUE(c.f->Filter().SelectionOK());
@@ -505,7 +505,7 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     EXPECT_FALSE(c.f->Filter().SelectionOK());
     // The Tool menu sets the tool but not the toolbar.
     c.f->m_Line->trigger();
-    EXPECT_EQ(c.f->CurrentTool, canvas::Line);
+    EXPECT_EQ(c.f->Tools.Current, canvas::Line);
     EXPECT_TRUE(c.f->m_Line->isChecked());
     EXPECT_FALSE(c.f->m_Selection->isChecked());
     EXPECT_TRUE(c.f->ToolBarvs2->GetButtonPressState(8));
@@ -515,7 +515,7 @@ TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
 {
     for (int tool : {canvas::PencilEraser, canvas::BrushEraser}) {
         Canvas c;
-        c.f->CurrentTool = tool;
+        c.f->Tools.Current = tool;
         c.f->CtlScroll23->setValue(5);    // brush size
         c.f->CtlScroll22->setValue(100);  // brush opacity
         c.Press(c.At(5, 5));

@@ -269,7 +269,7 @@ TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
     };
     const auto wide = [&](int w) { return std::vector<IconLayer>{Solid(w, 2, blue)}; };
     const auto cut = [&] {
-        f->CurrentTool = canvas::Move;
+        f->Tools.Current = canvas::Move;
         f->Filter().CreateCrop();
         f->Filter().SetCropDatas(20, 20, 40, 40, 0, 1.0f);
         const canvas::PageView v = f->SceneView();

@@ -605,7 +605,7 @@ TEST(Tips, EveryBalloonStaysInsideTheWindow)
     f->ShowLayerPanel(true);
     const QRect inside = f->Surface->rect();
     for (int tool : {1, 2, 3, 4, 12}) {
-        f->CurrentTool = tool;
+        f->Tools.Current = tool;
         for (int tip : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 15}) {
             f->ShowTips(tip, true);
             for (CtlTips* b : {f->CtlTips1, f->CtlTips2}) {

@@ -87,7 +87,7 @@ TEST(RenderWindow, OnePaintPerPointerMoveLimitedToTheChange)
 {
     for (int32_t tool : {canvas::Pencil, canvas::Move}) {
         Window w;
-        w.f->CurrentTool = tool;
+        w.f->Tools.Current = tool;
         w.Press(w.At(10, 10));
         w.Move(w.At(11, 10));  // the window has settled in (its first layout resized the canvas)
         Window::Flush();
@@ -121,7 +121,7 @@ TEST(RenderWindow, OnePaintPerPointerMoveLimitedToTheChange)
 TEST(RenderWindow, UndoRepaintsOnlyTheChangedLayersRow)
 {
     Window w;
-    w.f->CurrentTool = canvas::Pencil;
+    w.f->Tools.Current = canvas::Pencil;
     w.Press(w.At(5, 5));
     w.Move(w.At(30, 20));
     w.Release(w.At(30, 20));
