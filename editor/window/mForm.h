@@ -139,7 +139,6 @@ public:
     int16_t PressedToolButton = 0;
     int32_t PageDialogColor = 0;
     int16_t SlidersLocked = 0;
-    int16_t Zooming = 0;
     QString PageSizeMarker;  // kept with CtlScroll1
     QString FormTag = QStringLiteral("0");
     QString CommandLine;
@@ -239,8 +238,6 @@ public:
     // ---- composition and canvas ----
     void RenderDocument(int interpolation, bool refresh);
     void DrawScene(const QImage& bitmap, bool refresh, float opacity);
-    void SetZoom(int16_t zoom);
-    void ResetZoom() { SetZoom(1); }
     void PlaceSelectionFrame();
     // Canvas position of a layer's top-left corner.
     void GetDocumentOrigin(const IconLayer& layer, int32_t& x, int32_t& y) const;
@@ -513,15 +510,24 @@ public:
     // ---- view: zoom, tips, welcome animation, Help menu, main toolbar (mForm_view.cpp,
     //      mForm_tips.cpp, mForm_help.cpp) ----
     void WireView();
-    double ZoomFactor = 1.0;  // 1.0 is 100 %
     void ShowTips(int TipsValue, bool ShowLayerTips);
     // New and Open: the page grows from zoom 0 to 100 %.
     void StartZoomAnimation();
 
     // zoom (mForm_view.cpp): the commands of toolbar buttons 9, 10 and 11 and the animation
-    int16_t ZoomLimit = 0;
-    float ZoomStep = 0, ZoomTarget = 0;
-    zoom::SavedView SavedView;  // what Original Size keeps while pressed
+    struct ZoomViewState {
+        double Factor = 1.0;  // 1.0 is 100 %
+        int16_t Limit = 0;
+        float Step = 0, Target = 0;  // the animation's step per tick and its end
+        zoom::SavedView Saved;       // what Original Size keeps while pressed
+        int16_t Zooming = 0;         // the scroll bars' changes do not repaint
+    } Zoom;
+    void SetZoom(int16_t zoom);
+    void ResetZoom() { SetZoom(1); }
+    // No page on the canvas until the zoom animation grows it (New and Open).
+    void ClearZoom() { Zoom.Factor = 0; }
+    // Runs `change` with the scroll bars' own repaints held; the caller repaints once.
+    void WithoutScrollRepaint(const std::function<void()>& change);
     void ZoomIn();
     void ZoomOut();
     // False when the view stays at 100 % with nothing restored (the toolbar then skips its focus step).

@@ -117,7 +117,7 @@ void mForm::WireCanvas()
 
 canvas::PageView mForm::SceneView() const
 {
-    return canvas::MakePageView(Scene->width(), Scene->height(), Doc.PageWidth, Doc.PageHeight, ZoomFactor,
+    return canvas::MakePageView(Scene->width(), Scene->height(), Doc.PageWidth, Doc.PageHeight, Zoom.Factor,
                                 Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
 }
 
@@ -156,7 +156,7 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
         if (Button != 1) return;
         Scene_ReleaseLost();
     }
-    if (!(ZoomFactor > 0)) return;
+    if (!(Zoom.Factor > 0)) return;
     m_input.MouseDownX = X;
     m_input.MouseDownY = Y;
     if (ToolBarvs3->isVisible()) ToolBarvs3->setVisible(false);

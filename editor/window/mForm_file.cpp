@@ -110,7 +110,7 @@ void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
     Doc.Layers.clear();
     ClearUndo();
     setWindowTitle(kTitle + QStringLiteral(" - Project *"));
-    ZoomFactor = 0;
+    ClearZoom();
     Doc.DocumentPath.clear();
     Doc.PageHeight = height;
     Doc.SelectedLayer = -1;
@@ -305,7 +305,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     Doc.DocumentPath = damaged ? QString() : path;
     Doc.Modified = damaged ? -1 : 0;
     setWindowTitle(kTitle + (damaged ? QStringLiteral(" - Project *") : QStringLiteral(" - ") + ModMisc::GetFileName(path)));
-    ZoomFactor = 0;
+    ClearZoom();
     DrawColorSwatch(WhiteColor, ColorSlot(ModGdiPlus::CopyColor(Doc.PageColor)), 1);
     const int n = Doc.LayerCount();
     Doc.SelectedLayer = int16_t(n - 1);

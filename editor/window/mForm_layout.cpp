@@ -108,7 +108,7 @@ void mForm::Form_Resize()
     in.ResizePanelOpen = CtlTitle3->isClosed();
     in.PageWidth = Doc.PageWidth;
     in.PageHeight = Doc.PageHeight;
-    in.ZoomFactor = ZoomFactor;
+    in.ZoomFactor = Zoom.Factor;
     in.ToolCode = Tools.Current;
     ScrollState hs = HsState(), vs = VsState();
     LayoutMain(g, in, hs, vs);
@@ -123,14 +123,11 @@ void mForm::Form_Resize()
     Surface->HasLines = true;
     Surface->update();
     Apply(Scene, g.Scene);
-    {
-        // Setting the range repaints through the change handlers unless held.
-        const int16_t held = Zooming;
-        Zooming = 1;
+    // Setting the range repaints through the change handlers unless held.
+    WithoutScrollRepaint([&] {
         SetScroll(Hs1, hs);
         SetScroll(Vs1, vs);
-        Zooming = held;
-    }
+    });
     Apply(Label3[0], g.Label3_0);
     Apply(Label1_1, g.Label1_1);
     Apply(CtlScroll21, g.CtlScroll21);

@@ -96,7 +96,7 @@ void mForm::DrawScene(const QImage& given, bool, float opacity)
     const QImage& bitmap = CanvasSource(*this, given);
     const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
     if (Scene->Image.size() != QSize(w, h)) Scene->Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), ZoomFactor, w, h,
+    const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), Zoom.Factor, w, h,
                                                            Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
     render::PaintScene(Scene->Image, Doc, bitmap, geo, opacity, &Filter());
     // With a crop selection the frame stays as it is; otherwise it follows the selected layer.
@@ -122,7 +122,7 @@ void mForm::DrawScenePart(const QRect& pageRect)
     CanvasRenderState& st = State(*this);
     const QImage& bitmap = st.compositor.Page();
     const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
-    const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), ZoomFactor, w, h,
+    const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), Zoom.Factor, w, h,
                                                            Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
     if (!st.painted || Scene->Image.size() != QSize(w, h) || Scene->Image.cacheKey() != st.canvasKey ||
         !SameGeometry(geo, st.geo) || st.page != bitmap.size() || st.pageColor != Doc.PageColor ||
@@ -149,15 +149,9 @@ void mForm::DrawScenePart(const QRect& pageRect)
     if (!dirty.isEmpty()) Scene->update(dirty);
 }
 
-void mForm::SetZoom(int16_t zoom)
-{
-    ZoomFactor = zoom;
-    DrawScene(View().Bitmap, true, 1.0f);
-}
-
 void mForm::PlaceSelectionFrame()
 {
-    const auto r = render::SelectionFrame(Doc, ZoomFactor, Scene->width(), Scene->height(),
+    const auto r = render::SelectionFrame(Doc, Zoom.Factor, Scene->width(), Scene->height(),
                                           render::ScrollRatio(Hs1->value(), Hs1->maximum()),
                                           render::ScrollRatio(Vs1->value(), Vs1->maximum()));
     if (r) Scene->SelectedShape = *r;
@@ -165,7 +159,7 @@ void mForm::PlaceSelectionFrame()
 
 void mForm::GetDocumentOrigin(const IconLayer& layer, int32_t& x, int32_t& y) const
 {
-    const double z = ZoomFactor;
+    const double z = Zoom.Factor;
     x = num::CLng(render::ScrollRatio(Hs1->value(), Hs1->maximum()) * (Scene->width() - Doc.PageWidth * z) +
                   layer.Left * z);
     y = num::CLng(render::ScrollRatio(Vs1->value(), Vs1->maximum()) * (Scene->height() - Doc.PageHeight * z) +
@@ -180,12 +174,12 @@ void mForm::ShowFocusFrame(int x, int y, int w, int h)
 
 void mForm::Hs1_Change()
 {
-    if (!Zooming) DrawScene(View().Bitmap, true, 1.0f);
+    if (!Zoom.Zooming) DrawScene(View().Bitmap, true, 1.0f);
 }
 
 void mForm::Vs1_Change()
 {
-    if (!Zooming) DrawScene(View().Bitmap, true, 1.0f);
+    if (!Zoom.Zooming) DrawScene(View().Bitmap, true, 1.0f);
 }
 
 // ---- layer list ----

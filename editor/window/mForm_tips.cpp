@@ -20,7 +20,7 @@ void mForm::ShowTips(int TipsValue, bool ShowLayerTips)
     in.layerCount = Doc.LayerCount();
     in.layerListVisible = !LayerPanel->isHidden();
     if (const IconLayer* l = Doc.Selected()) in.selectedLayer = QRectF(l->Left, l->Top, l->Width, l->Height);
-    in.zoom = ZoomFactor;
+    in.zoom = Zoom.Factor;
     in.pageWidth = Doc.PageWidth;
     in.pageHeight = Doc.PageHeight;
     in.text1 = CtlTips1->TipString();

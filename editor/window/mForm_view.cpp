@@ -64,8 +64,8 @@ void mForm::WireView()
 zoom::ZoomView mForm::ReadZoomView() const
 {
     zoom::ZoomView v;
-    v.Zoom = ZoomFactor;
-    v.Limit = ZoomLimit;
+    v.Zoom = Zoom.Factor;
+    v.Limit = Zoom.Limit;
     v.PageWidth = Doc.PageWidth;
     v.PageHeight = Doc.PageHeight;
     v.SceneWidth = Scene->width();
@@ -81,16 +81,15 @@ zoom::ZoomView mForm::ReadZoomView() const
 void mForm::ApplyZoomView(const zoom::ZoomView& v, bool repaint)
 {
     // The scroll bars repaint on their own changes unless held; the command repaints once.
-    const int16_t held = Zooming;
-    Zooming = 1;
-    SetScroll(Hs1, v.Hs);
-    SetScroll(Vs1, v.Vs);
-    Zooming = held;
+    WithoutScrollRepaint([&] {
+        SetScroll(Hs1, v.Hs);
+        SetScroll(Vs1, v.Vs);
+    });
     ToolBarvs1->SetButtonEnable(9, v.ZoomInEnabled);
     ToolBarvs1->SetButtonEnable(10, v.ZoomOutEnabled);
     if (ToolBarvs1->GetButtonPressState(11) != v.OriginalPressed) ToolBarvs1->SetButtonPressState(11, v.OriginalPressed);
     ToolBarvs1->RefreshGO();
-    ZoomFactor = v.Zoom;
+    Zoom.Factor = v.Zoom;
     if (repaint) DrawScene(View().Bitmap, true, 1.0f);
 }
 
@@ -113,22 +112,22 @@ bool mForm::OriginalSize()
     // The toolbar has already toggled the button when the release arrives.
     zoom::ZoomView v = ReadZoomView();
     if (v.OriginalPressed) {
-        zoom::OriginalSizePress(v, SavedView);
+        zoom::OriginalSizePress(v, Zoom.Saved);
         ApplyZoomView(v, true);
         return true;
     }
-    if (!zoom::OriginalSizeRelease(v, SavedView, PageSizeMarker)) return false;
+    if (!zoom::OriginalSizeRelease(v, Zoom.Saved, PageSizeMarker)) return false;
     ApplyZoomView(v, true);
     return true;
 }
 
 void mForm::StartZoomAnimation()
 {
-    ZoomFactor = 0;
-    ZoomLimit = 20;
-    SavedView.Zoom = 1.0;
-    ZoomStep = -0.2f;
-    ZoomTarget = 1.0f;
+    Zoom.Factor = 0;
+    Zoom.Limit = 20;
+    Zoom.Saved.Zoom = 1.0;
+    Zoom.Step = -0.2f;
+    Zoom.Target = 1.0f;
     Pace4.Restart(Timer4);
     Timer4.start();
 }
@@ -137,7 +136,7 @@ void mForm::Timer4_Timer()
 {
     // A repaint outlasts the 1 ms interval: take the steps whose time has passed, paint once.
     for (int n = Pace4.Due(Timer4); n > 0; --n) {
-        if (!zoom::AnimationTick(ZoomFactor, ZoomStep, ZoomTarget)) continue;
+        if (!zoom::AnimationTick(Zoom.Factor, Zoom.Step, Zoom.Target)) continue;
         Timer4.stop();
         break;
     }
@@ -231,4 +230,18 @@ void mForm::StopWelcome()
 {
     Timer7.stop();
     Welcome.Fade = QStringLiteral("0");
+}
+
+void mForm::SetZoom(int16_t zoom)
+{
+    Zoom.Factor = zoom;
+    DrawScene(View().Bitmap, true, 1.0f);
+}
+
+void mForm::WithoutScrollRepaint(const std::function<void()>& change)
+{
+    const int16_t held = Zoom.Zooming;
+    Zoom.Zooming = 1;
+    change();
+    Zoom.Zooming = held;
 }

@@ -47,7 +47,7 @@ struct Canvas {
         f->Doc.PageHeight = 30;
         f->Doc.Layers = std::move(layers);
         f->Doc.SelectedLayer = int16_t(f->Doc.LayerCount() - 1);
-        f->ZoomFactor = 1.0;
+        f->Zoom.Factor = 1.0;
         f->Form_Resize();
         f->RenderDocument(5, true);
         f->ClearUndo();
@@ -337,10 +337,10 @@ TEST(CanvasInput, NothingHappensAtZoomZeroOrWithoutLayers)
 {
     Canvas c;
     c.f->Tools.Current = canvas::Move;
-    c.f->ZoomFactor = 0;
+    c.f->Zoom.Factor = 0;
     c.Press(QPointF(400, 300));
     EXPECT_FALSE(c.f->Dragging());
-    c.f->ZoomFactor = 1;
+    c.f->Zoom.Factor = 1;
     c.f->Doc.Layers.clear();
     c.f->Doc.SelectedLayer = -1;
     c.f->Tips.Ticks = 7;

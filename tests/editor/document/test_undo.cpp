@@ -251,7 +251,7 @@ std::unique_ptr<mForm> WindowWithPage(int w, int h)
     f->PromptHook = [] { return 1; };
     f->NewDocument(w, h, true);
     f->Timer4.stop();  // the page at 100 % at once, not through the zoom animation
-    f->ZoomFactor = 1.0;
+    f->Zoom.Factor = 1.0;
     return f;
 }
 

@@ -626,18 +626,18 @@ TEST(MainToolbar, ZoomButtonsOnANewPage)
     f->PromptHook = [] { return 1; };
     f->NewDocument(256, 256, true);
     // New: zoom 0, then the animation's five ticks bring the page to 100 %.
-    EXPECT_EQ(f->ZoomFactor, 0.0);
+    EXPECT_EQ(f->Zoom.Factor, 0.0);
     EXPECT_TRUE(f->Timer4.isActive());
     for (int i = 0; i < 5; ++i) f->Timer4_Timer();
     EXPECT_FALSE(f->Timer4.isActive());
-    EXPECT_EQ(f->ZoomFactor, 1.0);
+    EXPECT_EQ(f->Zoom.Factor, 1.0);
     EXPECT_TRUE(f->ToolBarvs1->GetButtonPressState(11));
     const render::SceneGeometry g1 = render::ComputeScene(256, 256, 1.0, f->Scene->width(), f->Scene->height(),
                                                           f->Hs1->value(), f->Hs1->maximum(), f->Vs1->value(),
                                                           f->Vs1->maximum());
     // Zoom In releases Original Size and paints at 3: the page grows around the same centre.
     f->ToolBarvs1_MouseUp(9);
-    EXPECT_EQ(f->ZoomFactor, 3.0);
+    EXPECT_EQ(f->Zoom.Factor, 3.0);
     EXPECT_FALSE(f->ToolBarvs1->GetButtonPressState(11));
     EXPECT_TRUE(f->Hs1->isEnabled());
     EXPECT_EQ(f->Hs1->maximum(), 768 - f->Scene->width());
@@ -647,15 +647,15 @@ TEST(MainToolbar, ZoomButtonsOnANewPage)
     // Original Size pressed at 3 and released: back at 3.
     f->ToolBarvs1->SetButtonPressState(11, true);
     f->ToolBarvs1_MouseUp(11);
-    EXPECT_EQ(f->ZoomFactor, 1.0);
+    EXPECT_EQ(f->Zoom.Factor, 1.0);
     f->ToolBarvs1->SetButtonPressState(11, false);
     f->ToolBarvs1_MouseUp(11);
-    EXPECT_EQ(f->ZoomFactor, 3.0);
+    EXPECT_EQ(f->Zoom.Factor, 3.0);
     EXPECT_EQ(f->Hs1->maximum(), 768 - f->Scene->width());
     // Zoom Out twice: 1.0 then 0.8, Zoom In enabled again.
     f->ToolBarvs1_MouseUp(10);
     f->ToolBarvs1_MouseUp(10);
-    EXPECT_NEAR(f->ZoomFactor, 0.8, 1e-9);
+    EXPECT_NEAR(f->Zoom.Factor, 0.8, 1e-9);
     EXPECT_TRUE(f->ToolBarvs1->GetButtonEnable(9));
     EXPECT_FALSE(f->Hs1->isEnabled());
     f->close();

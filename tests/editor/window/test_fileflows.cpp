@@ -379,7 +379,7 @@ TEST_F(FileFlows, OpenRequestsWaitForACanvasDrag)
     f->PromptHook = [] { return 1; };  // the untitled document is not saved
     Modified();
     f->Tools.Current = canvas::Line;
-    for (int i = 0; i < 200 && f->ZoomFactor != 1.0; ++i) {  // the zoom animation of a new page
+    for (int i = 0; i < 200 && f->Zoom.Factor != 1.0; ++i) {  // the zoom animation of a new page
         QApplication::processEvents();
         QThread::msleep(10);
     }

@@ -379,7 +379,7 @@ TEST(MainWindowCanvas, ScrollBarsAndPainting)
     EXPECT_EQ(f->Scene->Image.pixel(3, 3), QColor(Qt::red).rgba());
     // A page 100 pixels wider than the canvas; a smaller height leaves Vs1 off.
     OpenDocument(*f, 10, 10);
-    f->ZoomFactor = double(f->Scene->width() + 100) / 10.0;
+    f->Zoom.Factor = double(f->Scene->width() + 100) / 10.0;
     const int vMax = f->Vs1->maximum();
     f->Doc.PageHeight = 1;
     f->Form_Resize();
@@ -390,7 +390,7 @@ TEST(MainWindowCanvas, ScrollBarsAndPainting)
     EXPECT_FALSE(f->Vs1->isEnabled());
     EXPECT_EQ(f->Vs1->maximum(), vMax);
     // A page exactly as large as the canvas: Max 0, painted without dividing by zero.
-    f->ZoomFactor = 1.0;
+    f->Zoom.Factor = 1.0;
     f->Doc.PageWidth = f->Scene->width();
     f->Doc.PageHeight = f->Scene->height();
     f->Form_Resize();

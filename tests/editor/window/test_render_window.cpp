@@ -53,7 +53,7 @@ struct Window {
         const QRgb colours[] = {0xFF2050A0, 0x80FF0000, 0xC000C000, 0x400000FF, 0x90FFFF00};
         for (int i = 0; i < 5; ++i) f->Doc.Layers.push_back(Layer(64, colours[i], 0.5f + 0.1f * float(i)));
         f->Doc.SelectedLayer = 2;
-        f->ZoomFactor = 4.0;
+        f->Zoom.Factor = 4.0;
         f->Form_Resize();
         f->ShowLayerPanel(true);
         f->RenderDocument(5, true);
