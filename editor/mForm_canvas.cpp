@@ -493,7 +493,7 @@ void mForm::SelectionMove(const canvas::PageView& v, float X, float Y)
         return;
     }
     PolygonPoints.push_back(PolygonPoints.empty() ? QPointF(p1) : QPointF(p2));
-    DrawScene(View().Bitmap, false, 1.0f);
+    RedrawScene();
     if (Scene->Image.isNull()) return;
     QPolygonF outline;
     for (const QPointF& q : PolygonPoints) outline << v.ToCanvas(q);
@@ -516,7 +516,7 @@ void mForm::SelectionRelease(const canvas::PageView& v, float X, float Y)
     }
     Scene->SelectedShape = QRect();
     Scene->SelectedShapeVisible = false;
-    DrawScene(View().Bitmap, true, 1.0f);
+    RedrawScene();
 }
 
 void mForm::ClosePolygon()
@@ -535,7 +535,7 @@ void mForm::ClosePolygon()
         Filter().AddCropPolygon(poly, int32_t(poly.size()));
     }
     PolygonPoints.clear();
-    DrawScene(View().Bitmap, true, 1.0f);
+    RedrawScene();
 }
 
 bool mForm::SelectionOnPage()

@@ -91,7 +91,7 @@ void mForm::ApplyZoomView(const zoom::ZoomView& v, bool repaint)
     if (ToolBarvs1->GetButtonPressState(11) != v.OriginalPressed) ToolBarvs1->SetButtonPressState(11, v.OriginalPressed);
     ToolBarvs1->RefreshGO();
     ZoomFactor = v.Zoom;
-    if (repaint) DrawScene(View().Bitmap, true, 1.0f);
+    if (repaint) RedrawScene();
 }
 
 void mForm::ZoomIn()
@@ -141,7 +141,7 @@ void mForm::Timer4_Timer()
         Timer4.stop();
         break;
     }
-    DrawScene(View().Bitmap, true, 1.0f);
+    RedrawScene();
 }
 
 // ---- welcome animation ----
