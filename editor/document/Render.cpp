@@ -236,6 +236,11 @@ void Compositor::ComposeRect(const QRect& r, bool useAbove)
     g.drawImage(r.topLeft(), m_above, r);
 }
 
+bool Compositor::HoldsComposites(const QSize& page) const
+{
+    return qint64(page.width()) * page.height() * 4 * 3 <= m_budget;
+}
+
 void Compositor::Reset()
 {
     m_layers.clear();
@@ -260,10 +265,17 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     std::vector<Layer> now;
     now.reserve(n);
     for (const IconLayer& l : doc.Layers) now.push_back(Describe(l));
+    const qint64 pageBytes = qint64(size.width()) * size.height() * 4;
+    qint64 room = m_budget - pageBytes * (HoldsComposites(size) ? 3 : 1);
+    for (Layer& cur : now) {
+        if (cur.image.format() != QImage::Format_ARGB32 || cur.image.sizeInBytes() > room) continue;
+        cur.copy = true;
+        room -= cur.image.sizeInBytes();
+    }
 
     // The premultiplied copy of layer i, remade only where its image changed.
     auto premultiply = [](Layer& cur, Layer* old, const QRect& changed) {
-        if (cur.image.format() != QImage::Format_ARGB32) return;  // drawn as it is
+        if (!cur.copy) return;  // drawn as it is
         if (old && !old->premultiplied.isNull() && old->premultiplied.size() == cur.image.size() &&
             old->image.format() == cur.image.format()) {
             cur.premultiplied = std::move(old->premultiplied);
@@ -281,7 +293,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             Layer& old = m_layers[i];
             Layer& cur = now[i];
             const bool sameImage = old.image.cacheKey() == cur.image.cacheKey();
-            if (sameImage) cur.premultiplied = std::move(old.premultiplied);
+            if (sameImage && cur.copy) cur.premultiplied = std::move(old.premultiplied);
             if (old == cur) continue;
             ++changedCount;
             changed = int(i);
@@ -289,7 +301,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             if (!sameImage) {
                 imageChange = ChangedArea(old.image, cur.image);
                 if (imageChange.isEmpty() && old.image.size() == cur.image.size()) {
-                    cur.premultiplied = std::move(old.premultiplied);  // the same pixels
+                    if (cur.copy) cur.premultiplied = std::move(old.premultiplied);  // the same pixels
                 } else {
                     premultiply(cur, &old, imageChange.isEmpty() ? cur.image.rect() : imageChange);
                 }
@@ -314,21 +326,27 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             }
             dirty |= r;
         }
+        // A layer the budget now has room for.
+        for (Layer& cur : now)
+            if (cur.copy && cur.premultiplied.isNull()) premultiply(cur, nullptr, QRect());
     }
     if (full) {
+        // Everything is composed again: what it was made from goes first.
+        m_below = m_above = QImage();
+        if (m_page.size() != size) m_page = QImage();
         // Copies of layers the stack still holds are kept (an insertion or removal).
         QHash<qint64, QImage> kept;
         for (const Layer& old : m_layers)
             if (!old.premultiplied.isNull()) kept.insert(old.image.cacheKey(), old.premultiplied);
         for (Layer& cur : now) {
             const auto match = kept.constFind(cur.image.cacheKey());
-            if (match != kept.constEnd()) cur.premultiplied = *match;
+            if (match != kept.constEnd() && cur.copy) cur.premultiplied = *match;
             else premultiply(cur, nullptr, QRect());
         }
         m_layers = std::move(now);
-        if (m_page.size() != size) m_page = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        kept.clear();
+        if (m_page.isNull()) m_page = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_page.fill(0);
-        m_below = m_above = QImage();
         m_active = -1;
         m_aboveValid = false;
         m_approx = QRect();
@@ -340,7 +358,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     if (changedCount == 0) return {};
     if (changedCount == 1 && changed == m_active) {
         // The same layer again: the upper layers as one composite once there are two of them.
-        if (!m_aboveValid && int(n) - changed - 1 >= 2) {
+        if (!m_aboveValid && int(n) - changed - 1 >= 2 && HoldsComposites(size)) {
             m_above = QImage(size, QImage::Format_ARGB32_Premultiplied);
             m_above.fill(0);
             ComposeRange(m_above, pageRect, changed + 1, int(n));
@@ -355,7 +373,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     m_approx = QRect();
     m_above = QImage();
     m_aboveValid = false;
-    if (changedCount == 1) {
+    if (changedCount == 1 && HoldsComposites(size)) {
         m_active = changed;
         if (changed > 0) {
             if (m_below.size() != size) m_below = QImage(size, QImage::Format_ARGB32_Premultiplied);

@@ -56,8 +56,14 @@ void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int i
 // from blending them one by one (a level or two per channel): such a result is marked
 // approximate until Settle recomposes it layer by layer. Documents with a clip-path layer or a
 // smooth interpolation are composed whole by RenderDocument.
+//
+// The compositor's own images (page, held composites, layer copies) stay within a budget: the
+// composites are held only while three pages fit in it, and layers get copies, bottom to top,
+// from what the pages leave. A layer without a copy is drawn straight, to the same pixels.
 class Compositor {
 public:
+    static constexpr qint64 kDefaultBudget = qint64(256) << 20;
+    explicit Compositor(qint64 budget = kDefaultBudget) : m_budget(budget) {}
     // Returns the page rectangle that changed (the whole page after a full composition).
     QRect Compose(IconDocument& doc, ClsFilters& filters, int interpolation = InterpolationNearest);
     // Recomposes the approximate part layer by layer; returns it (empty when there was none).
@@ -77,6 +83,7 @@ private:
         QRect dst, src;  // rounded as they are drawn
         float opacity = 1;
         bool drawn = false;  // visible, with something to draw
+        bool copy = false;   // has a premultiplied copy within the budget
         bool operator==(const Layer& o) const;
     };
     static Layer Describe(const IconLayer& l);
@@ -84,6 +91,9 @@ private:
     void ComposeRange(QImage& into, const QRect& r, int from, int to) const;  // layers [from, to)
     void ComposeRect(const QRect& r, bool useAbove);
 
+    bool HoldsComposites(const QSize& page) const;
+
+    qint64 m_budget;
     std::vector<Layer> m_layers;
     QImage m_page, m_below, m_above;
     int m_active = -1;  // the layer the composites were made around

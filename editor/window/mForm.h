@@ -247,6 +247,11 @@ public:
     // The composed page as straight ARGB; a composition left approximate by a run of changes
     // is finished first.
     DIBSave& View();
+    // Repaints the whole canvas from the kept composition (finished first when approximate),
+    // without making the straight copy View gives.
+    void RedrawScene();
+    // Drops the kept composition and the view buffer; the next RenderDocument makes them again.
+    void ReleaseComposition();
     ClsFilters& Filter();
     // Repaints the part of the canvas that shows page rectangle `pageRect` (and the selection
     // frame where it moved), or the whole canvas when anything else about it changed.

@@ -293,7 +293,7 @@ void mForm::ToolBarvs4_MouseUp(int16_t Index)
     // dropped, also when the command itself changes nothing.
     const bool hadCrop = Filter().SelectionOK();
     Filter().ClearCrop();
-    if (hadCrop) DrawScene(View().Bitmap, true, 1.0f);
+    if (hadCrop) RedrawScene();
     switch (Index) {
     case 1:
         if (!Doc.DocumentOpen) break;

@@ -285,9 +285,13 @@ bool mForm::LoadDocumentFrom(const QString& path)
     ClsStore::ReadResult read;
     {
         BusyPointer busy;
+        // The old page's composition is not held while the new document is read; it is made
+        // again if the file is refused.
+        ReleaseComposition();
         read = ClsStore::ReadDocumentFile(path, d);
     }
     if (read.status == ClsStore::ReadStatus::Invalid || read.status == ClsStore::ReadStatus::TooLarge) {
+        if (Doc.DocumentOpen) RenderDocument(5, true);
         platform::MsgBox(read.status == ClsStore::ReadStatus::TooLarge ? QStringLiteral("The image is too large.")
                                                                        : QStringLiteral("Invalid File"),
                          platform::MsgOkOnly, QString(), this);

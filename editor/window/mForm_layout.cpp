@@ -157,7 +157,7 @@ void mForm::Form_Resize()
     Apply(Hs1, g.Hs1);
     Apply(Vs1, g.Vs1);
 
-    DrawScene(View().Bitmap, true, 1.0f);
+    RedrawScene();
     LayerPanel->DrawLayers();
     LayerPanel->RefreshDraw();
     Scene->setVisible(true);

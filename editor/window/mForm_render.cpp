@@ -30,29 +30,56 @@ bool SameGeometry(const render::SceneGeometry& a, const render::SceneGeometry& b
     return a.zw == b.zw && a.zh == b.zh && a.x0 == b.x0 && a.y0 == b.y0 && a.z2 == b.z2 && a.zoom == b.zoom;
 }
 
+void Settle(mForm& f);
+
 CanvasRenderState& State(mForm& f)
 {
     if (!f.RenderState) {
         f.RenderState = std::make_shared<CanvasRenderState>();
         f.RenderState->settle.setSingleShot(true);
         f.RenderState->settle.setInterval(150);
-        QObject::connect(&f.RenderState->settle, &QTimer::timeout, &f, [&f] { f.View(); });
+        QObject::connect(&f.RenderState->settle, &QTimer::timeout, &f, [&f] { Settle(f); });
     }
     return *f.RenderState;
 }
 }  // namespace
+
+namespace {
+// Finishes an approximate composition and repaints its part of the canvas.
+void Settle(mForm& f)
+{
+    CanvasRenderState& st = *f.RenderState;
+    if (!st.compositor.Approximate()) return;
+    st.settle.stop();
+    const QRect r = st.compositor.Settle();
+    st.viewPending |= r;
+    f.DrawScenePart(r);
+}
+}  // namespace
+
+void mForm::RedrawScene()
+{
+    if (!ViewBuffer) ViewBuffer = std::make_unique<DIBSave>();
+    if (RenderState) Settle(*this);
+    DrawScene(ViewBuffer->Bitmap, true, 1.0f);
+}
+
+void mForm::ReleaseComposition()
+{
+    if (RenderState) {
+        RenderState->compositor.Reset();
+        RenderState->settle.stop();
+        RenderState->viewPending = QRect();
+    }
+    if (ViewBuffer) ViewBuffer->Destroy();
+}
 
 DIBSave& mForm::View()
 {
     if (!ViewBuffer) ViewBuffer = std::make_unique<DIBSave>();
     if (!RenderState) return *ViewBuffer;
     CanvasRenderState& st = *RenderState;
-    if (st.compositor.Approximate()) {
-        st.settle.stop();
-        const QRect r = st.compositor.Settle();
-        st.viewPending |= r;
-        DrawScenePart(r);
-    }
+    Settle(*this);
     // The straight copy is made when someone asks for it, not at every change.
     if (!st.viewPending.isNull() || ViewBuffer->Bitmap.size() != st.compositor.Page().size()) {
         st.compositor.CopyStraight(st.viewPending, ViewBuffer->Bitmap);
@@ -174,12 +201,12 @@ void mForm::ShowFocusFrame(int x, int y, int w, int h)
 
 void mForm::Hs1_Change()
 {
-    if (!Zoom.Zooming) DrawScene(View().Bitmap, true, 1.0f);
+    if (!Zoom.Zooming) RedrawScene();
 }
 
 void mForm::Vs1_Change()
 {
-    if (!Zoom.Zooming) DrawScene(View().Bitmap, true, 1.0f);
+    if (!Zoom.Zooming) RedrawScene();
 }
 
 // ---- layer list ----

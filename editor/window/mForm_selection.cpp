@@ -60,7 +60,7 @@ void mForm::SelectionMove(const canvas::PageView& v, float X, float Y)
         return;
     }
     m_input.PolygonPoints.push_back(m_input.PolygonPoints.empty() ? QPointF(p1) : QPointF(p2));
-    DrawScene(View().Bitmap, false, 1.0f);
+    RedrawScene();
     if (Scene->Image.isNull()) return;
     QPolygonF outline;
     for (const QPointF& q : m_input.PolygonPoints) outline << v.ToCanvas(q);
@@ -83,7 +83,7 @@ void mForm::SelectionRelease(const canvas::PageView& v, float X, float Y)
     }
     Scene->SelectedShape = QRect();
     Scene->SelectedShapeVisible = false;
-    DrawScene(View().Bitmap, true, 1.0f);
+    RedrawScene();
 }
 
 void mForm::ClosePolygon()
@@ -102,7 +102,7 @@ void mForm::ClosePolygon()
         Filter().AddCropPolygon(poly, int32_t(poly.size()));
     }
     m_input.PolygonPoints.clear();
-    DrawScene(View().Bitmap, true, 1.0f);
+    RedrawScene();
 }
 
 bool mForm::SelectionOnPage()

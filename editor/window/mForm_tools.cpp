@@ -74,7 +74,7 @@ void mForm::ToolBarvs2_MouseUp(int Index)
     }
     Scene->update();
     // 7: repaint.
-    if (Doc.LayerCount() > 0) DrawScene(View().Bitmap, true, 1.0f);
+    if (Doc.LayerCount() > 0) RedrawScene();
     // 8: flyouts.
     const bool same = Index == PressedToolButton;
     if (b.fillFlyout) PlaceFlyout(ToolBarvs3, ToolBarvs2, same);
@@ -117,7 +117,7 @@ void mForm::ToolBarvs5_MouseUp(int Index)
     else if (Index == 3) Scene->SelectedShapeVisible = false;
     Scene->update();
     if (!Filter().SelectionOK()) Filter().CreateCrop();
-    if (Doc.LayerCount() > 0) DrawScene(View().Bitmap, true, 1.0f);
+    if (Doc.LayerCount() > 0) RedrawScene();
     Scene->setCursor(art::Cursor(QStringLiteral("LINE")));
 }
 

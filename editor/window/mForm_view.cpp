@@ -90,7 +90,7 @@ void mForm::ApplyZoomView(const zoom::ZoomView& v, bool repaint)
     if (ToolBarvs1->GetButtonPressState(11) != v.OriginalPressed) ToolBarvs1->SetButtonPressState(11, v.OriginalPressed);
     ToolBarvs1->RefreshGO();
     Zoom.Factor = v.Zoom;
-    if (repaint) DrawScene(View().Bitmap, true, 1.0f);
+    if (repaint) RedrawScene();
 }
 
 void mForm::ZoomIn()
@@ -140,7 +140,7 @@ void mForm::Timer4_Timer()
         Timer4.stop();
         break;
     }
-    DrawScene(View().Bitmap, true, 1.0f);
+    RedrawScene();
 }
 
 // ---- welcome animation ----
@@ -235,7 +235,7 @@ void mForm::StopWelcome()
 void mForm::SetZoom(int16_t zoom)
 {
     Zoom.Factor = zoom;
-    DrawScene(View().Bitmap, true, 1.0f);
+    RedrawScene();
 }
 
 void mForm::WithoutScrollRepaint(const std::function<void()>& change)

@@ -280,64 +280,76 @@ int MaxChannelDifference(const QImage& a, const QImage& b)
 
 // The kept composition against drawing every layer onto a fresh page, through random changes:
 // pixels of one layer again and again (the held composites), moves, opacity, visibility,
-// insertions, removals and several layers at once.
+// insertions, removals and several layers at once. Under every memory budget: the whole
+// default, none (no copies, no held composites), room for the composites and a few copies,
+// and room for a few copies but not the composites.
 TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
 {
-    std::mt19937 rng(20261214u);
-    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    ClsFilters filters;
-    int approximateSeen = 0;
-    for (int trial = 0; trial < 12; ++trial) {
-        IconDocument d = Page(pick(8, 64), pick(8, 64));
-        const int n = pick(1, 7);
-        for (int i = 0; i < n; ++i) d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
-        render::Compositor c;
-        QImage straight;
-        int favourite = pick(0, n - 1);
-        for (int step = 0; step < 40; ++step) {
-            const QRect changed = c.Compose(d, filters);
-            c.CopyStraight(changed, straight);
-            DIBSave reference;
-            render::RenderDocument(d, reference, filters);
-            const QString where = QStringLiteral("trial %1 step %2").arg(trial).arg(step);
-            if (c.Approximate()) {
-                ++approximateSeen;
-                // Premultiplied: off by rounding only (straight values of faint pixels magnify it).
-                EXPECT_LE(MaxChannelDifference(c.Page(), reference.Bitmap.convertToFormat(
-                                                             QImage::Format_ARGB32_Premultiplied)),
-                          2)
-                    << where.toStdString();
-                c.CopyStraight(c.Settle(), straight);
-                EXPECT_FALSE(c.Approximate());
-            }
-            ASSERT_TRUE(straight == reference.Bitmap) << where.toStdString();
-            ASSERT_TRUE(c.Page().convertToFormat(QImage::Format_ARGB32) == reference.Bitmap) << where.toStdString();
+    enum class Budget { Default, None, CompositesAndSome, SomeCopies };
+    for (Budget budget : {Budget::Default, Budget::None, Budget::CompositesAndSome, Budget::SomeCopies}) {
+        std::mt19937 rng(20261214u);
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        ClsFilters filters;
+        int approximateSeen = 0;
+        for (int trial = 0; trial < 12; ++trial) {
+            IconDocument d = Page(pick(8, 64), pick(8, 64));
+            const int n = pick(1, 7);
+            for (int i = 0; i < n; ++i) d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
+            const qint64 pageBytes = qint64(d.PageWidth) * d.PageHeight * 4;
+            const qint64 someCopies = qint64(3) * 20 * 20 * 4;  // about three layers of the random sizes
+            render::Compositor c(budget == Budget::Default             ? render::Compositor::kDefaultBudget
+                                 : budget == Budget::None              ? 0
+                                 : budget == Budget::CompositesAndSome ? 3 * pageBytes + someCopies
+                                                                       : pageBytes + std::min(someCopies, 2 * pageBytes - 4));
+            QImage straight;
+            int favourite = pick(0, n - 1);
+            for (int step = 0; step < 40; ++step) {
+                const QRect changed = c.Compose(d, filters);
+                c.CopyStraight(changed, straight);
+                DIBSave reference;
+                render::RenderDocument(d, reference, filters);
+                const QString where = QStringLiteral("budget %1 trial %2 step %3").arg(int(budget)).arg(trial).arg(step);
+                if (c.Approximate()) {
+                    ++approximateSeen;
+                    // Premultiplied: off by rounding only (straight values of faint pixels magnify it).
+                    EXPECT_LE(MaxChannelDifference(c.Page(), reference.Bitmap.convertToFormat(
+                                                                 QImage::Format_ARGB32_Premultiplied)),
+                              2)
+                        << where.toStdString();
+                    c.CopyStraight(c.Settle(), straight);
+                    EXPECT_FALSE(c.Approximate());
+                }
+                ASSERT_TRUE(straight == reference.Bitmap) << where.toStdString();
+                ASSERT_TRUE(c.Page().convertToFormat(QImage::Format_ARGB32) == reference.Bitmap) << where.toStdString();
 
-            const int count = d.LayerCount();
-            if (count == 0) {
-                d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
-                continue;
-            }
-            favourite = std::min(favourite, count - 1);
-            IconLayer& l = d.Layers[size_t(pick(0, 3) ? favourite : pick(0, count - 1))];
-            switch (pick(0, 9)) {
-            case 0: l.Left += float(pick(-3, 3)); l.Top += float(pick(-3, 3)); break;
-            case 1: l.Opacity = float(pick(0, 10)) / 10.0f; break;
-            case 2: l.Visible = l.Visible ? 0 : -1; break;
-            case 3: d.Layers.insert(d.Layers.begin() + pick(0, count), RandomLayer(rng, d.PageWidth, d.PageHeight)); break;
-            case 4: d.Layers.erase(d.Layers.begin() + pick(0, count - 1)); break;
-            case 5: std::swap(d.Layers.front(), d.Layers.back()); break;
-            case 6: { QImage copy = l.Image; l.Image = copy; } break;  // the same pixels
-            default: {
-                // A stroke: a few pixels of the layer, detached or in place.
-                if (pick(0, 1)) l.Image = l.Image.copy();
-                for (int k = pick(1, 4); k > 0; --k)
-                    l.Image.setPixel(pick(0, l.Image.width() - 1), pick(0, l.Image.height() - 1),
-                                     qRgba(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255)));
-                break;
-            }
+                const int count = d.LayerCount();
+                if (count == 0) {
+                    d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
+                    continue;
+                }
+                favourite = std::min(favourite, count - 1);
+                IconLayer& l = d.Layers[size_t(pick(0, 3) ? favourite : pick(0, count - 1))];
+                switch (pick(0, 9)) {
+                case 0: l.Left += float(pick(-3, 3)); l.Top += float(pick(-3, 3)); break;
+                case 1: l.Opacity = float(pick(0, 10)) / 10.0f; break;
+                case 2: l.Visible = l.Visible ? 0 : -1; break;
+                case 3: d.Layers.insert(d.Layers.begin() + pick(0, count), RandomLayer(rng, d.PageWidth, d.PageHeight)); break;
+                case 4: d.Layers.erase(d.Layers.begin() + pick(0, count - 1)); break;
+                case 5: std::swap(d.Layers.front(), d.Layers.back()); break;
+                case 6: { QImage copy = l.Image; l.Image = copy; } break;  // the same pixels
+                default: {
+                    // A stroke: a few pixels of the layer, detached or in place.
+                    if (pick(0, 1)) l.Image = l.Image.copy();
+                    for (int k = pick(1, 4); k > 0; --k)
+                        l.Image.setPixel(pick(0, l.Image.width() - 1), pick(0, l.Image.height() - 1),
+                                         qRgba(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255)));
+                    break;
+                }
+                }
             }
         }
+        // The held composites were exercised where the budget holds them.
+        if (budget == Budget::Default || budget == Budget::CompositesAndSome) EXPECT_GT(approximateSeen, 10);
+        else EXPECT_EQ(approximateSeen, 0);
     }
-    EXPECT_GT(approximateSeen, 10);  // the held composites were exercised
 }
