@@ -80,7 +80,7 @@ void BM_Open(benchmark::State& state)
     mForm& f = Window();
     for (auto _ : state) {
         if (!f.LoadDocumentFrom(fx.path)) state.SkipWithError("open");
-        f.Scene->repaint();
+        f.ui.Scene->repaint();
     }
 }
 

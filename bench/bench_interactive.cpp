@@ -76,7 +76,7 @@ struct Window {
         benchwindow::ShowDocument(*f);
         f->RefreshLayerPanel();
         Flush();
-        f->Scene->installEventFilter(&canvasPaints);
+        f->ui.Scene->installEventFilter(&canvasPaints);
     }
     ~Window()
     {
@@ -88,7 +88,7 @@ struct Window {
     // Canvas point i of a circle around the canvas centre.
     QPointF Point(int i) const
     {
-        return {f->Scene->width() / 2 + 100 * std::cos(i * 0.05), f->Scene->height() / 2 + 100 * std::sin(i * 0.05)};
+        return {f->ui.Scene->width() / 2 + 100 * std::cos(i * 0.05), f->ui.Scene->height() / 2 + 100 * std::sin(i * 0.05)};
     }
     void Report(benchmark::State& state, int steps) const
     {
@@ -176,14 +176,14 @@ void BM_SliderStepPainted(benchmark::State& state)
     f.HUEscroll_MouseDown();
     int v = 0, steps = 0;
     for (; v < 2; ++v) {  // the composites are built at the run's first two steps
-        f.HUEscroll->setValue(int16_t(v + 1));
+        f.ui.HUEscroll->setValue(int16_t(v + 1));
         f.HUEscroll_Change();
         Window::Flush();
     }
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
         v = v % 100 + 1;  // every step a new value of the 0..100 slider
-        f.HUEscroll->setValue(int16_t(v));
+        f.ui.HUEscroll->setValue(int16_t(v));
         f.HUEscroll_Change();
         Window::Flush();
         ++steps;

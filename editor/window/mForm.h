@@ -6,6 +6,7 @@
 #include "editor/document/IconLayer.h"
 #include "editor/commands/LayerAdjust.h"
 #include "editor/window/MainLayout.h"
+#include "editor/window/mForm_ui.h"
 #include "editor/document/UndoHistory.h"
 #include "editor/canvas/ZoomState.h"
 #include "controls/CtlCaptions.h"
@@ -143,50 +144,12 @@ public:
     QString FormTag = QStringLiteral("0");
     QString CommandLine;
 
-    // ---- controls ----
-    FormSurface* Surface = nullptr;
-    ToolBarvs *ToolBarvs1 = nullptr, *ToolBarvs2 = nullptr, *ToolBarvs3 = nullptr, *ToolBarvs4 = nullptr,
-              *ToolBarvs5 = nullptr, *ToolBarvs6 = nullptr;
-    QWidget* RightPic = nullptr;
-    CtlTitle *CtlTitle1 = nullptr, *CtlTitle2 = nullptr, *CtlTitle3 = nullptr, *CtlTitle4 = nullptr,
-             *CtlTitle5 = nullptr, *CtlTitle6 = nullptr;
-    QLabel* Label3[6]{};  // 0 "Adjustment", 2 "HUE", 3 "Saturation", 4 "Brightness", 5 "Contrast"
-    CtlCaptions *Label1_1 = nullptr, *Label1_3 = nullptr, *FilterCaption = nullptr;
-    CtlScroll2 *CtlScroll21 = nullptr, *CtlScroll22 = nullptr, *CtlScroll23 = nullptr;
-    CtlScroll2 *HUEscroll = nullptr, *SaturationScroll = nullptr, *BrightnessScroll = nullptr,
-               *ContrastScroll = nullptr, *ScaleScroll = nullptr, *ColorOpacity = nullptr;
-    QLineEdit *HueValue = nullptr, *SaturationValue = nullptr, *BrightnessValue = nullptr, *ContrastValue = nullptr,
-              *ScaleValue = nullptr;
-    QLabel* ScaleTitle = nullptr;
-    QWidget* FocusShape = nullptr;
-    CtlLayers* LayerPanel = nullptr;
-    PictureBox* BottomTips = nullptr;
-    CtlScroll *CtlScroll1 = nullptr, *CtlScroll2_ = nullptr, *LineWidth = nullptr;  // CtlScroll2: page height
-    PictureBox *WhiteColor = nullptr, *Nocolor = nullptr, *ExchangeColor = nullptr;
-    PictureBox* ForeColorOLE[2]{};
-    PictureBox* BrushPanel = nullptr;
-    QLabel *BrushSize = nullptr, *BrushOpacity = nullptr;
-    QWidget* Shape3 = nullptr;
-    SceneBox* Scene = nullptr;
-    QScrollBar *Hs1 = nullptr, *Vs1 = nullptr;
-    PictureBox* BottomCloseTips = nullptr;
-    PictureBox* CloseTips = nullptr;
-    CtlTips *CtlTips1 = nullptr, *CtlTips2 = nullptr;
+    mFormUi ui;  // controls and menu items (mForm_ui.h)
+
+    // ---- timers ----
     QTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
     platform::TickPacer Pace2, Pace4, Pace7;  // elapsed intervals of the tip, zoom and welcome timers
     int Timer3Top = 0;  // sub-pixel free top of the sliding strip
-
-    // ---- menus ----
-    QMenu *menu_File = nullptr, *menu_Edit = nullptr, *menu_Tools = nullptr, *menu_Style = nullptr,
-          *menu_Help = nullptr, *menu_Rightmenu = nullptr, *m_ExportMenu = nullptr, *m_origamistyle = nullptr;
-    QAction *m_New = nullptr, *m_Open = nullptr, *m_Save = nullptr, *menu_SaveAs = nullptr, *m_Import = nullptr,
-            *m_Export = nullptr, *m_Exit = nullptr;
-    QAction *m_Undo = nullptr, *m_Redo = nullptr, *m_Cut = nullptr, *m_Copy = nullptr, *m_Paste = nullptr,
-            *m_Del = nullptr, *menu_Merge = nullptr;
-    QAction *m_Selection = nullptr, *m_Pencil = nullptr, *m_Line = nullptr, *m_Ellipse = nullptr,
-            *m_Rectangle = nullptr;
-    QAction *m_Blur = nullptr, *m_Sharpen = nullptr, *m_freshstyle = nullptr;
-    QAction* m_Tips = nullptr;
 
     // ---- start-up, settings, shut-down ----
     void Form_Load();
@@ -311,9 +274,6 @@ public:
     void m_FowardOne_Click();
     void m_ToBack_Click();
     void m_ToFront_Click();
-    QAction *menu_FlipH = nullptr, *menu_FlipV = nullptr, *m_90CW = nullptr, *m_90CWW = nullptr,
-            *m_BackOne = nullptr, *m_FowardOne = nullptr, *m_ToBack = nullptr, *m_ToFront = nullptr;
-    QAction* menu_Orders[4]{};
     // Whether the system clipboard holds a bitmap (tests may answer instead).
     std::function<bool()> ClipboardHasImageHook;
 
@@ -560,7 +520,6 @@ public:
         int16_t Step = 0;                    // fade step per tick: 10 in, -10 out
         QString Fade = QStringLiteral("0");  // the fade's alpha, kept as text with Timer7
     } Welcome;
-    CtlImageStore* CtlImageStore1 = nullptr;
     void DrawWelcome();
     // The welcome fade starts over with `step` (10 fades in, -10 out).
     void RestartWelcome(int16_t step);

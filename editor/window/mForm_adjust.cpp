@@ -48,27 +48,27 @@ void mForm::WireAdjust()
         void (mForm::*up)();
     };
     const Slider sliders[] = {
-        {HUEscroll, &mForm::HUEscroll_MouseDown, &mForm::HUEscroll_Change, &mForm::HUEscroll_MouseUp},
-        {SaturationScroll, &mForm::SaturationScroll_MouseDown, &mForm::SaturationScroll_Change,
+        {ui.HUEscroll, &mForm::HUEscroll_MouseDown, &mForm::HUEscroll_Change, &mForm::HUEscroll_MouseUp},
+        {ui.SaturationScroll, &mForm::SaturationScroll_MouseDown, &mForm::SaturationScroll_Change,
          &mForm::SaturationScroll_MouseUp},
-        {BrightnessScroll, &mForm::BrightnessScroll_MouseDown, &mForm::BrightnessScroll_Change,
+        {ui.BrightnessScroll, &mForm::BrightnessScroll_MouseDown, &mForm::BrightnessScroll_Change,
          &mForm::BrightnessScroll_MouseUp},
-        {ContrastScroll, &mForm::ContrastScroll_MouseDown, &mForm::ContrastScroll_Change,
+        {ui.ContrastScroll, &mForm::ContrastScroll_MouseDown, &mForm::ContrastScroll_Change,
          &mForm::ContrastScroll_MouseUp},
-        {ScaleScroll, &mForm::ScaleScroll_MouseDown, &mForm::ScaleScroll_Change, &mForm::ScaleScroll_MouseUp},
+        {ui.ScaleScroll, &mForm::ScaleScroll_MouseDown, &mForm::ScaleScroll_Change, &mForm::ScaleScroll_MouseUp},
     };
     for (const Slider& s : sliders) {
         connect(s.s, &CtlScroll2::MouseDown, this, [this, f = s.down](int16_t&, int16_t&, float&, float&) { (this->*f)(); });
         connect(s.s, &CtlScroll2::Change, this, [this, f = s.change](bool&) { (this->*f)(); });
         connect(s.s, &CtlScroll2::MouseUp, this, [this, f = s.up](int16_t&, int16_t&, float&, float&) { (this->*f)(); });
     }
-    new EventHook(ScaleScroll, [this](QEvent* e) {
+    new EventHook(ui.ScaleScroll, [this](QEvent* e) {
         if (e->type() == QEvent::FocusOut) ScaleScroll_FocusEvent();
     });
-    new EventHook(Nocolor, [this](QEvent* e) {
+    new EventHook(ui.Nocolor, [this](QEvent* e) {
         if (e->type() == QEvent::MouseButtonPress) Nocolor_MouseDown();
     });
-    connect(WhiteColor, &PictureBox::Click, this, &mForm::WhiteColor_Click);
+    connect(ui.WhiteColor, &PictureBox::Click, this, &mForm::WhiteColor_Click);
 }
 
 // ---- adjustment sliders ----
@@ -76,8 +76,8 @@ void mForm::WireAdjust()
 namespace {
 layeradjust::Sliders SliderPositions(const mForm& f)
 {
-    return {f.HUEscroll->Value(), f.SaturationScroll->Value(), f.BrightnessScroll->Value(),
-            f.ContrastScroll->Value()};
+    return {f.ui.HUEscroll->Value(), f.ui.SaturationScroll->Value(), f.ui.BrightnessScroll->Value(),
+            f.ui.ContrastScroll->Value()};
 }
 
 void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
@@ -105,7 +105,7 @@ void AdjustDragEnd(mForm& f, mForm::AdjustRunState& run, int32_t IconLayer::*fie
     if (IconLayer* l = f.Doc.Selected()) l->*field = slider->Value();
     f.UpdateLayerThumbnail();
     f.ShowTips(2, false);
-    f.Scene->setFocus();
+    f.ui.Scene->setFocus();
     run.Base = QImage();
     if (const IconLayer* l = f.Doc.Selected()) run.Run.EndDrag(*l, f.History.Serial());
 }
@@ -118,29 +118,29 @@ void mForm::ContrastScroll_MouseDown() { AdjustDragStart(*this, m_adjust); }
 
 void mForm::HUEscroll_Change()
 {
-    ShowValue(HueValue, HUEscroll->Value());
+    ShowValue(ui.HueValue, ui.HUEscroll->Value());
     AdjustDragChange(*this, m_adjust, layeradjust::Hue);
 }
 void mForm::SaturationScroll_Change()
 {
-    ShowValue(SaturationValue, SaturationScroll->Value() - 40);
+    ShowValue(ui.SaturationValue, ui.SaturationScroll->Value() - 40);
     AdjustDragChange(*this, m_adjust, layeradjust::Saturation);
 }
 void mForm::BrightnessScroll_Change()
 {
-    ShowValue(BrightnessValue, BrightnessScroll->Value() - 50);
+    ShowValue(ui.BrightnessValue, ui.BrightnessScroll->Value() - 50);
     AdjustDragChange(*this, m_adjust, layeradjust::BrightnessContrast);
 }
 void mForm::ContrastScroll_Change()
 {
-    ShowValue(ContrastValue, ContrastScroll->Value() - 50);
+    ShowValue(ui.ContrastValue, ui.ContrastScroll->Value() - 50);
     AdjustDragChange(*this, m_adjust, layeradjust::BrightnessContrast);
 }
 
-void mForm::HUEscroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Hue, HUEscroll); }
-void mForm::SaturationScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Saturation, SaturationScroll); }
-void mForm::BrightnessScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Brightness, BrightnessScroll); }
-void mForm::ContrastScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Contrast, ContrastScroll); }
+void mForm::HUEscroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Hue, ui.HUEscroll); }
+void mForm::SaturationScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Saturation, ui.SaturationScroll); }
+void mForm::BrightnessScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Brightness, ui.BrightnessScroll); }
+void mForm::ContrastScroll_MouseUp() { AdjustDragEnd(*this, m_adjust, &IconLayer::Contrast, ui.ContrastScroll); }
 
 // ---- resize slider ----
 void mForm::ScaleScroll_MouseDown()
@@ -158,11 +158,11 @@ void mForm::ScaleScroll_MouseDown()
 
 void mForm::ScaleScroll_Change()
 {
-    ShowValue(ScaleValue, ScaleScroll->Value() - 50);
+    ShowValue(ui.ScaleValue, ui.ScaleScroll->Value() - 50);
     IconLayer* l = Doc.Selected();
     if (!l) return;
     layeradjust::ResizeDrawnSize(*l, {Resizing.StartLeft, Resizing.StartTop, Resizing.StartWidth, Resizing.StartHeight},
-                                 ScaleValue->text().toInt());
+                                 ui.ScaleValue->text().toInt());
     RenderDocument(5, true);
 }
 
@@ -177,15 +177,15 @@ void mForm::ScaleScroll_MouseUp()
         l->Top = Resizing.StartTop;
         l->Width = Resizing.StartWidth;
         l->Height = Resizing.StartHeight;
-        ScaleScroll->setValue(50);
-        ScaleValue->setText(QStringLiteral("0"));
+        ui.ScaleScroll->setValue(50);
+        ui.ScaleValue->setText(QStringLiteral("0"));
         RenderDocument(5, true);
         platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
         return;
     }
     layeradjust::ResizeCommit(*l, Filter());
-    ScaleScroll->setValue(50);
-    ScaleValue->setText(QStringLiteral("0"));
+    ui.ScaleScroll->setValue(50);
+    ui.ScaleValue->setText(QStringLiteral("0"));
     RenderDocument(5, true);
     UpdateLayerThumbnail();
     ShowTips(2, false);
@@ -196,7 +196,7 @@ void mForm::ScaleScroll_FocusEvent() { HideResizeFrame(); }
 bool mForm::HideResizeFrame()
 {
     if (!Resizing.FocusShapeShown) return false;
-    FocusShape->setVisible(false);
+    ui.FocusShape->setVisible(false);
     Resizing.FocusShapeShown = 0;
     return true;
 }

@@ -6,7 +6,7 @@
 
 void mForm::Nocolor_MouseDown()
 {
-    DrawColorSwatch(WhiteColor, 0, 1.0f);
+    DrawColorSwatch(ui.WhiteColor, 0, 1.0f);
     // The page colour is saved with the document: a change is a change to it.
     if (Doc.PageColor != 0 && Doc.DocumentOpen) Doc.Modified = -1;
     Doc.PageColor = 0;
@@ -23,6 +23,6 @@ void mForm::WhiteColor_Click()
     const int32_t page = ModGdiPlus::ColorARGB(255, r, g, b);
     if (Doc.PageColor != page && Doc.DocumentOpen) Doc.Modified = -1;
     Doc.PageColor = page;
-    DrawColorSwatch(WhiteColor, k, 1.0f);
+    DrawColorSwatch(ui.WhiteColor, k, 1.0f);
     if (Doc.DocumentOpen) RenderDocument(5, true);
 }

@@ -88,37 +88,37 @@ void SceneBox::leaveEvent(QEvent* e)
 // ---- wiring ----
 void mForm::WireCanvas()
 {
-    connect(Scene, &SceneBox::MouseDown, this, &mForm::Scene_MouseDown);
-    connect(Scene, &SceneBox::MouseMove, this, &mForm::Scene_MouseMove);
-    connect(Scene, &SceneBox::MouseUp, this, &mForm::Scene_MouseUp);
-    connect(Scene, &SceneBox::KeyDown, this, &mForm::Scene_KeyDown);
-    connect(Scene, &SceneBox::ReleaseLost, this, &mForm::Scene_ReleaseLost);
+    connect(ui.Scene, &SceneBox::MouseDown, this, &mForm::Scene_MouseDown);
+    connect(ui.Scene, &SceneBox::MouseMove, this, &mForm::Scene_MouseMove);
+    connect(ui.Scene, &SceneBox::MouseUp, this, &mForm::Scene_MouseUp);
+    connect(ui.Scene, &SceneBox::KeyDown, this, &mForm::Scene_KeyDown);
+    connect(ui.Scene, &SceneBox::ReleaseLost, this, &mForm::Scene_ReleaseLost);
     // The Edit menu's shortcuts (Cut, Copy, Paste, Delete) follow the document and the
     // clipboard as they are when the key comes, not as they were when the menu last opened.
-    connect(Scene, &SceneBox::ShortcutComing, this, &mForm::menu_Edit_Click);
+    connect(ui.Scene, &SceneBox::ShortcutComing, this, &mForm::menu_Edit_Click);
     if (QClipboard* cb = QGuiApplication::clipboard()) connect(cb, &QClipboard::dataChanged, this, &mForm::menu_Edit_Click);
-    connect(m_Cut, &QAction::triggered, this, &mForm::m_Cut_Click);
-    connect(m_Copy, &QAction::triggered, this, &mForm::m_Copy_Click);
-    connect(m_Paste, &QAction::triggered, this, &mForm::m_Paste_Click);
+    connect(ui.m_Cut, &QAction::triggered, this, &mForm::m_Cut_Click);
+    connect(ui.m_Copy, &QAction::triggered, this, &mForm::m_Copy_Click);
+    connect(ui.m_Paste, &QAction::triggered, this, &mForm::m_Paste_Click);
     WirePaste();
-    connect(m_Del, &QAction::triggered, this, &mForm::m_Del_Click);
-    connect(ToolBarvs2, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs2_MouseUp(i); });
-    connect(ToolBarvs3, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs3_MouseUp(i); });
-    connect(ToolBarvs5, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs5_MouseUp(i); });
-    connect(ToolBarvs6, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs6_MouseUp(i); });
-    connect(m_Selection, &QAction::triggered, this, &mForm::m_Selection_Click);
-    connect(m_Pencil, &QAction::triggered, this, &mForm::m_Pencil_Click);
-    connect(m_Line, &QAction::triggered, this, &mForm::m_Line_Click);
-    connect(m_Ellipse, &QAction::triggered, this, &mForm::m_Ellipse_Click);
-    connect(m_Rectangle, &QAction::triggered, this, &mForm::m_Rectangle_Click);
+    connect(ui.m_Del, &QAction::triggered, this, &mForm::m_Del_Click);
+    connect(ui.ToolBarvs2, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs2_MouseUp(i); });
+    connect(ui.ToolBarvs3, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs3_MouseUp(i); });
+    connect(ui.ToolBarvs5, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs5_MouseUp(i); });
+    connect(ui.ToolBarvs6, &ToolBarvs::MouseUp, this, [this](short i, short, short, float, float) { ToolBarvs6_MouseUp(i); });
+    connect(ui.m_Selection, &QAction::triggered, this, &mForm::m_Selection_Click);
+    connect(ui.m_Pencil, &QAction::triggered, this, &mForm::m_Pencil_Click);
+    connect(ui.m_Line, &QAction::triggered, this, &mForm::m_Line_Click);
+    connect(ui.m_Ellipse, &QAction::triggered, this, &mForm::m_Ellipse_Click);
+    connect(ui.m_Rectangle, &QAction::triggered, this, &mForm::m_Rectangle_Click);
     connect(&Timer5, &QTimer::timeout, this, &mForm::Timer5_Timer);
     connect(&Timer6, &QTimer::timeout, this, &mForm::Timer6_Timer);
 }
 
 canvas::PageView mForm::SceneView() const
 {
-    return canvas::MakePageView(Scene->width(), Scene->height(), Doc.PageWidth, Doc.PageHeight, Zoom.Factor,
-                                Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
+    return canvas::MakePageView(ui.Scene->width(), ui.Scene->height(), Doc.PageWidth, Doc.PageHeight, Zoom.Factor,
+                                ui.Hs1->value(), ui.Hs1->maximum(), ui.Vs1->value(), ui.Vs1->maximum());
 }
 
 // ---- keys ----
@@ -159,10 +159,10 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
     if (!(Zoom.Factor > 0)) return;
     m_input.MouseDownX = X;
     m_input.MouseDownY = Y;
-    if (ToolBarvs3->isVisible()) ToolBarvs3->setVisible(false);
+    if (ui.ToolBarvs3->isVisible()) ui.ToolBarvs3->setVisible(false);
     if (Button != 1) {
         if (Tools.Current == canvas::PolygonSelection) ClosePolygon();
-        else menu_Edit->popup(Scene->mapToGlobal(QPoint(num::CLng(X), num::CLng(Y))));
+        else ui.menu_Edit->popup(ui.Scene->mapToGlobal(QPoint(num::CLng(X), num::CLng(Y))));
         HideTipsAtNextTick();
         return;
     }
@@ -213,7 +213,7 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
     default: break;
     }
     const bool on = Doc.HasSelection();
-    for (CtlScroll2* s : {CtlScroll21, ScaleScroll, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll})
+    for (CtlScroll2* s : {ui.CtlScroll21, ui.ScaleScroll, ui.HUEscroll, ui.BrightnessScroll, ui.SaturationScroll, ui.ContrastScroll})
         s->setEnabled(on);
     HideTipsAtNextTick();
 }
@@ -237,15 +237,15 @@ void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)
         m_input.Drag.layerKey = l.Key;
         m_input.Drag.startLeft = l.Left;
         m_input.Drag.startTop = l.Top;
-        CtlScroll21->setValue(num::CInt(l.Opacity * 100.0));
-        ScaleScroll->setValue(int16_t(l.ScaleOffset + 50));
-        ScaleValue->setText(QString::number(l.ScaleOffset));
+        ui.CtlScroll21->setValue(num::CInt(l.Opacity * 100.0));
+        ui.ScaleScroll->setValue(int16_t(l.ScaleOffset + 50));
+        ui.ScaleValue->setText(QString::number(l.ScaleOffset));
         ShowLayerAdjust(hit);
     } else if (anyVisible) {
         Doc.SelectedLayer = -1;
         m_input.Drag.Finish();
     }
-    LayerPanel->setSelectedIndex(Doc.SelectedLayer);
+    ui.LayerPanel->setSelectedIndex(Doc.SelectedLayer);
     UpdateLayerThumbnail();  // the layer toolbar and the Edit menu follow the selection there
 }
 
@@ -263,9 +263,9 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
         if (Tools.Current == canvas::PolygonSelection) {
             if (m_input.PolygonPoints.empty()) return;
             const QPointF last = v.ToCanvas(m_input.PolygonPoints.back());
-            Scene->Line2 = QLine(num::CLng(last.x()), num::CLng(last.y()), num::CLng(X), num::CLng(Y));
-            Scene->Line2Visible = true;
-            Scene->update();
+            ui.Scene->Line2 = QLine(num::CLng(last.x()), num::CLng(last.y()), num::CLng(X), num::CLng(Y));
+            ui.Scene->Line2Visible = true;
+            ui.Scene->update();
         }
         ShowToolOutline(v, X, Y);
         return;
@@ -323,17 +323,17 @@ void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
 {
     if (Tools.Current == canvas::Move) return;
     // The canvas pixels that show the page pixel (or the brush around it) under the pointer.
-    const QRect before = Scene->Shape2Visible ? Scene->Shape2 : QRect();
+    const QRect before = ui.Scene->Shape2Visible ? ui.Scene->Shape2 : QRect();
     const QPoint d = v.ToDocument(X, Y);
     if (Tools.Current == canvas::BrushEraser) {
-        const int size = std::max(1, int(CtlScroll23->Value()));
+        const int size = std::max(1, int(ui.CtlScroll23->Value()));
         const int h = num::IDiv(size, 2);
-        Scene->Shape2 = v.ToCanvas(QRect(d.x() - h, d.y() - h, size, size));
+        ui.Scene->Shape2 = v.ToCanvas(QRect(d.x() - h, d.y() - h, size, size));
     } else {
-        Scene->Shape2 = v.ToCanvas(QRect(d, QSize(1, 1)));
+        ui.Scene->Shape2 = v.ToCanvas(QRect(d, QSize(1, 1)));
     }
-    Scene->Shape2Visible = true;
-    if (before != Scene->Shape2) Scene->update(QRegion(before.adjusted(-1, -1, 1, 1)) + Scene->Shape2.adjusted(-1, -1, 1, 1));
+    ui.Scene->Shape2Visible = true;
+    if (before != ui.Scene->Shape2) ui.Scene->update(QRegion(before.adjusted(-1, -1, 1, 1)) + ui.Scene->Shape2.adjusted(-1, -1, 1, 1));
 }
 
 void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
@@ -387,8 +387,8 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
             return;
         }
     }
-    if (CtlTips1->isVisible()) {
-        CtlTips1->setVisible(false);
+    if (ui.CtlTips1->isVisible()) {
+        ui.CtlTips1->setVisible(false);
         Timer2.stop();
     }
     m_input.Drag.Finish();
@@ -427,7 +427,7 @@ void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift
     p.c0 = ColorSlots[0];
     p.c1 = ColorSlots[1];
     p.currentSlot = SelectedSlot;
-    p.penWidth = std::clamp(LineWidth->ColorValue(), 1, 255);
+    p.penWidth = std::clamp(ui.LineWidth->ColorValue(), 1, 255);
     shapes::DrawShape(Image, p, m_input.Drag.strokePoints);
 }
 
@@ -437,6 +437,6 @@ void mForm::PickColor(float X, float Y)
     const uint32_t c = canvas::PickPagePixel(View().Bitmap, SceneView(), X, Y);
     ColorSlot& slot = ColorSlots[size_t(SelectedSlot)];
     slot = c;
-    ColorOpacity->setValue(num::CInt(colorslots::Alpha(c) / 2.55));
-    DrawColorSwatch(ForeColorOLE[SelectedSlot], slot, 2);
+    ui.ColorOpacity->setValue(num::CInt(colorslots::Alpha(c) / 2.55));
+    DrawColorSwatch(ui.ForeColorOLE[SelectedSlot], slot, 2);
 }

@@ -86,7 +86,7 @@ ClipRead ReadForeignImage(const QMimeData* md, int64_t usedBytes, QImage& out)
 
 void mForm::WirePaste()
 {
-    new PasteShortcutWatch(this, m_Paste, [this] { menu_Edit_Click(); });
+    new PasteShortcutWatch(this, ui.m_Paste, [this] { menu_Edit_Click(); });
 }
 
 void mForm::FreeClipImage() { m_clipboard.Image = QImage(); }
@@ -239,7 +239,7 @@ bool mForm::PasteImage()
     if (!internal) Doc.ResetLayerAdjust(at);
     Filter().ClearCrop();
     RenderDocument(5, true);
-    LayerPanel->setSelectedIndex(at);
+    ui.LayerPanel->setSelectedIndex(at);
     RefreshLayerPanel();
     return true;
 }

@@ -31,24 +31,24 @@ void mForm::DrawColorSwatch(PictureBox* picture, ColorSlot colour, float border)
 void mForm::ColorOpacity_Change()
 {
     ColorSlot& slot = ColorSlots[size_t(SelectedSlot)];
-    slot = colorslots::WithAlpha(slot, colorslots::AlphaFromPercent(ColorOpacity->Value()));
-    DrawColorSwatch(ForeColorOLE[SelectedSlot], slot, 2);
+    slot = colorslots::WithAlpha(slot, colorslots::AlphaFromPercent(ui.ColorOpacity->Value()));
+    DrawColorSwatch(ui.ForeColorOLE[SelectedSlot], slot, 2);
 }
 
 void mForm::ExchangeColor_Click()
 {
     std::swap(ColorSlots[0], ColorSlots[1]);
     const int other = SelectedSlot == 0 ? 1 : 0;
-    DrawColorSwatch(ForeColorOLE[SelectedSlot], ColorSlots[size_t(SelectedSlot)], 2);
-    DrawColorSwatch(ForeColorOLE[other], ColorSlots[size_t(other)], 1);
+    DrawColorSwatch(ui.ForeColorOLE[SelectedSlot], ColorSlots[size_t(SelectedSlot)], 2);
+    DrawColorSwatch(ui.ForeColorOLE[other], ColorSlots[size_t(other)], 1);
 }
 
 void mForm::ForeColorOLE_Click(int Index)
 {
     if (Index < 0 || Index > 1) return;
-    ColorOpacity->setValue(colorslots::PercentFromAlpha(colorslots::Alpha(ColorSlots[size_t(Index)])));
-    DrawColorSwatch(ForeColorOLE[SelectedSlot], ColorSlots[size_t(SelectedSlot)], 1);
-    DrawColorSwatch(ForeColorOLE[Index], ColorSlots[size_t(Index)], 2);
+    ui.ColorOpacity->setValue(colorslots::PercentFromAlpha(colorslots::Alpha(ColorSlots[size_t(Index)])));
+    DrawColorSwatch(ui.ForeColorOLE[SelectedSlot], ColorSlots[size_t(SelectedSlot)], 1);
+    DrawColorSwatch(ui.ForeColorOLE[Index], ColorSlots[size_t(Index)], 2);
     SelectedSlot = int16_t(Index);
 }
 
@@ -62,8 +62,8 @@ void mForm::ForeColorOLE_DblClick(int Index)
     if (chosen != -1) {
         uint8_t r = 0, g = 0, b = 0;
         ModDialogColor::SplitRGB(chosen, r, g, b);
-        slot = colorslots::Make(colorslots::AlphaFromPercent(ColorOpacity->Value()), r, g, b);
-        DrawColorSwatch(ForeColorOLE[Index], slot, 2);
+        slot = colorslots::Make(colorslots::AlphaFromPercent(ui.ColorOpacity->Value()), r, g, b);
+        DrawColorSwatch(ui.ForeColorOLE[Index], slot, 2);
     }
     SelectedSlot = int16_t(Index);
 }

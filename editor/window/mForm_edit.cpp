@@ -26,14 +26,14 @@ using platform::BusyPointer;
 void ShowLayerControls(mForm& f)
 {
     if (const IconLayer* l = f.Doc.Selected()) {
-        f.CtlScroll21->setValue(num::CInt(l->Opacity * 100.0));
-        f.ScaleValue->setText(QString::number(l->ScaleOffset));
-        f.ScaleScroll->setValue(num::CInt(l->ScaleOffset + 50));
+        f.ui.CtlScroll21->setValue(num::CInt(l->Opacity * 100.0));
+        f.ui.ScaleValue->setText(QString::number(l->ScaleOffset));
+        f.ui.ScaleScroll->setValue(num::CInt(l->ScaleOffset + 50));
         f.ShowLayerAdjust(f.Doc.SelectedLayer);
     }
     const bool on = f.Doc.SelectedLayer > -1;
-    for (CtlScroll2* s : {f.CtlScroll21, f.HUEscroll, f.BrightnessScroll, f.SaturationScroll, f.ContrastScroll,
-                          f.ScaleScroll})
+    for (CtlScroll2* s : {f.ui.CtlScroll21, f.ui.HUEscroll, f.ui.BrightnessScroll, f.ui.SaturationScroll, f.ui.ContrastScroll,
+                          f.ui.ScaleScroll})
         s->setEnabled(on);
 }
 
@@ -41,32 +41,32 @@ void ShowLayerControls(mForm& f)
 
 void mForm::WireEdit()
 {
-    menu_FlipH = FindAction(menu_Edit, QStringLiteral("Flip Horizontal"));
-    menu_FlipV = FindAction(menu_Edit, QStringLiteral("Flip Veritcal"));
-    m_90CW = FindAction(menu_Edit, QStringLiteral("Rotate 90 CW"));
-    m_90CWW = FindAction(menu_Edit, QStringLiteral("Rotate 90 CWW"));
-    m_BackOne = FindAction(menu_Edit, QStringLiteral("Back One"));
-    m_FowardOne = FindAction(menu_Edit, QStringLiteral("Foward One"));
-    m_ToBack = FindAction(menu_Edit, QStringLiteral("To Back"));
-    m_ToFront = FindAction(menu_Edit, QStringLiteral("To Front"));
+    ui.menu_FlipH = FindAction(ui.menu_Edit, QStringLiteral("Flip Horizontal"));
+    ui.menu_FlipV = FindAction(ui.menu_Edit, QStringLiteral("Flip Veritcal"));
+    ui.m_90CW = FindAction(ui.menu_Edit, QStringLiteral("Rotate 90 CW"));
+    ui.m_90CWW = FindAction(ui.menu_Edit, QStringLiteral("Rotate 90 CWW"));
+    ui.m_BackOne = FindAction(ui.menu_Edit, QStringLiteral("Back One"));
+    ui.m_FowardOne = FindAction(ui.menu_Edit, QStringLiteral("Foward One"));
+    ui.m_ToBack = FindAction(ui.menu_Edit, QStringLiteral("To Back"));
+    ui.m_ToFront = FindAction(ui.menu_Edit, QStringLiteral("To Front"));
     const char* orders[] = {"Back One", "Foward One", "To Back", "To Front"};
     for (int i = 0; i < 4; ++i) {
-        menu_Orders[i] = FindAction(menu_Rightmenu, QString::fromLatin1(orders[i]));
-        connect(menu_Orders[i], &QAction::triggered, this, [this, i] { menu_Orders_Click(i); });
+        ui.menu_Orders[i] = FindAction(ui.menu_Rightmenu, QString::fromLatin1(orders[i]));
+        connect(ui.menu_Orders[i], &QAction::triggered, this, [this, i] { menu_Orders_Click(i); });
     }
-    connect(m_Undo, &QAction::triggered, this, &mForm::m_Undo_Click);
-    connect(m_Redo, &QAction::triggered, this, &mForm::m_Redo_Click);
-    connect(menu_Merge, &QAction::triggered, this, &mForm::menu_Merge_Click);
-    connect(menu_FlipH, &QAction::triggered, this, &mForm::menu_FlipH_Click);
-    connect(menu_FlipV, &QAction::triggered, this, &mForm::menu_FlipV_Click);
-    connect(m_90CW, &QAction::triggered, this, &mForm::m_90CW_Click);
-    connect(m_90CWW, &QAction::triggered, this, &mForm::m_90CWW_Click);
-    connect(m_BackOne, &QAction::triggered, this, &mForm::m_BackOne_Click);
-    connect(m_FowardOne, &QAction::triggered, this, &mForm::m_FowardOne_Click);
-    connect(m_ToBack, &QAction::triggered, this, &mForm::m_ToBack_Click);
-    connect(m_ToFront, &QAction::triggered, this, &mForm::m_ToFront_Click);
-    connect(menu_Edit, &QMenu::aboutToShow, this, &mForm::menu_Edit_Click);
-    connect(ToolBarvs4, &ToolBarvs::MouseUp, this,
+    connect(ui.m_Undo, &QAction::triggered, this, &mForm::m_Undo_Click);
+    connect(ui.m_Redo, &QAction::triggered, this, &mForm::m_Redo_Click);
+    connect(ui.menu_Merge, &QAction::triggered, this, &mForm::menu_Merge_Click);
+    connect(ui.menu_FlipH, &QAction::triggered, this, &mForm::menu_FlipH_Click);
+    connect(ui.menu_FlipV, &QAction::triggered, this, &mForm::menu_FlipV_Click);
+    connect(ui.m_90CW, &QAction::triggered, this, &mForm::m_90CW_Click);
+    connect(ui.m_90CWW, &QAction::triggered, this, &mForm::m_90CWW_Click);
+    connect(ui.m_BackOne, &QAction::triggered, this, &mForm::m_BackOne_Click);
+    connect(ui.m_FowardOne, &QAction::triggered, this, &mForm::m_FowardOne_Click);
+    connect(ui.m_ToBack, &QAction::triggered, this, &mForm::m_ToBack_Click);
+    connect(ui.m_ToFront, &QAction::triggered, this, &mForm::m_ToFront_Click);
+    connect(ui.menu_Edit, &QMenu::aboutToShow, this, &mForm::menu_Edit_Click);
+    connect(ui.ToolBarvs4, &ToolBarvs::MouseUp, this,
             [this](short Index, short, short, float, float) { ToolBarvs4_MouseUp(Index); });
 }
 
@@ -76,19 +76,19 @@ void mForm::SaveUndo()
 {
     Doc.Modified = -1;
     History.Record(Doc);
-    ToolBarvs1->SetButtonEnable(6, true);
-    ToolBarvs1->SetButtonEnable(7, History.CanRedo());
-    ToolBarvs1->RefreshGO();
-    m_Undo->setEnabled(true);
-    m_Redo->setEnabled(History.CanRedo());
+    ui.ToolBarvs1->SetButtonEnable(6, true);
+    ui.ToolBarvs1->SetButtonEnable(7, History.CanRedo());
+    ui.ToolBarvs1->RefreshGO();
+    ui.m_Undo->setEnabled(true);
+    ui.m_Redo->setEnabled(History.CanRedo());
 }
 
 void mForm::ClearRedo()
 {
     History.ClearRedo();
-    ToolBarvs1->SetButtonEnable(7, false);
-    ToolBarvs1->RefreshGO();
-    m_Redo->setEnabled(false);
+    ui.ToolBarvs1->SetButtonEnable(7, false);
+    ui.ToolBarvs1->RefreshGO();
+    ui.m_Redo->setEnabled(false);
 }
 
 void mForm::ClearUndo() { History.Clear(); }
@@ -108,20 +108,20 @@ void mForm::UndoStep()
     if (Dragging() || !History.CanUndo()) return;  // nothing changes the layers under a drag
     // The adjustment sliders go into the selected layer first, so Redo brings them back.
     if (IconLayer* l = Doc.Selected()) {
-        l->Hue = HUEscroll->Value();
-        l->Contrast = ContrastScroll->Value();
-        l->Brightness = BrightnessScroll->Value();
-        l->Saturation = SaturationScroll->Value();
+        l->Hue = ui.HUEscroll->Value();
+        l->Contrast = ui.ContrastScroll->Value();
+        l->Brightness = ui.BrightnessScroll->Value();
+        l->Saturation = ui.SaturationScroll->Value();
     }
     History.Undo(Doc);
     Doc.Modified = -1;
     ShowLayerControls(*this);
-    ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
-    ToolBarvs1->SetButtonEnable(6, History.CanUndo());
-    ToolBarvs1->SetButtonEnable(7, true);
-    m_Undo->setEnabled(History.CanUndo());
-    m_Redo->setEnabled(true);
-    ToolBarvs1->RefreshGO();
+    ui.ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
+    ui.ToolBarvs1->SetButtonEnable(6, History.CanUndo());
+    ui.ToolBarvs1->SetButtonEnable(7, true);
+    ui.m_Undo->setEnabled(History.CanUndo());
+    ui.m_Redo->setEnabled(true);
+    ui.ToolBarvs1->RefreshGO();
     ShowLayerCommands();
     RenderDocument(5, true);
     RefreshLayerPanel();
@@ -133,12 +133,12 @@ void mForm::RedoStep()
     History.Redo(Doc);
     Doc.Modified = -1;
     ShowLayerControls(*this);
-    ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
-    ToolBarvs1->SetButtonEnable(6, true);
-    ToolBarvs1->SetButtonEnable(7, History.CanRedo());
-    m_Undo->setEnabled(true);
-    m_Redo->setEnabled(History.CanRedo());
-    ToolBarvs1->RefreshGO();
+    ui.ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
+    ui.ToolBarvs1->SetButtonEnable(6, true);
+    ui.ToolBarvs1->SetButtonEnable(7, History.CanRedo());
+    ui.m_Undo->setEnabled(true);
+    ui.m_Redo->setEnabled(History.CanRedo());
+    ui.ToolBarvs1->RefreshGO();
     ShowLayerCommands();
     RenderDocument(5, true);
     RefreshLayerPanel();
@@ -257,32 +257,32 @@ void mForm::menu_Edit_Click()
         clip = md && (md->hasImage() || md->hasFormat(QStringLiteral("image/png")));
     }
     ShowLayerCommands();
-    m_Paste->setEnabled(layerops::LayerCommands(Doc, clip).menu.paste);
+    ui.m_Paste->setEnabled(layerops::LayerCommands(Doc, clip).menu.paste);
 }
 
 void mForm::ShowLayerCommands()
 {
     // Paste also depends on the clipboard, which is read only when the menu opens.
     const layerops::LayerCommandState s = layerops::LayerCommands(Doc, false);
-    m_Cut->setEnabled(s.menu.cutCopy);
-    m_Copy->setEnabled(s.menu.cutCopy);
-    m_BackOne->setEnabled(s.menu.back);
-    m_ToBack->setEnabled(s.menu.back);
-    m_FowardOne->setEnabled(s.menu.front);
-    m_ToFront->setEnabled(s.menu.front);
-    for (QAction* a : {menu_FlipH, menu_FlipV, m_90CW, m_90CWW, m_Del}) a->setEnabled(s.menu.layerEdit);
-    menu_Merge->setEnabled(s.menu.merge);
-    menu_Orders[0]->setEnabled(s.orderBack);
-    menu_Orders[2]->setEnabled(s.orderBack);
-    menu_Orders[1]->setEnabled(s.orderFront);
-    menu_Orders[3]->setEnabled(s.orderFront);
+    ui.m_Cut->setEnabled(s.menu.cutCopy);
+    ui.m_Copy->setEnabled(s.menu.cutCopy);
+    ui.m_BackOne->setEnabled(s.menu.back);
+    ui.m_ToBack->setEnabled(s.menu.back);
+    ui.m_FowardOne->setEnabled(s.menu.front);
+    ui.m_ToFront->setEnabled(s.menu.front);
+    for (QAction* a : {ui.menu_FlipH, ui.menu_FlipV, ui.m_90CW, ui.m_90CWW, ui.m_Del}) a->setEnabled(s.menu.layerEdit);
+    ui.menu_Merge->setEnabled(s.menu.merge);
+    ui.menu_Orders[0]->setEnabled(s.orderBack);
+    ui.menu_Orders[2]->setEnabled(s.orderBack);
+    ui.menu_Orders[1]->setEnabled(s.orderFront);
+    ui.menu_Orders[3]->setEnabled(s.orderFront);
     const std::pair<int16_t, bool> buttons[] = {{2, s.remove}, {3, s.hide}, {5, s.order}, {6, s.merge}};
-    bool changed = ToolBarvs4->GetButtonPressState(3) != s.shown;
-    for (const auto& [b, on] : buttons) changed = changed || ToolBarvs4->GetButtonEnable(b) != on;
+    bool changed = ui.ToolBarvs4->GetButtonPressState(3) != s.shown;
+    for (const auto& [b, on] : buttons) changed = changed || ui.ToolBarvs4->GetButtonEnable(b) != on;
     if (!changed) return;
-    for (const auto& [b, on] : buttons) ToolBarvs4->SetButtonEnable(b, on);
-    ToolBarvs4->SetButtonPressState(3, s.shown);
-    ToolBarvs4->RefreshGO();
+    for (const auto& [b, on] : buttons) ui.ToolBarvs4->SetButtonEnable(b, on);
+    ui.ToolBarvs4->SetButtonPressState(3, s.shown);
+    ui.ToolBarvs4->RefreshGO();
 }
 
 // ---- layer toolbar ----
@@ -319,7 +319,7 @@ void mForm::ToolBarvs4_MouseUp(int16_t Index)
         break;
     case 5:
         ShowLayerCommands();
-        menu_Rightmenu->popup(RightPic->mapToGlobal(QPoint(80, ToolBarvs4->y() + ToolBarvs4->height())));
+        ui.menu_Rightmenu->popup(ui.RightPic->mapToGlobal(QPoint(80, ui.ToolBarvs4->y() + ui.ToolBarvs4->height())));
         break;
     case 6:
         CombineIcon();

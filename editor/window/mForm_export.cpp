@@ -28,7 +28,7 @@ void mForm::WireExport()
 {
     const auto& formats = Exporter::Formats();
     for (size_t i = 0; i < formats.size(); ++i) {
-        QAction* a = FindAction(m_ExportMenu, QString::fromLatin1(formats[i].caption));
+        QAction* a = FindAction(ui.m_ExportMenu, QString::fromLatin1(formats[i].caption));
         if (!a) continue;
         connect(a, &QAction::triggered, this, [this, i] { m_ExportFormat_Click(static_cast<int16_t>(i)); });
     }

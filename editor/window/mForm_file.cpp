@@ -72,14 +72,14 @@ bool ReadImageFile(const QString& path, QImage& out, bool& tooLarge)
 
 void mForm::WireFile()
 {
-    connect(m_New, &QAction::triggered, this, &mForm::m_New_Click);
-    connect(m_Open, &QAction::triggered, this, &mForm::m_Open_Click);
-    connect(m_Import, &QAction::triggered, this, &mForm::m_Import_Click);
-    connect(m_Save, &QAction::triggered, this, [this] { m_Save_Click(); });
-    connect(menu_SaveAs, &QAction::triggered, this, [this] { menu_SaveAs_Click(); });
-    disconnect(m_Exit, &QAction::triggered, this, nullptr);
-    connect(m_Exit, &QAction::triggered, this, &mForm::m_Exit_Click);
-    connect(menu_File, &QMenu::aboutToShow, this, &mForm::menu_File_Click);
+    connect(ui.m_New, &QAction::triggered, this, &mForm::m_New_Click);
+    connect(ui.m_Open, &QAction::triggered, this, &mForm::m_Open_Click);
+    connect(ui.m_Import, &QAction::triggered, this, &mForm::m_Import_Click);
+    connect(ui.m_Save, &QAction::triggered, this, [this] { m_Save_Click(); });
+    connect(ui.menu_SaveAs, &QAction::triggered, this, [this] { menu_SaveAs_Click(); });
+    disconnect(ui.m_Exit, &QAction::triggered, this, nullptr);
+    connect(ui.m_Exit, &QAction::triggered, this, &mForm::m_Exit_Click);
+    connect(ui.menu_File, &QMenu::aboutToShow, this, &mForm::menu_File_Click);
 }
 
 bool mForm::ConfirmDiscard()
@@ -102,7 +102,7 @@ void mForm::m_New_Click()
     if (page.Cancel()) return;
     Doc.Modified = 0;
     NewDocument(page.pageWidth(), page.pageHeight(), true);
-    Scene->Tag = QStringLiteral("Exist");
+    ui.Scene->Tag = QStringLiteral("Exist");
 }
 
 void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
@@ -117,40 +117,40 @@ void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
     SlidersLocked = -1;
     Doc.DocumentOpen = -1;
     Doc.PageWidth = width;
-    CtlScroll1->setColorValue(width);
-    CtlScroll2_->setColorValue(height);
-    CtlScroll1->setEnabled(true);
-    CtlScroll2_->setEnabled(true);
-    ScaleScroll->setValue(50);
-    CtlScroll21->setValue(0);
-    for (QAction* a : {m_Import, m_Save, m_Export}) a->setEnabled(true);
-    for (QAction* a : {m_Undo, m_Redo, m_Blur, m_Sharpen}) a->setEnabled(false);
-    Vs1->setEnabled(false);
-    Hs1->setEnabled(false);
-    for (CtlScroll2* s : {CtlScroll21, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
+    ui.CtlScroll1->setColorValue(width);
+    ui.CtlScroll2_->setColorValue(height);
+    ui.CtlScroll1->setEnabled(true);
+    ui.CtlScroll2_->setEnabled(true);
+    ui.ScaleScroll->setValue(50);
+    ui.CtlScroll21->setValue(0);
+    for (QAction* a : {ui.m_Import, ui.m_Save, ui.m_Export}) a->setEnabled(true);
+    for (QAction* a : {ui.m_Undo, ui.m_Redo, ui.m_Blur, ui.m_Sharpen}) a->setEnabled(false);
+    ui.Vs1->setEnabled(false);
+    ui.Hs1->setEnabled(false);
+    for (CtlScroll2* s : {ui.CtlScroll21, ui.HUEscroll, ui.BrightnessScroll, ui.SaturationScroll, ui.ContrastScroll, ui.ScaleScroll})
         s->setEnabled(false);
-    Vs1->setMaximum(10);
-    Vs1->setValue(5);
-    Hs1->setMaximum(10);
-    Hs1->setValue(5);
+    ui.Vs1->setMaximum(10);
+    ui.Vs1->setValue(5);
+    ui.Hs1->setMaximum(10);
+    ui.Hs1->setValue(5);
     SetAdjustSliders(0, 50, 40, 50);
-    ToolBarvs1->SetButtonEnable(3, true);
-    ToolBarvs1->SetButtonEnable(4, false);
-    ToolBarvs1->SetButtonEnable(6, false);
-    ToolBarvs1->SetButtonEnable(7, false);
-    ToolBarvs1->SetButtonEnable(10, true);
-    ToolBarvs1->SetButtonEnable(9, true);
-    ToolBarvs1->SetButtonEnable(11, true);
-    ToolBarvs1->SetButtonPressState(11, true);
-    ToolBarvs1->RefreshGO();
-    ToolBarvs4->SetButtonEnable(1, true);
-    ToolBarvs4->SetButtonEnable(2, false);
-    ToolBarvs4->SetButtonEnable(3, false);
-    ToolBarvs4->SetButtonPressState(3, false);
-    ToolBarvs4->SetButtonPressState(4, false);
-    ToolBarvs4->RefreshGO();
+    ui.ToolBarvs1->SetButtonEnable(3, true);
+    ui.ToolBarvs1->SetButtonEnable(4, false);
+    ui.ToolBarvs1->SetButtonEnable(6, false);
+    ui.ToolBarvs1->SetButtonEnable(7, false);
+    ui.ToolBarvs1->SetButtonEnable(10, true);
+    ui.ToolBarvs1->SetButtonEnable(9, true);
+    ui.ToolBarvs1->SetButtonEnable(11, true);
+    ui.ToolBarvs1->SetButtonPressState(11, true);
+    ui.ToolBarvs1->RefreshGO();
+    ui.ToolBarvs4->SetButtonEnable(1, true);
+    ui.ToolBarvs4->SetButtonEnable(2, false);
+    ui.ToolBarvs4->SetButtonEnable(3, false);
+    ui.ToolBarvs4->SetButtonPressState(3, false);
+    ui.ToolBarvs4->SetButtonPressState(4, false);
+    ui.ToolBarvs4->RefreshGO();
     StopWelcome();
-    LayerPanel->Clean();
+    ui.LayerPanel->Clean();
     Filter().ClearCrop();
     SlidersLocked = 0;
     if (addBlankLayer) InsertLayer(Doc.PageWidth, Doc.PageHeight);
@@ -207,7 +207,7 @@ bool mForm::OpenImageFile(bool import)
         }
     }
     const int32_t w = image.width(), h = image.height();
-    const bool joins = import && Scene->Tag == QLatin1String("Exist");
+    const bool joins = import && ui.Scene->Tag == QLatin1String("Exist");
     if (!ClsStore::FitsLimits(w, h, joins ? ClsStore::LayerBytes(Doc.Layers) : 0) ||
         (joins && !layerops::CanInsert(Doc))) {
         platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
@@ -244,26 +244,26 @@ bool mForm::OpenImageFile(bool import)
     Doc.SelectedLayer = int16_t(at);
     Doc.ResetLayerAdjust(at);
 
-    m_Export->setEnabled(true);
-    CtlScroll21->setValue(int16_t(num::CLng(Doc.Layers[size_t(at)].Opacity * 100.0)));
-    ScaleScroll->setValue(int16_t(Doc.Layers[size_t(at)].ScaleOffset + 50));
-    ScaleValue->setText(QString::number(Doc.Layers[size_t(at)].ScaleOffset));
+    ui.m_Export->setEnabled(true);
+    ui.CtlScroll21->setValue(int16_t(num::CLng(Doc.Layers[size_t(at)].Opacity * 100.0)));
+    ui.ScaleScroll->setValue(int16_t(Doc.Layers[size_t(at)].ScaleOffset + 50));
+    ui.ScaleValue->setText(QString::number(Doc.Layers[size_t(at)].ScaleOffset));
     ShowLayerAdjust(at);
-    m_Blur->setEnabled(true);
-    m_Sharpen->setEnabled(true);
-    CtlScroll21->setEnabled(true);
-    for (CtlScroll2* s : {HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
-        s->setEnabled(CtlScroll21->isEnabled());
-    ToolBarvs1->SetButtonEnable(4, true);
-    ToolBarvs4->SetButtonEnable(2, true);
-    ToolBarvs4->SetButtonEnable(3, true);
-    ToolBarvs4->SetButtonPressState(3, true);
+    ui.m_Blur->setEnabled(true);
+    ui.m_Sharpen->setEnabled(true);
+    ui.CtlScroll21->setEnabled(true);
+    for (CtlScroll2* s : {ui.HUEscroll, ui.BrightnessScroll, ui.SaturationScroll, ui.ContrastScroll, ui.ScaleScroll})
+        s->setEnabled(ui.CtlScroll21->isEnabled());
+    ui.ToolBarvs1->SetButtonEnable(4, true);
+    ui.ToolBarvs4->SetButtonEnable(2, true);
+    ui.ToolBarvs4->SetButtonEnable(3, true);
+    ui.ToolBarvs4->SetButtonPressState(3, true);
     if (Doc.SelectedLayer >= 1) {
-        ToolBarvs4->SetButtonEnable(5, true);
-        ToolBarvs4->SetButtonEnable(6, true);
+        ui.ToolBarvs4->SetButtonEnable(5, true);
+        ui.ToolBarvs4->SetButtonEnable(6, true);
     }
-    ToolBarvs4->RefreshGO();
-    ToolBarvs1->RefreshGO();
+    ui.ToolBarvs4->RefreshGO();
+    ui.ToolBarvs1->RefreshGO();
     StopWelcome();
     Filter().ClearCrop();
     RenderDocument(5, true);
@@ -273,7 +273,7 @@ bool mForm::OpenImageFile(bool import)
     } else {
         Doc.Modified = 0;  // an opened image is a fresh, untitled document
     }
-    Scene->Tag = QStringLiteral("Exist");
+    ui.Scene->Tag = QStringLiteral("Exist");
     return true;
 }
 
@@ -310,22 +310,22 @@ bool mForm::LoadDocumentFrom(const QString& path)
     Doc.Modified = damaged ? -1 : 0;
     setWindowTitle(kTitle + (damaged ? QStringLiteral(" - Project *") : QStringLiteral(" - ") + ModMisc::GetFileName(path)));
     ClearZoom();
-    DrawColorSwatch(WhiteColor, ColorSlot(ModGdiPlus::CopyColor(Doc.PageColor)), 1);
+    DrawColorSwatch(ui.WhiteColor, ColorSlot(ModGdiPlus::CopyColor(Doc.PageColor)), 1);
     const int n = Doc.LayerCount();
     Doc.SelectedLayer = int16_t(n - 1);
     SlidersLocked = -1;
     Doc.DocumentOpen = -1;
-    CtlScroll1->setColorValue(Doc.PageWidth);
-    CtlScroll2_->setColorValue(Doc.PageHeight);
-    CtlScroll1->setEnabled(true);
-    CtlScroll2_->setEnabled(true);
-    for (CtlScroll2* s : {CtlScroll21, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
+    ui.CtlScroll1->setColorValue(Doc.PageWidth);
+    ui.CtlScroll2_->setColorValue(Doc.PageHeight);
+    ui.CtlScroll1->setEnabled(true);
+    ui.CtlScroll2_->setEnabled(true);
+    for (CtlScroll2* s : {ui.CtlScroll21, ui.HUEscroll, ui.BrightnessScroll, ui.SaturationScroll, ui.ContrastScroll, ui.ScaleScroll})
         s->setEnabled(true);
-    ScaleScroll->setValue(50);
-    if (n > 0) CtlScroll21->setValue(int16_t(num::CLng(Doc.Layers[size_t(n - 1)].Opacity * 100.0)));
-    for (QAction* a : {m_Import, m_Export, m_Save}) a->setEnabled(true);
-    for (QAction* a : {m_Undo, m_Redo}) a->setEnabled(false);
-    const bool wide = Scene->width() < Doc.PageWidth, tall = Scene->height() < Doc.PageHeight;
+    ui.ScaleScroll->setValue(50);
+    if (n > 0) ui.CtlScroll21->setValue(int16_t(num::CLng(Doc.Layers[size_t(n - 1)].Opacity * 100.0)));
+    for (QAction* a : {ui.m_Import, ui.m_Export, ui.m_Save}) a->setEnabled(true);
+    for (QAction* a : {ui.m_Undo, ui.m_Redo}) a->setEnabled(false);
+    const bool wide = ui.Scene->width() < Doc.PageWidth, tall = ui.Scene->height() < Doc.PageHeight;
     auto setBar = [](QScrollBar* bar, int page, int scene) {
         if (!bar->isEnabled()) {
             bar->setMaximum(10);
@@ -337,27 +337,27 @@ bool mForm::LoadDocumentFrom(const QString& path)
             bar->setPageStep(std::max(1, max));
         }
     };
-    setBar(Vs1, Doc.PageHeight, Scene->height());
-    setBar(Hs1, Doc.PageWidth, Scene->width());
-    Hs1->setEnabled(wide);
-    Vs1->setEnabled(tall);
+    setBar(ui.Vs1, Doc.PageHeight, ui.Scene->height());
+    setBar(ui.Hs1, Doc.PageWidth, ui.Scene->width());
+    ui.Hs1->setEnabled(wide);
+    ui.Vs1->setEnabled(tall);
     SetAdjustSliders(0, 50, 40, 50);
-    ToolBarvs1->SetButtonEnable(3, true);
-    ToolBarvs1->SetButtonEnable(4, true);
-    ToolBarvs1->SetButtonEnable(6, false);
-    ToolBarvs1->SetButtonEnable(7, false);
-    ToolBarvs1->SetButtonEnable(10, true);
-    ToolBarvs1->SetButtonEnable(9, true);
-    ToolBarvs1->SetButtonEnable(11, true);
-    ToolBarvs1->SetButtonPressState(11, true);
-    ToolBarvs1->RefreshGO();
-    if (n > 0) ToolBarvs4->SetButtonPressState(3, Doc.Layers[size_t(n - 1)].Visible != 0);
-    ToolBarvs4->SetButtonEnable(1, true);
-    ToolBarvs4->SetButtonEnable(2, n >= 1);
-    ToolBarvs4->SetButtonEnable(3, n >= 1);
-    ToolBarvs4->SetButtonEnable(5, n >= 2);
-    ToolBarvs4->SetButtonEnable(6, n >= 2);
-    ToolBarvs4->RefreshGO();
+    ui.ToolBarvs1->SetButtonEnable(3, true);
+    ui.ToolBarvs1->SetButtonEnable(4, true);
+    ui.ToolBarvs1->SetButtonEnable(6, false);
+    ui.ToolBarvs1->SetButtonEnable(7, false);
+    ui.ToolBarvs1->SetButtonEnable(10, true);
+    ui.ToolBarvs1->SetButtonEnable(9, true);
+    ui.ToolBarvs1->SetButtonEnable(11, true);
+    ui.ToolBarvs1->SetButtonPressState(11, true);
+    ui.ToolBarvs1->RefreshGO();
+    if (n > 0) ui.ToolBarvs4->SetButtonPressState(3, Doc.Layers[size_t(n - 1)].Visible != 0);
+    ui.ToolBarvs4->SetButtonEnable(1, true);
+    ui.ToolBarvs4->SetButtonEnable(2, n >= 1);
+    ui.ToolBarvs4->SetButtonEnable(3, n >= 1);
+    ui.ToolBarvs4->SetButtonEnable(5, n >= 2);
+    ui.ToolBarvs4->SetButtonEnable(6, n >= 2);
+    ui.ToolBarvs4->RefreshGO();
     SlidersLocked = 0;
     StopWelcome();
     Filter().ClearCrop();
@@ -365,7 +365,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     StartZoomAnimation();
     RefreshLayerPanel();
     ShowTips(1, false);
-    Scene->Tag = QStringLiteral("Exist");
+    ui.Scene->Tag = QStringLiteral("Exist");
     if (damaged) {
         Doc.Modified = -1;
         platform::MsgBox(QStringLiteral("%1 of %2 layers could not be read.").arg(read.lost).arg(read.count),
@@ -433,7 +433,7 @@ void mForm::m_Exit_Click() { close(); }
 void mForm::menu_File_Click()
 {
     const bool any = Doc.LayerCount() >= 1;
-    for (QAction* a : {menu_SaveAs, m_Save, m_Export}) a->setEnabled(any);
+    for (QAction* a : {ui.menu_SaveAs, ui.m_Save, ui.m_Export}) a->setEnabled(any);
 }
 
 // ---- requests of other copies, About ----

@@ -32,8 +32,8 @@ void SetScroll(QScrollBar* bar, const ScrollState& s)
 }
 }  // namespace
 
-ScrollState mForm::HsState() const { return {Hs1->isEnabled(), Hs1->maximum(), Hs1->value(), Hs1->pageStep()}; }
-ScrollState mForm::VsState() const { return {Vs1->isEnabled(), Vs1->maximum(), Vs1->value(), Vs1->pageStep()}; }
+ScrollState mForm::HsState() const { return {ui.Hs1->isEnabled(), ui.Hs1->maximum(), ui.Hs1->value(), ui.Hs1->pageStep()}; }
+ScrollState mForm::VsState() const { return {ui.Vs1->isEnabled(), ui.Vs1->maximum(), ui.Vs1->value(), ui.Vs1->pageStep()}; }
 
 void mForm::resizeEvent(QResizeEvent* e)
 {
@@ -49,7 +49,7 @@ void mForm::changeEvent(QEvent* e)
 
 void mForm::Form_Resize()
 {
-    if (m_unloaded || !Surface) return;
+    if (m_unloaded || !ui.Surface) return;
     // 1: the minimum size (the client area here), applied to a normal window only.
     const QSize minSize(mainsettings::TwipsToPixels(mainsettings::MinWidthTwips),
                         mainsettings::TwipsToPixels(mainsettings::MinHeightTwips));
@@ -62,50 +62,50 @@ void mForm::Form_Resize()
     }
 
     MainGeometry g;
-    g.ToolBarvs1 = ToolBarvs1->geometry();
-    g.ToolBarvs2 = ToolBarvs2->geometry();
-    g.RightPic = RightPic->geometry();
-    g.BottomTips = BottomTips->geometry();
-    g.Scene = Scene->geometry();
-    g.Hs1 = Hs1->geometry();
-    g.Vs1 = Vs1->geometry();
-    g.BottomCloseTips = BottomCloseTips->geometry();
-    g.CtlTitle4 = CtlTitle4->geometry();
-    g.WhiteColor = WhiteColor->geometry();
-    g.Nocolor = Nocolor->geometry();
-    g.BrushPanel = BrushPanel->geometry();
-    g.Shape1 = QRect(QPoint(0, 0), BottomCloseTips->size());
-    g.CloseTips = CloseTips->geometry();
-    g.CtlTitle1 = CtlTitle1->geometry();
-    g.CtlTitle6 = CtlTitle6->geometry();
-    g.CtlTitle2 = CtlTitle2->geometry();
-    g.CtlTitle3 = CtlTitle3->geometry();
-    g.CtlTitle5 = CtlTitle5->geometry();
-    g.Label3_0 = Label3[0]->geometry();
-    g.CtlScroll21 = CtlScroll21->geometry();
-    g.Label1_1 = Label1_1->geometry();
-    for (int i = 0; i < 4; ++i) g.Label3[i] = Label3[2 + i]->geometry();
-    g.HUEscroll = HUEscroll->geometry();
-    g.SaturationScroll = SaturationScroll->geometry();
-    g.BrightnessScroll = BrightnessScroll->geometry();
-    g.ContrastScroll = ContrastScroll->geometry();
-    g.HueValue = HueValue->geometry();
-    g.SaturationValue = SaturationValue->geometry();
-    g.BrightnessValue = BrightnessValue->geometry();
-    g.ContrastValue = ContrastValue->geometry();
-    g.ScaleTitle = ScaleTitle->geometry();
-    g.ScaleScroll = ScaleScroll->geometry();
-    g.ScaleValue = ScaleValue->geometry();
-    g.Label1_3 = Label1_3->geometry();
-    g.ToolBarvs4 = ToolBarvs4->geometry();
-    g.LayerPanel = LayerPanel->geometry();
+    g.ToolBarvs1 = ui.ToolBarvs1->geometry();
+    g.ToolBarvs2 = ui.ToolBarvs2->geometry();
+    g.RightPic = ui.RightPic->geometry();
+    g.BottomTips = ui.BottomTips->geometry();
+    g.Scene = ui.Scene->geometry();
+    g.Hs1 = ui.Hs1->geometry();
+    g.Vs1 = ui.Vs1->geometry();
+    g.BottomCloseTips = ui.BottomCloseTips->geometry();
+    g.CtlTitle4 = ui.CtlTitle4->geometry();
+    g.WhiteColor = ui.WhiteColor->geometry();
+    g.Nocolor = ui.Nocolor->geometry();
+    g.BrushPanel = ui.BrushPanel->geometry();
+    g.Shape1 = QRect(QPoint(0, 0), ui.BottomCloseTips->size());
+    g.CloseTips = ui.CloseTips->geometry();
+    g.CtlTitle1 = ui.CtlTitle1->geometry();
+    g.CtlTitle6 = ui.CtlTitle6->geometry();
+    g.CtlTitle2 = ui.CtlTitle2->geometry();
+    g.CtlTitle3 = ui.CtlTitle3->geometry();
+    g.CtlTitle5 = ui.CtlTitle5->geometry();
+    g.Label3_0 = ui.Label3[0]->geometry();
+    g.CtlScroll21 = ui.CtlScroll21->geometry();
+    g.Label1_1 = ui.Label1_1->geometry();
+    for (int i = 0; i < 4; ++i) g.Label3[i] = ui.Label3[2 + i]->geometry();
+    g.HUEscroll = ui.HUEscroll->geometry();
+    g.SaturationScroll = ui.SaturationScroll->geometry();
+    g.BrightnessScroll = ui.BrightnessScroll->geometry();
+    g.ContrastScroll = ui.ContrastScroll->geometry();
+    g.HueValue = ui.HueValue->geometry();
+    g.SaturationValue = ui.SaturationValue->geometry();
+    g.BrightnessValue = ui.BrightnessValue->geometry();
+    g.ContrastValue = ui.ContrastValue->geometry();
+    g.ScaleTitle = ui.ScaleTitle->geometry();
+    g.ScaleScroll = ui.ScaleScroll->geometry();
+    g.ScaleValue = ui.ScaleValue->geometry();
+    g.Label1_3 = ui.Label1_3->geometry();
+    g.ToolBarvs4 = ui.ToolBarvs4->geometry();
+    g.LayerPanel = ui.LayerPanel->geometry();
 
     LayoutInputs in;
-    in.ScaleWidth = Surface->width();
-    in.ScaleHeight = Surface->height();
-    in.OpacityPanelOpen = !Label1_1->isHidden();
-    in.HuePanelOpen = !ContrastScroll->isHidden();
-    in.ResizePanelOpen = CtlTitle3->isClosed();
+    in.ScaleWidth = ui.Surface->width();
+    in.ScaleHeight = ui.Surface->height();
+    in.OpacityPanelOpen = !ui.Label1_1->isHidden();
+    in.HuePanelOpen = !ui.ContrastScroll->isHidden();
+    in.ResizePanelOpen = ui.CtlTitle3->isClosed();
     in.PageWidth = Doc.PageWidth;
     in.PageHeight = Doc.PageHeight;
     in.ZoomFactor = Zoom.Factor;
@@ -113,58 +113,58 @@ void mForm::Form_Resize()
     ScrollState hs = HsState(), vs = VsState();
     LayoutMain(g, in, hs, vs);
 
-    Apply(ToolBarvs1, g.ToolBarvs1);
-    Apply(ToolBarvs2, g.ToolBarvs2);
-    Apply(RightPic, g.RightPic);
-    Apply(BottomTips, g.BottomTips);
-    Apply(CtlTitle4, g.CtlTitle4);
-    Apply(Nocolor, g.Nocolor);
-    SeparatorLines(g, in.ScaleHeight, Surface->Lines);
-    Surface->HasLines = true;
-    Surface->update();
-    Apply(Scene, g.Scene);
+    Apply(ui.ToolBarvs1, g.ToolBarvs1);
+    Apply(ui.ToolBarvs2, g.ToolBarvs2);
+    Apply(ui.RightPic, g.RightPic);
+    Apply(ui.BottomTips, g.BottomTips);
+    Apply(ui.CtlTitle4, g.CtlTitle4);
+    Apply(ui.Nocolor, g.Nocolor);
+    SeparatorLines(g, in.ScaleHeight, ui.Surface->Lines);
+    ui.Surface->HasLines = true;
+    ui.Surface->update();
+    Apply(ui.Scene, g.Scene);
     // Setting the range repaints through the change handlers unless held.
     WithoutScrollRepaint([&] {
-        SetScroll(Hs1, hs);
-        SetScroll(Vs1, vs);
+        SetScroll(ui.Hs1, hs);
+        SetScroll(ui.Vs1, vs);
     });
-    Apply(Label3[0], g.Label3_0);
-    Apply(Label1_1, g.Label1_1);
-    Apply(CtlScroll21, g.CtlScroll21);
-    Apply(CtlTitle1, g.CtlTitle1);
-    Apply(CtlTitle6, g.CtlTitle6);
-    Apply(CtlTitle2, g.CtlTitle2);
-    for (int i = 0; i < 4; ++i) Apply(Label3[2 + i], g.Label3[i]);
-    Apply(HUEscroll, g.HUEscroll);
-    Apply(SaturationScroll, g.SaturationScroll);
-    Apply(BrightnessScroll, g.BrightnessScroll);
-    Apply(ContrastScroll, g.ContrastScroll);
-    Apply(HueValue, g.HueValue);
-    Apply(SaturationValue, g.SaturationValue);
-    Apply(BrightnessValue, g.BrightnessValue);
-    Apply(ContrastValue, g.ContrastValue);
-    Apply(CtlTitle3, g.CtlTitle3);
-    Apply(ScaleScroll, g.ScaleScroll);
-    Apply(ScaleTitle, g.ScaleTitle);
-    Apply(ScaleValue, g.ScaleValue);
-    Apply(Label1_3, g.Label1_3);
-    Apply(CtlTitle5, g.CtlTitle5);
-    Apply(ToolBarvs4, g.ToolBarvs4);
-    Apply(LayerPanel, g.LayerPanel);
-    Apply(BrushPanel, g.BrushPanel);
-    Apply(BottomCloseTips, g.BottomCloseTips);
-    Apply(CloseTips, g.CloseTips);
-    Apply(Hs1, g.Hs1);
-    Apply(Vs1, g.Vs1);
+    Apply(ui.Label3[0], g.Label3_0);
+    Apply(ui.Label1_1, g.Label1_1);
+    Apply(ui.CtlScroll21, g.CtlScroll21);
+    Apply(ui.CtlTitle1, g.CtlTitle1);
+    Apply(ui.CtlTitle6, g.CtlTitle6);
+    Apply(ui.CtlTitle2, g.CtlTitle2);
+    for (int i = 0; i < 4; ++i) Apply(ui.Label3[2 + i], g.Label3[i]);
+    Apply(ui.HUEscroll, g.HUEscroll);
+    Apply(ui.SaturationScroll, g.SaturationScroll);
+    Apply(ui.BrightnessScroll, g.BrightnessScroll);
+    Apply(ui.ContrastScroll, g.ContrastScroll);
+    Apply(ui.HueValue, g.HueValue);
+    Apply(ui.SaturationValue, g.SaturationValue);
+    Apply(ui.BrightnessValue, g.BrightnessValue);
+    Apply(ui.ContrastValue, g.ContrastValue);
+    Apply(ui.CtlTitle3, g.CtlTitle3);
+    Apply(ui.ScaleScroll, g.ScaleScroll);
+    Apply(ui.ScaleTitle, g.ScaleTitle);
+    Apply(ui.ScaleValue, g.ScaleValue);
+    Apply(ui.Label1_3, g.Label1_3);
+    Apply(ui.CtlTitle5, g.CtlTitle5);
+    Apply(ui.ToolBarvs4, g.ToolBarvs4);
+    Apply(ui.LayerPanel, g.LayerPanel);
+    Apply(ui.BrushPanel, g.BrushPanel);
+    Apply(ui.BottomCloseTips, g.BottomCloseTips);
+    Apply(ui.CloseTips, g.CloseTips);
+    Apply(ui.Hs1, g.Hs1);
+    Apply(ui.Vs1, g.Vs1);
 
     RedrawScene();
-    LayerPanel->DrawLayers();
-    LayerPanel->RefreshDraw();
-    Scene->setVisible(true);
-    Vs1->setVisible(true);
-    Hs1->setVisible(true);
-    BottomCloseTips->setVisible(true);
-    BottomCloseTips->raise();
+    ui.LayerPanel->DrawLayers();
+    ui.LayerPanel->RefreshDraw();
+    ui.Scene->setVisible(true);
+    ui.Vs1->setVisible(true);
+    ui.Hs1->setVisible(true);
+    ui.BottomCloseTips->setVisible(true);
+    ui.BottomCloseTips->raise();
     // Welcome animation: once per run, only without a document on the command line.
     bool ok = false;
     const int tag = FormTag.toShort(&ok);
@@ -177,35 +177,35 @@ void mForm::Form_Resize()
 // ---- panels ----
 void mForm::ShowOpacityPanel(bool state)
 {
-    Label1_1->setVisible(state);
-    Label3[0]->setVisible(state);
-    CtlScroll21->setVisible(state);
+    ui.Label1_1->setVisible(state);
+    ui.Label3[0]->setVisible(state);
+    ui.CtlScroll21->setVisible(state);
 }
 
 void mForm::ShowHuePanel(bool state)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{HUEscroll, SaturationScroll, BrightnessScroll, ContrastScroll,
-                                                      Label3[2], Label3[3], Label3[4], Label3[5], HueValue,
-                                                      SaturationValue, BrightnessValue, ContrastValue})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.HUEscroll, ui.SaturationScroll, ui.BrightnessScroll, ui.ContrastScroll,
+                                                      ui.Label3[2], ui.Label3[3], ui.Label3[4], ui.Label3[5], ui.HueValue,
+                                                      ui.SaturationValue, ui.BrightnessValue, ui.ContrastValue})
         w->setVisible(state);
 }
 
 void mForm::ShowResizePanel(bool state)
 {
-    ScaleScroll->setVisible(state);
-    ScaleTitle->setVisible(state);
-    ScaleValue->setVisible(state);
-    Label1_3->setVisible(state);
-    FocusShape->setVisible(false);
+    ui.ScaleScroll->setVisible(state);
+    ui.ScaleTitle->setVisible(state);
+    ui.ScaleValue->setVisible(state);
+    ui.Label1_3->setVisible(state);
+    ui.FocusShape->setVisible(false);
 }
 
 void mForm::ShowLayerPanel(bool state)
 {
-    ToolBarvs4->setVisible(state);
-    LayerPanel->setVisible(state);
+    ui.ToolBarvs4->setVisible(state);
+    ui.LayerPanel->setVisible(state);
 }
 
-void mForm::ShowFilterPanel(bool state) { FilterCaption->setVisible(state); }
+void mForm::ShowFilterPanel(bool state) { ui.FilterCaption->setVisible(state); }
 
 void mForm::CtlTitle1_MouseUp(bool isClose)
 {
@@ -224,7 +224,7 @@ void mForm::CtlTitle3_MouseUp(bool isClose)
 }
 void mForm::CtlTitle4_MouseUp(bool isClose)
 {
-    BottomTips->resize(BottomTips->width(), isClose ? 170 : CtlTitle4->height());
+    ui.BottomTips->resize(ui.BottomTips->width(), isClose ? 170 : ui.CtlTitle4->height());
     Form_Resize();
 }
 void mForm::CtlTitle5_MouseUp(bool isClose)

@@ -119,84 +119,84 @@ const QImage& CanvasSource(const mForm& f, const QImage& bitmap)
 
 void mForm::DrawScene(const QImage& given, bool, float opacity)
 {
-    if (!Doc.DocumentOpen || !Scene) return;
+    if (!Doc.DocumentOpen || !ui.Scene) return;
     const QImage& bitmap = CanvasSource(*this, given);
-    const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
-    if (Scene->Image.size() != QSize(w, h)) Scene->Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    const int w = std::max(1, ui.Scene->width()), h = std::max(1, ui.Scene->height());
+    if (ui.Scene->Image.size() != QSize(w, h)) ui.Scene->Image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), Zoom.Factor, w, h,
-                                                           Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
-    render::PaintScene(Scene->Image, Doc, bitmap, geo, opacity, &Filter());
+                                                           ui.Hs1->value(), ui.Hs1->maximum(), ui.Vs1->value(), ui.Vs1->maximum());
+    render::PaintScene(ui.Scene->Image, Doc, bitmap, geo, opacity, &Filter());
     // With a crop selection the frame stays as it is; otherwise it follows the selected layer.
     if (!Filter().SelectionOK()) {
         PlaceSelectionFrame();
         const IconLayer* l = Doc.Selected();
-        Scene->SelectedShapeVisible = l && l->Visible;
+        ui.Scene->SelectedShapeVisible = l && l->Visible;
     }
     // What a later change may repaint only a part of.
     CanvasRenderState& st = State(*this);
     st.painted = opacity == 1.0f && RenderState && &bitmap == &RenderState->compositor.Page();
-    st.canvasKey = Scene->Image.cacheKey();
+    st.canvasKey = ui.Scene->Image.cacheKey();
     st.geo = geo;
     st.page = bitmap.size();
     st.pageColor = Doc.PageColor;
     st.crop = Filter().SelectionOK();
-    Scene->update();
+    ui.Scene->update();
 }
 
 void mForm::DrawScenePart(const QRect& pageRect)
 {
-    if (!Doc.DocumentOpen || !Scene || !ViewBuffer) return;
+    if (!Doc.DocumentOpen || !ui.Scene || !ViewBuffer) return;
     CanvasRenderState& st = State(*this);
     const QImage& bitmap = st.compositor.Page();
-    const int w = std::max(1, Scene->width()), h = std::max(1, Scene->height());
+    const int w = std::max(1, ui.Scene->width()), h = std::max(1, ui.Scene->height());
     const render::SceneGeometry geo = render::ComputeScene(bitmap.width(), bitmap.height(), Zoom.Factor, w, h,
-                                                           Hs1->value(), Hs1->maximum(), Vs1->value(), Vs1->maximum());
-    if (!st.painted || Scene->Image.size() != QSize(w, h) || Scene->Image.cacheKey() != st.canvasKey ||
+                                                           ui.Hs1->value(), ui.Hs1->maximum(), ui.Vs1->value(), ui.Vs1->maximum());
+    if (!st.painted || ui.Scene->Image.size() != QSize(w, h) || ui.Scene->Image.cacheKey() != st.canvasKey ||
         !SameGeometry(geo, st.geo) || st.page != bitmap.size() || st.pageColor != Doc.PageColor ||
         st.crop || Filter().SelectionOK()) {
         DrawScene(ViewBuffer->Bitmap, true, 1.0f);
         return;
     }
     QRegion dirty;
-    const QRect part = render::PageRectOnCanvas(pageRect, bitmap.width(), bitmap.height(), geo) & Scene->Image.rect();
+    const QRect part = render::PageRectOnCanvas(pageRect, bitmap.width(), bitmap.height(), geo) & ui.Scene->Image.rect();
     if (!part.isEmpty()) {
-        render::PaintScene(Scene->Image, Doc, bitmap, geo, 1.0f, &Filter(), part);
-        st.canvasKey = Scene->Image.cacheKey();
+        render::PaintScene(ui.Scene->Image, Doc, bitmap, geo, 1.0f, &Filter(), part);
+        st.canvasKey = ui.Scene->Image.cacheKey();
         dirty += part;
     }
-    const QRect oldFrame = Scene->SelectedShape;
-    const bool oldVisible = Scene->SelectedShapeVisible;
+    const QRect oldFrame = ui.Scene->SelectedShape;
+    const bool oldVisible = ui.Scene->SelectedShapeVisible;
     PlaceSelectionFrame();
     const IconLayer* l = Doc.Selected();
-    Scene->SelectedShapeVisible = l && l->Visible;
-    if (oldFrame != Scene->SelectedShape || oldVisible != Scene->SelectedShapeVisible) {
+    ui.Scene->SelectedShapeVisible = l && l->Visible;
+    if (oldFrame != ui.Scene->SelectedShape || oldVisible != ui.Scene->SelectedShapeVisible) {
         if (oldVisible) dirty += oldFrame.adjusted(-1, -1, 1, 1);
-        if (Scene->SelectedShapeVisible) dirty += Scene->SelectedShape.adjusted(-1, -1, 1, 1);
+        if (ui.Scene->SelectedShapeVisible) dirty += ui.Scene->SelectedShape.adjusted(-1, -1, 1, 1);
     }
-    if (!dirty.isEmpty()) Scene->update(dirty);
+    if (!dirty.isEmpty()) ui.Scene->update(dirty);
 }
 
 void mForm::PlaceSelectionFrame()
 {
-    const auto r = render::SelectionFrame(Doc, Zoom.Factor, Scene->width(), Scene->height(),
-                                          render::ScrollRatio(Hs1->value(), Hs1->maximum()),
-                                          render::ScrollRatio(Vs1->value(), Vs1->maximum()));
-    if (r) Scene->SelectedShape = *r;
+    const auto r = render::SelectionFrame(Doc, Zoom.Factor, ui.Scene->width(), ui.Scene->height(),
+                                          render::ScrollRatio(ui.Hs1->value(), ui.Hs1->maximum()),
+                                          render::ScrollRatio(ui.Vs1->value(), ui.Vs1->maximum()));
+    if (r) ui.Scene->SelectedShape = *r;
 }
 
 void mForm::GetDocumentOrigin(const IconLayer& layer, int32_t& x, int32_t& y) const
 {
     const double z = Zoom.Factor;
-    x = num::CLng(render::ScrollRatio(Hs1->value(), Hs1->maximum()) * (Scene->width() - Doc.PageWidth * z) +
+    x = num::CLng(render::ScrollRatio(ui.Hs1->value(), ui.Hs1->maximum()) * (ui.Scene->width() - Doc.PageWidth * z) +
                   layer.Left * z);
-    y = num::CLng(render::ScrollRatio(Vs1->value(), Vs1->maximum()) * (Scene->height() - Doc.PageHeight * z) +
+    y = num::CLng(render::ScrollRatio(ui.Vs1->value(), ui.Vs1->maximum()) * (ui.Scene->height() - Doc.PageHeight * z) +
                   layer.Top * z);
 }
 
 void mForm::ShowFocusFrame(int x, int y, int w, int h)
 {
-    FocusShape->setGeometry(x - 2, y - 2, w + 4, h + 4);
-    FocusShape->setVisible(true);
+    ui.FocusShape->setGeometry(x - 2, y - 2, w + 4, h + 4);
+    ui.FocusShape->setVisible(true);
 }
 
 void mForm::Hs1_Change()
@@ -215,74 +215,74 @@ double LayerRowOpacity(const IconLayer& l) { return num::FormatHash00(l.Opacity)
 void mForm::RefreshLayerPanel()
 {
     // As many rows as layers: each row is replaced in place and repaints only if it differs.
-    if (LayerPanel->rowCount() == Doc.LayerCount()) {
+    if (ui.LayerPanel->rowCount() == Doc.LayerCount()) {
         for (int i = 0; i < Doc.LayerCount(); ++i) {
             const IconLayer& l = Doc.Layers[size_t(i)];
-            LayerPanel->UpdateImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), i, LayerRowOpacity(l),
+            ui.LayerPanel->UpdateImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), i, LayerRowOpacity(l),
                                     l.Visible != 0);
         }
     } else {
-        LayerPanel->Clean();
+        ui.LayerPanel->Clean();
         for (const IconLayer& l : Doc.Layers)
-            LayerPanel->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), LayerRowOpacity(l),
+            ui.LayerPanel->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), LayerRowOpacity(l),
                                   l.Visible != 0);
     }
-    LayerPanel->setSelectedIndex(Doc.SelectedLayer);
-    LayerPanel->DrawLayers();
-    LayerPanel->RefreshDraw();
+    ui.LayerPanel->setSelectedIndex(Doc.SelectedLayer);
+    ui.LayerPanel->DrawLayers();
+    ui.LayerPanel->RefreshDraw();
     ShowLayerCommands();
 }
 
 void mForm::UpdateLayerThumbnail()
 {
     if (const IconLayer* l = Doc.Selected())
-        LayerPanel->UpdateImage(l->Image, num::CLng(l->Width), num::CLng(l->Height), Doc.SelectedLayer,
+        ui.LayerPanel->UpdateImage(l->Image, num::CLng(l->Width), num::CLng(l->Height), Doc.SelectedLayer,
                                 LayerRowOpacity(*l), l->Visible != 0);
-    LayerPanel->DrawLayers();
-    LayerPanel->RefreshDraw();
+    ui.LayerPanel->DrawLayers();
+    ui.LayerPanel->RefreshDraw();
     ShowLayerCommands();
 }
 
 void mForm::AddLayerThumbnail()
 {
     if (const IconLayer* l = Doc.Selected())
-        LayerPanel->LoadImage(l->Image, num::CLng(l->Width), num::CLng(l->Height), 1.0, true);
-    LayerPanel->setSelectedIndex(Doc.SelectedLayer);
-    LayerPanel->DrawLayers();
-    LayerPanel->RefreshDraw();
+        ui.LayerPanel->LoadImage(l->Image, num::CLng(l->Width), num::CLng(l->Height), 1.0, true);
+    ui.LayerPanel->setSelectedIndex(Doc.SelectedLayer);
+    ui.LayerPanel->DrawLayers();
+    ui.LayerPanel->RefreshDraw();
 }
 
 void mForm::LayerPanel_MouseDown()
 {
-    LayerPanel->DrawLayers();
-    LayerPanel->RefreshDraw();
-    const int idx = LayerPanel->SelectedIndex();
+    ui.LayerPanel->DrawLayers();
+    ui.LayerPanel->RefreshDraw();
+    const int idx = ui.LayerPanel->SelectedIndex();
     Doc.SelectedLayer = int16_t(idx >= 0 && idx < Doc.LayerCount() ? idx : -1);
     const IconLayer* l = Doc.Selected();
     if (l) {
-        CtlScroll21->setValue(num::CLng(l->Opacity * 100.0));
-        ScaleScroll->setValue(l->ScaleOffset + 50);
-        ScaleValue->setText(QString::number(l->ScaleOffset));
+        ui.CtlScroll21->setValue(num::CLng(l->Opacity * 100.0));
+        ui.ScaleScroll->setValue(l->ScaleOffset + 50);
+        ui.ScaleValue->setText(QString::number(l->ScaleOffset));
     }
     ShowLayerCommands();
-    Scene->setFocus();
+    ui.Scene->setFocus();
     if (l) ShowLayerAdjust(Doc.SelectedLayer);
     const bool on = Doc.SelectedLayer > -1;
-    for (CtlScroll2* s : {CtlScroll21, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
+    for (CtlScroll2* s : {ui.CtlScroll21, ui.HUEscroll, ui.BrightnessScroll, ui.SaturationScroll, ui.ContrastScroll, ui.ScaleScroll})
         s->setEnabled(on);
     RenderDocument(5, true);
 }
 
 void mForm::SetAdjustSliders(int hue, int brightness, int saturation, int contrast)
 {
-    HUEscroll->setValue(num::CInt(hue));
-    BrightnessScroll->setValue(num::CInt(brightness));
-    SaturationScroll->setValue(num::CInt(saturation));
-    ContrastScroll->setValue(num::CInt(contrast));
-    HueValue->setText(QString::number(hue));
-    BrightnessValue->setText(QStringLiteral("0"));
-    SaturationValue->setText(QStringLiteral("0"));
-    ContrastValue->setText(QStringLiteral("0"));
+    ui.HUEscroll->setValue(num::CInt(hue));
+    ui.BrightnessScroll->setValue(num::CInt(brightness));
+    ui.SaturationScroll->setValue(num::CInt(saturation));
+    ui.ContrastScroll->setValue(num::CInt(contrast));
+    ui.HueValue->setText(QString::number(hue));
+    ui.BrightnessValue->setText(QStringLiteral("0"));
+    ui.SaturationValue->setText(QStringLiteral("0"));
+    ui.ContrastValue->setText(QStringLiteral("0"));
 }
 
 void mForm::ShowLayerAdjust(int index)

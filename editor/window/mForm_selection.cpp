@@ -12,9 +12,9 @@
 void mForm::SelectionPress(int Button, int Shift, float X, float Y)
 {
     const canvas::PageView v = SceneView();
-    ToolBarvs5->setVisible(false);
-    Scene->SelectedShapeVisible = Tools.Current != canvas::PolygonSelection;
-    Scene->SelectedShapeKind = Tools.Current == canvas::EllipseSelection ? 2 : 0;
+    ui.ToolBarvs5->setVisible(false);
+    ui.Scene->SelectedShapeVisible = Tools.Current != canvas::PolygonSelection;
+    ui.Scene->SelectedShapeKind = Tools.Current == canvas::EllipseSelection ? 2 : 0;
     const QPointF c = v.ClampToPage(m_input.MouseDownX, m_input.MouseDownY);
     m_input.Drag.Start(Tools.Current, Doc.SelectedLayer, float(c.x()), float(c.y()));
     m_input.Drag.rawDownX = X;
@@ -23,8 +23,8 @@ void mForm::SelectionPress(int Button, int Shift, float X, float Y)
     m_input.MouseDownY = float(c.y());
     if (Tools.Current != canvas::PolygonSelection) {
         if (Shift != 1) Filter().CreateCrop();
-        Scene->SelectedShape = QRect();
-        Scene->update();
+        ui.Scene->SelectedShape = QRect();
+        ui.Scene->update();
         return;
     }
     if (Filter().SelectionOK() && Shift != 1) Filter().CreateCrop();
@@ -54,42 +54,42 @@ void mForm::SelectionMove(const canvas::PageView& v, float X, float Y)
         const QPoint far = FarCorner(v, p2);
         float l = 0, t = 0, w = 0, h = 0;
         ModMisc::GetDragRect(float(p1.x()), float(p1.y()), float(far.x()), float(far.y()), l, t, w, h);
-        Scene->SelectedShape = v.ToCanvas(QRect(int(l), int(t), int(w), int(h)));
-        Scene->SelectedShapeVisible = true;
-        Scene->update();
+        ui.Scene->SelectedShape = v.ToCanvas(QRect(int(l), int(t), int(w), int(h)));
+        ui.Scene->SelectedShapeVisible = true;
+        ui.Scene->update();
         return;
     }
     m_input.PolygonPoints.push_back(m_input.PolygonPoints.empty() ? QPointF(p1) : QPointF(p2));
     RedrawScene();
-    if (Scene->Image.isNull()) return;
+    if (ui.Scene->Image.isNull()) return;
     QPolygonF outline;
     for (const QPointF& q : m_input.PolygonPoints) outline << v.ToCanvas(q);
-    QPainter g(&Scene->Image);
+    QPainter g(&ui.Scene->Image);
     g.setPen(QPen(QColor(0, 0, 0), 1));
     g.drawPolygon(outline);
     g.end();
-    Scene->update();
+    ui.Scene->update();
 }
 
 void mForm::SelectionRelease(const canvas::PageView& v, float X, float Y)
 {
     if (m_input.Drag.lastX == m_input.Drag.rawDownX && m_input.Drag.lastY == m_input.Drag.rawDownY) {
         Filter().ClearCrop();  // a drag whose last move is on its press point drops the selection
-    } else if (Scene->SelectedShape.width() > 0 && Scene->SelectedShape.height() > 0) {
+    } else if (ui.Scene->SelectedShape.width() > 0 && ui.Scene->SelectedShape.height() > 0) {
         const QPoint p1 = PagePixel(v, m_input.MouseDownX, m_input.MouseDownY);
         const QPoint p2 = FarCorner(v, PagePixel(v, X, Y));
         Filter().SetCropDatas(p2.x(), p2.y(), p1.x(), p1.y(), int16_t(m_input.Drag.tool - canvas::RectSelection),
                               float(v.zoom));
     }
-    Scene->SelectedShape = QRect();
-    Scene->SelectedShapeVisible = false;
+    ui.Scene->SelectedShape = QRect();
+    ui.Scene->SelectedShapeVisible = false;
     RedrawScene();
 }
 
 void mForm::ClosePolygon()
 {
-    Scene->Line2Visible = false;
-    Scene->update();
+    ui.Scene->Line2Visible = false;
+    ui.Scene->update();
     if (m_input.PolygonPoints.empty()) return;
     m_input.PolygonPoints.push_back(m_input.PolygonPoints.front());
     // Fewer than three distinct vertices enclose nothing.

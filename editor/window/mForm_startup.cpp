@@ -123,166 +123,166 @@ mForm::~mForm()
 
 void mForm::BuildControls()
 {
-    Surface = new FormSurface(this);
-    setCentralWidget(Surface);
+    ui.Surface = new FormSurface(this);
+    setCentralWidget(ui.Surface);
     const MainGeometry d;  // design places
 
-    RightPic = new QWidget(Surface);
-    RightPic->setGeometry(d.RightPic);
-    RightPic->setAutoFillBackground(true);
-    CtlTitle1 = MakeTitle(RightPic, QStringLiteral("Icon Opacity"));
-    CtlTitle6 = MakeTitle(RightPic, QStringLiteral("Icon Filter"));
-    CtlTitle2 = MakeTitle(RightPic, QStringLiteral("HUE/Saturation"));
-    CtlTitle3 = MakeTitle(RightPic, QStringLiteral("Icon Resize"));
-    CtlTitle5 = MakeTitle(RightPic, QStringLiteral("Layer"));
-    CtlTitle1->setGeometry(d.CtlTitle1);
-    CtlTitle6->setGeometry(d.CtlTitle6);
-    CtlTitle2->setGeometry(d.CtlTitle2);
-    CtlTitle3->setGeometry(d.CtlTitle3);
-    CtlTitle5->setGeometry(d.CtlTitle5);
-    CtlTitle6->setVisible(false);
-    Label3[0] = MakeLabel(RightPic, QStringLiteral("Adjustment"), d.Label3_0);
+    ui.RightPic = new QWidget(ui.Surface);
+    ui.RightPic->setGeometry(d.RightPic);
+    ui.RightPic->setAutoFillBackground(true);
+    ui.CtlTitle1 = MakeTitle(ui.RightPic, QStringLiteral("Icon Opacity"));
+    ui.CtlTitle6 = MakeTitle(ui.RightPic, QStringLiteral("Icon Filter"));
+    ui.CtlTitle2 = MakeTitle(ui.RightPic, QStringLiteral("HUE/Saturation"));
+    ui.CtlTitle3 = MakeTitle(ui.RightPic, QStringLiteral("Icon Resize"));
+    ui.CtlTitle5 = MakeTitle(ui.RightPic, QStringLiteral("Layer"));
+    ui.CtlTitle1->setGeometry(d.CtlTitle1);
+    ui.CtlTitle6->setGeometry(d.CtlTitle6);
+    ui.CtlTitle2->setGeometry(d.CtlTitle2);
+    ui.CtlTitle3->setGeometry(d.CtlTitle3);
+    ui.CtlTitle5->setGeometry(d.CtlTitle5);
+    ui.CtlTitle6->setVisible(false);
+    ui.Label3[0] = MakeLabel(ui.RightPic, QStringLiteral("Adjustment"), d.Label3_0);
     const char* names[4] = {"HUE", "Saturation", "Brightness", "Contrast"};
-    for (int i = 0; i < 4; ++i) Label3[2 + i] = MakeLabel(RightPic, QString::fromLatin1(names[i]), d.Label3[i]);
-    CtlScroll21 = MakeSlider(RightPic, 0, 100, 0);
-    CtlScroll21->setGeometry(d.CtlScroll21);
-    Label1_1 = MakeCaption(RightPic,
+    for (int i = 0; i < 4; ++i) ui.Label3[2 + i] = MakeLabel(ui.RightPic, QString::fromLatin1(names[i]), d.Label3[i]);
+    ui.CtlScroll21 = MakeSlider(ui.RightPic, 0, 100, 0);
+    ui.CtlScroll21->setGeometry(d.CtlScroll21);
+    ui.Label1_1 = MakeCaption(ui.RightPic,
                                QStringLiteral("Using the mouse drag and drop to adjust the opacity of the selected icon."));
-    Label1_1->setGeometry(d.Label1_1);
-    FilterCaption = MakeCaption(RightPic, QString());
-    FilterCaption->setGeometry(24, 90, 217, 40);
-    FilterCaption->setVisible(false);
-    HUEscroll = MakeSlider(RightPic, 0, 100, 0);
-    SaturationScroll = MakeSlider(RightPic, 0, 100, 40);
-    BrightnessScroll = MakeSlider(RightPic, 0, 100, 50);
-    ContrastScroll = MakeSlider(RightPic, 0, 100, 50);
-    HUEscroll->setGeometry(d.HUEscroll);
-    SaturationScroll->setGeometry(d.SaturationScroll);
-    BrightnessScroll->setGeometry(d.BrightnessScroll);
-    ContrastScroll->setGeometry(d.ContrastScroll);
-    HueValue = MakeValueBox(RightPic, d.HueValue);
-    SaturationValue = MakeValueBox(RightPic, d.SaturationValue);
-    BrightnessValue = MakeValueBox(RightPic, d.BrightnessValue);
-    ContrastValue = MakeValueBox(RightPic, d.ContrastValue);
-    ScaleTitle = MakeLabel(RightPic, QStringLiteral("Adjustment"), d.ScaleTitle);
-    ScaleScroll = MakeSlider(RightPic, 0, 100, 50);
-    ScaleScroll->setGeometry(d.ScaleScroll);
-    ScaleValue = MakeValueBox(RightPic, d.ScaleValue);
-    Label1_3 = MakeCaption(RightPic,
+    ui.Label1_1->setGeometry(d.Label1_1);
+    ui.FilterCaption = MakeCaption(ui.RightPic, QString());
+    ui.FilterCaption->setGeometry(24, 90, 217, 40);
+    ui.FilterCaption->setVisible(false);
+    ui.HUEscroll = MakeSlider(ui.RightPic, 0, 100, 0);
+    ui.SaturationScroll = MakeSlider(ui.RightPic, 0, 100, 40);
+    ui.BrightnessScroll = MakeSlider(ui.RightPic, 0, 100, 50);
+    ui.ContrastScroll = MakeSlider(ui.RightPic, 0, 100, 50);
+    ui.HUEscroll->setGeometry(d.HUEscroll);
+    ui.SaturationScroll->setGeometry(d.SaturationScroll);
+    ui.BrightnessScroll->setGeometry(d.BrightnessScroll);
+    ui.ContrastScroll->setGeometry(d.ContrastScroll);
+    ui.HueValue = MakeValueBox(ui.RightPic, d.HueValue);
+    ui.SaturationValue = MakeValueBox(ui.RightPic, d.SaturationValue);
+    ui.BrightnessValue = MakeValueBox(ui.RightPic, d.BrightnessValue);
+    ui.ContrastValue = MakeValueBox(ui.RightPic, d.ContrastValue);
+    ui.ScaleTitle = MakeLabel(ui.RightPic, QStringLiteral("Adjustment"), d.ScaleTitle);
+    ui.ScaleScroll = MakeSlider(ui.RightPic, 0, 100, 50);
+    ui.ScaleScroll->setGeometry(d.ScaleScroll);
+    ui.ScaleValue = MakeValueBox(ui.RightPic, d.ScaleValue);
+    ui.Label1_3 = MakeCaption(ui.RightPic,
                                QStringLiteral("Using the mouse drag and drop to adjust the size of the selected icon."));
-    Label1_3->setGeometry(d.Label1_3);
-    LayerPanel = new CtlLayers(RightPic);
-    LayerPanel->setSelectedIndex(-1);
-    LayerPanel->setGeometry(d.LayerPanel);
+    ui.Label1_3->setGeometry(d.Label1_3);
+    ui.LayerPanel = new CtlLayers(ui.RightPic);
+    ui.LayerPanel->setSelectedIndex(-1);
+    ui.LayerPanel->setGeometry(d.LayerPanel);
 
-    BottomTips = new PictureBox(Surface);
-    BottomTips->setGeometry(d.BottomTips);
-    CtlTitle4 = MakeTitle(BottomTips, QStringLiteral("Properties"));
-    CtlTitle4->setGeometry(d.CtlTitle4);
-    MakeLabel(BottomTips, QStringLiteral("Page Width:"), QRect(12, 34, 80, 17));
-    CtlScroll1 = MakeValueSlider(BottomTips, 5, 255, 48);
-    CtlScroll1->move(96, 30);
-    MakeLabel(BottomTips, QStringLiteral("Page Height:"), QRect(12, 66, 80, 17));
-    CtlScroll2_ = MakeValueSlider(BottomTips, 5, 255, 48);
-    CtlScroll2_->move(96, 62);
-    MakeLabel(BottomTips, QStringLiteral("Page Background Color:"), QRect(12, 100, 140, 17));
-    WhiteColor = new PictureBox(BottomTips, Qt::white);
-    WhiteColor->setGeometry(d.WhiteColor.translated(-4, -22));
-    Nocolor = new PictureBox(BottomTips, Qt::white);
-    Nocolor->setGeometry(QRect(QPoint(0, 0), d.Nocolor.size()));
-    Nocolor->Image = art::Icon(QStringLiteral("NoColor"), d.Nocolor.width());
-    MakeLabel(BottomTips, QStringLiteral("Fill Color:"), QRect(186, 34, 70, 17));
+    ui.BottomTips = new PictureBox(ui.Surface);
+    ui.BottomTips->setGeometry(d.BottomTips);
+    ui.CtlTitle4 = MakeTitle(ui.BottomTips, QStringLiteral("Properties"));
+    ui.CtlTitle4->setGeometry(d.CtlTitle4);
+    MakeLabel(ui.BottomTips, QStringLiteral("Page Width:"), QRect(12, 34, 80, 17));
+    ui.CtlScroll1 = MakeValueSlider(ui.BottomTips, 5, 255, 48);
+    ui.CtlScroll1->move(96, 30);
+    MakeLabel(ui.BottomTips, QStringLiteral("Page Height:"), QRect(12, 66, 80, 17));
+    ui.CtlScroll2_ = MakeValueSlider(ui.BottomTips, 5, 255, 48);
+    ui.CtlScroll2_->move(96, 62);
+    MakeLabel(ui.BottomTips, QStringLiteral("Page Background Color:"), QRect(12, 100, 140, 17));
+    ui.WhiteColor = new PictureBox(ui.BottomTips, Qt::white);
+    ui.WhiteColor->setGeometry(d.WhiteColor.translated(-4, -22));
+    ui.Nocolor = new PictureBox(ui.BottomTips, Qt::white);
+    ui.Nocolor->setGeometry(QRect(QPoint(0, 0), d.Nocolor.size()));
+    ui.Nocolor->Image = art::Icon(QStringLiteral("NoColor"), d.Nocolor.width());
+    MakeLabel(ui.BottomTips, QStringLiteral("Fill Color:"), QRect(186, 34, 70, 17));
     for (int i = 0; i < 2; ++i) {
-        ForeColorOLE[i] = new PictureBox(BottomTips, Qt::white);
-        ForeColorOLE[i]->setGeometry(260 + i * 32, 28, 28, 28);
-        connect(ForeColorOLE[i], &PictureBox::Click, this, [this, i] { ForeColorOLE_Click(i); });
-        connect(ForeColorOLE[i], &PictureBox::DblClick, this, [this, i] { ForeColorOLE_DblClick(i); });
+        ui.ForeColorOLE[i] = new PictureBox(ui.BottomTips, Qt::white);
+        ui.ForeColorOLE[i]->setGeometry(260 + i * 32, 28, 28, 28);
+        connect(ui.ForeColorOLE[i], &PictureBox::Click, this, [this, i] { ForeColorOLE_Click(i); });
+        connect(ui.ForeColorOLE[i], &PictureBox::DblClick, this, [this, i] { ForeColorOLE_DblClick(i); });
     }
-    ForeColorOLE[0]->setToolTip(QStringLiteral("Set Background Color"));
-    ForeColorOLE[1]->setToolTip(QStringLiteral("Set Foreground Color"));
-    ExchangeColor = new PictureBox(BottomTips);
-    ExchangeColor->setGeometry(326, 34, 16, 16);
-    ExchangeColor->Image = art::Icon(QStringLiteral("Exchange"), 16);
-    ExchangeColor->setToolTip(QStringLiteral("Switch Color"));
-    connect(ExchangeColor, &PictureBox::Click, this, &mForm::ExchangeColor_Click);
-    MakeLabel(BottomTips, QStringLiteral("Fill Color Opacity:"), QRect(186, 68, 110, 17));
-    ColorOpacity = MakeSlider(BottomTips, 0, 100, 100);
-    ColorOpacity->setGeometry(186, 88, 110, 17);
-    LineWidth = MakeValueSlider(BottomTips, 1, 255, 1);
-    LineWidth->move(316, 80);
+    ui.ForeColorOLE[0]->setToolTip(QStringLiteral("Set Background Color"));
+    ui.ForeColorOLE[1]->setToolTip(QStringLiteral("Set Foreground Color"));
+    ui.ExchangeColor = new PictureBox(ui.BottomTips);
+    ui.ExchangeColor->setGeometry(326, 34, 16, 16);
+    ui.ExchangeColor->Image = art::Icon(QStringLiteral("Exchange"), 16);
+    ui.ExchangeColor->setToolTip(QStringLiteral("Switch Color"));
+    connect(ui.ExchangeColor, &PictureBox::Click, this, &mForm::ExchangeColor_Click);
+    MakeLabel(ui.BottomTips, QStringLiteral("Fill Color Opacity:"), QRect(186, 68, 110, 17));
+    ui.ColorOpacity = MakeSlider(ui.BottomTips, 0, 100, 100);
+    ui.ColorOpacity->setGeometry(186, 88, 110, 17);
+    ui.LineWidth = MakeValueSlider(ui.BottomTips, 1, 255, 1);
+    ui.LineWidth->move(316, 80);
 
-    BrushPanel = new PictureBox(BottomTips);
-    BrushPanel->setGeometry(d.BrushPanel);
-    BrushPanel->setGeometry(350, 170, 170, 120);
-    MakeLabel(BrushPanel, QStringLiteral("Brush Size:"), QRect(8, 6, 80, 17));
-    CtlScroll23 = MakeSlider(BrushPanel, 1, 100, 1);
-    CtlScroll23->setGeometry(8, 26, 110, 17);
-    BrushSize = MakeLabel(BrushPanel, QString(), QRect(124, 26, 40, 17));
-    MakeLabel(BrushPanel, QStringLiteral("Opacity:"), QRect(8, 52, 80, 17));
-    CtlScroll22 = MakeSlider(BrushPanel, 1, 100, 1);
-    CtlScroll22->setGeometry(8, 72, 110, 17);
-    BrushOpacity = MakeLabel(BrushPanel, QString(), QRect(124, 72, 40, 17));
-    Shape3 = new QWidget(BrushPanel);
-    Shape3->setGeometry(2, 2, 166, 96);
-    Shape3->setStyleSheet(QStringLiteral("border: 1px solid rgb(230,120,40);"));
-    Shape3->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Shape3->setVisible(false);
+    ui.BrushPanel = new PictureBox(ui.BottomTips);
+    ui.BrushPanel->setGeometry(d.BrushPanel);
+    ui.BrushPanel->setGeometry(350, 170, 170, 120);
+    MakeLabel(ui.BrushPanel, QStringLiteral("Brush Size:"), QRect(8, 6, 80, 17));
+    ui.CtlScroll23 = MakeSlider(ui.BrushPanel, 1, 100, 1);
+    ui.CtlScroll23->setGeometry(8, 26, 110, 17);
+    ui.BrushSize = MakeLabel(ui.BrushPanel, QString(), QRect(124, 26, 40, 17));
+    MakeLabel(ui.BrushPanel, QStringLiteral("Opacity:"), QRect(8, 52, 80, 17));
+    ui.CtlScroll22 = MakeSlider(ui.BrushPanel, 1, 100, 1);
+    ui.CtlScroll22->setGeometry(8, 72, 110, 17);
+    ui.BrushOpacity = MakeLabel(ui.BrushPanel, QString(), QRect(124, 72, 40, 17));
+    ui.Shape3 = new QWidget(ui.BrushPanel);
+    ui.Shape3->setGeometry(2, 2, 166, 96);
+    ui.Shape3->setStyleSheet(QStringLiteral("border: 1px solid rgb(230,120,40);"));
+    ui.Shape3->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui.Shape3->setVisible(false);
 
-    Scene = new SceneBox(Surface);
-    Scene->setGeometry(d.Scene);
-    Scene->setVisible(false);
-    FocusShape = new QWidget(Scene);  // a frame on the canvas, in canvas coordinates
-    FocusShape->setStyleSheet(QStringLiteral("border: 1px dotted rgb(60,60,60);"));
-    FocusShape->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FocusShape->setVisible(false);
-    Hs1 = new QScrollBar(Qt::Horizontal, Surface);
-    Vs1 = new QScrollBar(Qt::Vertical, Surface);
-    Hs1->setGeometry(d.Hs1);
-    Vs1->setGeometry(d.Vs1);
-    for (QScrollBar* s : {Hs1, Vs1}) {
+    ui.Scene = new SceneBox(ui.Surface);
+    ui.Scene->setGeometry(d.Scene);
+    ui.Scene->setVisible(false);
+    ui.FocusShape = new QWidget(ui.Scene);  // a frame on the canvas, in canvas coordinates
+    ui.FocusShape->setStyleSheet(QStringLiteral("border: 1px dotted rgb(60,60,60);"));
+    ui.FocusShape->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui.FocusShape->setVisible(false);
+    ui.Hs1 = new QScrollBar(Qt::Horizontal, ui.Surface);
+    ui.Vs1 = new QScrollBar(Qt::Vertical, ui.Surface);
+    ui.Hs1->setGeometry(d.Hs1);
+    ui.Vs1->setGeometry(d.Vs1);
+    for (QScrollBar* s : {ui.Hs1, ui.Vs1}) {
         s->setRange(0, 10);
         s->setValue(5);
         s->setVisible(false);
     }
-    connect(Hs1, &QScrollBar::valueChanged, this, &mForm::Hs1_Change);
-    connect(Vs1, &QScrollBar::valueChanged, this, &mForm::Vs1_Change);
+    connect(ui.Hs1, &QScrollBar::valueChanged, this, &mForm::Hs1_Change);
+    connect(ui.Vs1, &QScrollBar::valueChanged, this, &mForm::Vs1_Change);
 
-    BottomCloseTips = new PictureBox(Surface, QColor(255, 255, 225));
-    BottomCloseTips->setGeometry(d.BottomCloseTips);
-    BottomCloseTips->setVisible(false);
-    BottomCloseTips->Framed = true;
-    CloseTips = new PictureBox(BottomCloseTips, QColor(255, 255, 225));
-    CloseTips->setGeometry(d.CloseTips);
-    CloseTips->Image = art::Icon(QStringLiteral("Close"), 16);
-    CloseTips->setToolTip(QStringLiteral("Close"));
-    connect(CloseTips, &PictureBox::Click, this, &mForm::CloseTips_Click);
+    ui.BottomCloseTips = new PictureBox(ui.Surface, QColor(255, 255, 225));
+    ui.BottomCloseTips->setGeometry(d.BottomCloseTips);
+    ui.BottomCloseTips->setVisible(false);
+    ui.BottomCloseTips->Framed = true;
+    ui.CloseTips = new PictureBox(ui.BottomCloseTips, QColor(255, 255, 225));
+    ui.CloseTips->setGeometry(d.CloseTips);
+    ui.CloseTips->Image = art::Icon(QStringLiteral("Close"), 16);
+    ui.CloseTips->setToolTip(QStringLiteral("Close"));
+    connect(ui.CloseTips, &PictureBox::Click, this, &mForm::CloseTips_Click);
 
-    CtlTips1 = new CtlTips(Surface);
-    CtlTips2 = new CtlTips(Surface);
-    CtlTips2->setDirection(1);
-    CtlTips1->setVisible(false);
-    CtlTips2->setVisible(false);
-    connect(CtlTips1, &CtlTips::CloseClick, this, &mForm::CtlTips1_CloseClick);
-    connect(CtlTips2, &CtlTips::CloseClick, this, &mForm::CtlTips2_CloseClick);
+    ui.CtlTips1 = new CtlTips(ui.Surface);
+    ui.CtlTips2 = new CtlTips(ui.Surface);
+    ui.CtlTips2->setDirection(1);
+    ui.CtlTips1->setVisible(false);
+    ui.CtlTips2->setVisible(false);
+    connect(ui.CtlTips1, &CtlTips::CloseClick, this, &mForm::CtlTips1_CloseClick);
+    connect(ui.CtlTips2, &CtlTips::CloseClick, this, &mForm::CtlTips2_CloseClick);
 
     // events
-    connect(CtlTitle1, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle1_MouseUp(c); });
-    connect(CtlTitle2, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle2_MouseUp(c); });
-    connect(CtlTitle3, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle3_MouseUp(c); });
-    connect(CtlTitle4, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle4_MouseUp(c); });
-    connect(CtlTitle5, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle5_MouseUp(c); });
-    connect(CtlTitle6, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle6_MouseUp(c); });
-    connect(CtlScroll1, &CtlScroll::Change, this, &mForm::CtlScroll1_Change);
-    connect(CtlScroll2_, &CtlScroll::Change, this, &mForm::CtlScroll2_Change);
-    connect(CtlScroll21, &CtlScroll2::MouseDown, this,
+    connect(ui.CtlTitle1, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle1_MouseUp(c); });
+    connect(ui.CtlTitle2, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle2_MouseUp(c); });
+    connect(ui.CtlTitle3, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle3_MouseUp(c); });
+    connect(ui.CtlTitle4, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle4_MouseUp(c); });
+    connect(ui.CtlTitle5, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle5_MouseUp(c); });
+    connect(ui.CtlTitle6, &CtlTitle::MouseUp, this, [this](int16_t&, int16_t&, float&, float&, bool& c) { CtlTitle6_MouseUp(c); });
+    connect(ui.CtlScroll1, &CtlScroll::Change, this, &mForm::CtlScroll1_Change);
+    connect(ui.CtlScroll2_, &CtlScroll::Change, this, &mForm::CtlScroll2_Change);
+    connect(ui.CtlScroll21, &CtlScroll2::MouseDown, this,
             [this](int16_t&, int16_t&, float&, float&) { CtlScroll21_MouseDown(); });
-    connect(CtlScroll21, &CtlScroll2::Change, this, [this](bool&) { CtlScroll21_Change(); });
-    connect(CtlScroll21, &CtlScroll2::MouseUp, this,
+    connect(ui.CtlScroll21, &CtlScroll2::Change, this, [this](bool&) { CtlScroll21_Change(); });
+    connect(ui.CtlScroll21, &CtlScroll2::MouseUp, this,
             [this](int16_t&, int16_t&, float&, float&) { CtlScroll21_MouseUp(); });
-    connect(CtlScroll22, &CtlScroll2::Change, this, [this](bool&) { CtlScroll22_Change(); });
-    connect(CtlScroll23, &CtlScroll2::Change, this, [this](bool&) { CtlScroll23_Change(); });
-    connect(ColorOpacity, &CtlScroll2::Change, this, [this](bool&) { ColorOpacity_Change(); });
-    connect(LayerPanel, &CtlLayers::MouseDown, this,
+    connect(ui.CtlScroll22, &CtlScroll2::Change, this, [this](bool&) { CtlScroll22_Change(); });
+    connect(ui.CtlScroll23, &CtlScroll2::Change, this, [this](bool&) { CtlScroll23_Change(); });
+    connect(ui.ColorOpacity, &CtlScroll2::Change, this, [this](bool&) { ColorOpacity_Change(); });
+    connect(ui.LayerPanel, &CtlLayers::MouseDown, this,
             [this](int16_t&, int16_t&, float&, float&) { LayerPanel_MouseDown(); });
 }
 
@@ -307,75 +307,75 @@ void mForm::Form_Load()
         else if (*s.MainState == 1) setWindowState(Qt::WindowMinimized);
     }
     // Panel titles and contents
-    CtlTitle4->setIsClosed(s.isQuick != 0);
-    CtlTitle1->setIsClosed(s.CtlTitle1 != 0);
-    CtlTitle2->setIsClosed(s.CtlTitle2 != 0);
-    CtlTitle3->setIsClosed(s.CtlTitle3 != 0);
-    CtlTitle5->setIsClosed(s.CtlTitle5 != 0);
-    CtlTitle6->setIsClosed(s.CtlTitle6 != 0);
-    ShowOpacityPanel(CtlTitle1->isClosed());
-    ShowHuePanel(CtlTitle2->isClosed());
-    ShowResizePanel(CtlTitle3->isClosed());
-    ShowLayerPanel(CtlTitle5->isClosed());
+    ui.CtlTitle4->setIsClosed(s.isQuick != 0);
+    ui.CtlTitle1->setIsClosed(s.CtlTitle1 != 0);
+    ui.CtlTitle2->setIsClosed(s.CtlTitle2 != 0);
+    ui.CtlTitle3->setIsClosed(s.CtlTitle3 != 0);
+    ui.CtlTitle5->setIsClosed(s.CtlTitle5 != 0);
+    ui.CtlTitle6->setIsClosed(s.CtlTitle6 != 0);
+    ShowOpacityPanel(ui.CtlTitle1->isClosed());
+    ShowHuePanel(ui.CtlTitle2->isClosed());
+    ShowResizePanel(ui.CtlTitle3->isClosed());
+    ShowLayerPanel(ui.CtlTitle5->isClosed());
     // Brush sliders and their captions
-    if (s.CtlScroll22) CtlScroll22->setValue(*s.CtlScroll22);
-    if (s.CtlScroll23) CtlScroll23->setValue(*s.CtlScroll23);
-    BrushSize->setText(QString::number(CtlScroll23->Value()));
-    BrushOpacity->setText(QString::number(CtlScroll22->Value()) + QStringLiteral("%"));
+    if (s.CtlScroll22) ui.CtlScroll22->setValue(*s.CtlScroll22);
+    if (s.CtlScroll23) ui.CtlScroll23->setValue(*s.CtlScroll23);
+    ui.BrushSize->setText(QString::number(ui.CtlScroll23->Value()));
+    ui.BrushOpacity->setText(QString::number(ui.CtlScroll22->Value()) + QStringLiteral("%"));
     // Tips
     SetTipsOn(s.TipsControl ? int16_t(*s.TipsControl) : Tips.On);
     // Colours
     colorslots::FromText(s.ForeColor0, ColorSlots[0]);
-    ColorOpacity->setValue(colorslots::PercentFromAlpha(colorslots::Alpha(ColorSlots[0])));
+    ui.ColorOpacity->setValue(colorslots::PercentFromAlpha(colorslots::Alpha(ColorSlots[0])));
     colorslots::FromText(s.ForeColor1, ColorSlots[1]);
     // Properties box: open only for exactly -1
-    BottomTips->resize(BottomTips->width(), s.isQuick == -1 ? 170 : CtlTitle4->height());
+    ui.BottomTips->resize(ui.BottomTips->width(), s.isQuick == -1 ? 170 : ui.CtlTitle4->height());
     PageDialogColor = -1;
-    CtlScroll21->setValue(10);
+    ui.CtlScroll21->setValue(10);
     Doc.SelectedLayer = -1;
     // No document and no layer yet: the page size and the layer sliders wait for them.
-    CtlScroll1->setEnabled(false);
-    CtlScroll2_->setEnabled(false);
-    for (CtlScroll2* sl : {CtlScroll21, HUEscroll, BrightnessScroll, SaturationScroll, ContrastScroll, ScaleScroll})
+    ui.CtlScroll1->setEnabled(false);
+    ui.CtlScroll2_->setEnabled(false);
+    for (CtlScroll2* sl : {ui.CtlScroll21, ui.HUEscroll, ui.BrightnessScroll, ui.SaturationScroll, ui.ContrastScroll, ui.ScaleScroll})
         sl->setEnabled(false);
     RestartTipTimer();
     // Swatches
-    DrawColorSwatch(WhiteColor, 0, 1);
-    DrawColorSwatch(ForeColorOLE[0], ColorSlots[0], 2);
-    DrawColorSwatch(ForeColorOLE[1], ColorSlots[1], 1);
+    DrawColorSwatch(ui.WhiteColor, 0, 1);
+    DrawColorSwatch(ui.ForeColorOLE[0], ColorSlots[0], 2);
+    DrawColorSwatch(ui.ForeColorOLE[1], ColorSlots[1], 1);
     // Toolbars
     PressedToolButton = 1;
-    ToolBarvs2->SetButtonPressState(1, true);
-    for (int i = 2; i <= 12; ++i) ToolBarvs2->SetButtonPressState(i, false);
-    ToolBarvs3->SetButtonPressState(1, true);
-    for (int i = 1; i <= 3; ++i) ToolBarvs4->SetButtonEnable(i, false);
-    ToolBarvs5->SetButtonPressState(1, true);
-    ToolBarvs6->SetButtonPressState(2, true);
+    ui.ToolBarvs2->SetButtonPressState(1, true);
+    for (int i = 2; i <= 12; ++i) ui.ToolBarvs2->SetButtonPressState(i, false);
+    ui.ToolBarvs3->SetButtonPressState(1, true);
+    for (int i = 1; i <= 3; ++i) ui.ToolBarvs4->SetButtonEnable(i, false);
+    ui.ToolBarvs5->SetButtonPressState(1, true);
+    ui.ToolBarvs6->SetButtonPressState(2, true);
     // Menus
-    m_Selection->setChecked(true);
-    for (QAction* a : {m_Import, m_Save, m_Export, m_Undo, m_Redo, m_Blur, m_Sharpen}) a->setEnabled(false);
+    ui.m_Selection->setChecked(true);
+    for (QAction* a : {ui.m_Import, ui.m_Save, ui.m_Export, ui.m_Undo, ui.m_Redo, ui.m_Blur, ui.m_Sharpen}) a->setEnabled(false);
     // Value boxes
-    HueValue->setText(QStringLiteral("0"));
-    SaturationValue->setText(QStringLiteral("0"));
-    BrightnessValue->setText(QStringLiteral("0"));
-    ContrastValue->setText(QStringLiteral("0"));
-    ScaleValue->setText(QString::number(ScaleScroll->Value() - 50));
-    FilterCaption->setCaption(QStringLiteral("No filters are used, click Style menu to choose a filter."));
-    for (QLineEdit* e : {HueValue, SaturationValue, BrightnessValue, ContrastValue, ScaleValue})
+    ui.HueValue->setText(QStringLiteral("0"));
+    ui.SaturationValue->setText(QStringLiteral("0"));
+    ui.BrightnessValue->setText(QStringLiteral("0"));
+    ui.ContrastValue->setText(QStringLiteral("0"));
+    ui.ScaleValue->setText(QString::number(ui.ScaleScroll->Value() - 50));
+    ui.FilterCaption->setCaption(QStringLiteral("No filters are used, click Style menu to choose a filter."));
+    for (QLineEdit* e : {ui.HueValue, ui.SaturationValue, ui.BrightnessValue, ui.ContrastValue, ui.ScaleValue})
         ModMisc::SetBorderStyle(e, 1);
     // Tips strip text
-    BottomCloseTips->Cls();
+    ui.BottomCloseTips->Cls();
     {
-        QPainter g(&BottomCloseTips->Image);
+        QPainter g(&ui.BottomCloseTips->Image);
         ModGdiPlus::DrawTextPlus(g,
                                  QStringLiteral("You can choose Help/Tips to close the tips if you already know how to "
                                                 "use the Vellumcraft."),
                                  5, 5, QStringLiteral("Verdana"), 8, ModGdiPlus::ColorARGB(255, 0, 0, 0),
                                  ModGdiPlus::FontRegular, false, 600, true);
     }
-    BottomCloseTips->update();
+    ui.BottomCloseTips->update();
     QApplication::restoreOverrideCursor();
-    Scene->setCursor(art::Cursor(QStringLiteral("MOVE")));
+    ui.Scene->setCursor(art::Cursor(QStringLiteral("MOVE")));
 }
 
 int mForm::AskSaveChanges()
@@ -448,15 +448,15 @@ void mForm::Form_Unload()
         const int t = mainsettings::TwipsPerPixel;
         out.normalRectTwips = QRect(n.x() * t, n.y() * t, n.width() * t, n.height() * t);
     }
-    out.isQuick = CtlTitle4->isClosed();
+    out.isQuick = ui.CtlTitle4->isClosed();
     out.TipsOn = Tips.On;
-    out.title1 = CtlTitle1->isClosed();
-    out.title2 = CtlTitle2->isClosed();
-    out.title3 = CtlTitle3->isClosed();
-    out.title5 = CtlTitle5->isClosed();
-    out.title6 = CtlTitle6->isClosed();
-    out.brushOpacity = CtlScroll22->Value();
-    out.brushSize = CtlScroll23->Value();
+    out.title1 = ui.CtlTitle1->isClosed();
+    out.title2 = ui.CtlTitle2->isClosed();
+    out.title3 = ui.CtlTitle3->isClosed();
+    out.title5 = ui.CtlTitle5->isClosed();
+    out.title6 = ui.CtlTitle6->isClosed();
+    out.brushOpacity = ui.CtlScroll22->Value();
+    out.brushSize = ui.CtlScroll23->Value();
     out.color0 = ColorSlots[0];
     out.color1 = ColorSlots[1];
     out.Save();
@@ -474,7 +474,7 @@ void mForm::Timer1_Timer()
     // The tool pointers belong to the canvas widget, so leaving it shows the default pointer
     // by itself; once the pointer is elsewhere the timer ends. Busy pointers are restored by
     // whoever set them.
-    if (!Scene->isVisible() || !Scene->rect().contains(Scene->mapFromGlobal(QCursor::pos()))) Timer1.stop();
+    if (!ui.Scene->isVisible() || !ui.Scene->rect().contains(ui.Scene->mapFromGlobal(QCursor::pos()))) Timer1.stop();
 }
 
 // ---- commands that come with other areas ----

@@ -35,7 +35,7 @@ void RunStyle(mForm& f, stylecmd::Style style)
         platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), &f);
     }
     if (!o.done) return;
-    if (o.opacitySlider >= 0) f.CtlScroll21->setValue(int16_t(o.opacitySlider));
+    if (o.opacitySlider >= 0) f.ui.CtlScroll21->setValue(int16_t(o.opacitySlider));
     f.RenderDocument(5, true);
     if (o.thumbnailOnly) f.UpdateLayerThumbnail();
     else f.RefreshLayerPanel();
@@ -45,7 +45,7 @@ void RunStyle(mForm& f, stylecmd::Style style)
 
 void mForm::WireStyle()
 {
-    connect(menu_Style, &QMenu::aboutToShow, this, &mForm::menu_Style_Click);
+    connect(ui.menu_Style, &QMenu::aboutToShow, this, &mForm::menu_Style_Click);
     const std::pair<const char*, void (mForm::*)()> items[] = {
         {"Disabled State", &mForm::m_Disabled_Click}, {"Hot State", &mForm::m_Hot_Click},
         {"Marwenly Fresh Style", &mForm::m_freshstyle_Click}, {"Round Style", &mForm::m_roundstyle_Click},
@@ -56,11 +56,11 @@ void mForm::WireStyle()
         {"Reflection", &mForm::m_Reflection_Click}, {"Drop Shadow", &mForm::m_Shadow_Click},
     };
     for (const auto& [caption, handler] : items)
-        if (QAction* a = FindAction(menu_Style, QString::fromLatin1(caption)))
+        if (QAction* a = FindAction(ui.menu_Style, QString::fromLatin1(caption)))
             connect(a, &QAction::triggered, this, handler);
-    if (QAction* a = FindAction(m_origamistyle, QStringLiteral("Vertical")))
+    if (QAction* a = FindAction(ui.m_origamistyle, QStringLiteral("Vertical")))
         connect(a, &QAction::triggered, this, [this] { m_origamistylelevel_Click(1); });
-    if (QAction* a = FindAction(m_origamistyle, QStringLiteral("Horizontal")))
+    if (QAction* a = FindAction(ui.m_origamistyle, QStringLiteral("Horizontal")))
         connect(a, &QAction::triggered, this, [this] { m_origamistylelevel_Click(2); });
     WireAdjust();
 }
@@ -69,12 +69,12 @@ void mForm::menu_Style_Click()
 {
     const stylecmd::MenuState m = stylecmd::MenuEnabled(Doc);
     for (const char* c : {"Disabled State", "Hot State"})
-        if (QAction* a = FindAction(menu_Style, QString::fromLatin1(c))) a->setEnabled(m.wholeDocument);
+        if (QAction* a = FindAction(ui.menu_Style, QString::fromLatin1(c))) a->setEnabled(m.wholeDocument);
     for (const char* c : {"Blur", "Sharpen", "Irradiation", "Round Style", "IOS Style", "Crystal Style", "Mac Style",
                           "Vista Style", "Reflection", "Shade", "Drop Shadow"})
-        if (QAction* a = FindAction(menu_Style, QString::fromLatin1(c))) a->setEnabled(m.layerStyles);
-    m_origamistyle->menuAction()->setEnabled(m.layerStyles);
-    for (QAction* a : m_origamistyle->actions()) a->setEnabled(m.layerStyles);
+        if (QAction* a = FindAction(ui.menu_Style, QString::fromLatin1(c))) a->setEnabled(m.layerStyles);
+    ui.m_origamistyle->menuAction()->setEnabled(m.layerStyles);
+    for (QAction* a : ui.m_origamistyle->actions()) a->setEnabled(m.layerStyles);
 }
 
 void mForm::m_Disabled_Click() { RunStyle(*this, stylecmd::Style::Disabled); }
@@ -101,13 +101,13 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
     IconLayer* l = Doc.Selected();
     if (!l) return;
     const layeradjust::Sliders& start = AdjustRunStart();
-    const layeradjust::Sliders now{HUEscroll->Value(), SaturationScroll->Value(), BrightnessScroll->Value(),
-                                   ContrastScroll->Value()};
+    const layeradjust::Sliders now{ui.HUEscroll->Value(), ui.SaturationScroll->Value(), ui.BrightnessScroll->Value(),
+                                   ui.ContrastScroll->Value()};
     layeradjust::EraseArgs erase;
     erase.x = x;
     erase.y = y;
-    erase.diameter = CtlScroll23->Value();
-    erase.pressure = CtlScroll22->Value() / 2;
+    erase.diameter = ui.CtlScroll23->Value();
+    erase.pressure = ui.CtlScroll22->Value() / 2;
     erase.isLoad = flag;
     layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeBetween(start, now), erase);
     RenderDocument(5, true);

@@ -35,19 +35,19 @@ void mForm::WireView()
     ShowAbout = [this] { ShowAboutCard(); };  // the splash card; tests put their own
     connect(&Timer2, &QTimer::timeout, this, &mForm::Timer2_Timer);
     connect(&Timer4, &QTimer::timeout, this, &mForm::Timer4_Timer);
-    connect(ToolBarvs1, &ToolBarvs::MouseUp, this, [this](short Index, short, short, float, float) {
+    connect(ui.ToolBarvs1, &ToolBarvs::MouseUp, this, [this](short Index, short, short, float, float) {
         ToolBarvs1_MouseUp(Index);
     });
-    connect(ToolBarvs1, &ToolBarvs::MouseDown, this, [this](short Index) { ToolBarvs1_MouseDown(Index); });
+    connect(ui.ToolBarvs1, &ToolBarvs::MouseDown, this, [this](short Index) { ToolBarvs1_MouseDown(Index); });
 
     // The welcome picture: a 48 x 48 information sign held by the image holder.
-    CtlImageStore1 = new CtlImageStore(Surface);
-    CtlImageStore1->setVisible(false);
-    CtlImageStore1->ReadProperties({{QStringLiteral("iWidth"), 48},
+    ui.CtlImageStore1 = new CtlImageStore(ui.Surface);
+    ui.CtlImageStore1->setVisible(false);
+    ui.CtlImageStore1->ReadProperties({{QStringLiteral("iWidth"), 48},
                                     {QStringLiteral("iHeight"), 48},
                                     {QStringLiteral("IMG"), PngBytes(welcome::InformationSign(48))}});
 
-    connect(m_Tips, &QAction::triggered, this, &mForm::m_Tips_Click);
+    connect(ui.m_Tips, &QAction::triggered, this, &mForm::m_Tips_Click);
     const std::pair<const char*, void (mForm::*)()> help[] = {
         {"Samples", &mForm::m_Samples_Click},
         {"Free Download Sample Icons...", &mForm::m_DownloadSample_Click},
@@ -56,7 +56,7 @@ void mForm::WireView()
         {"About", &mForm::m_About_Click},
     };
     for (auto [caption, handler] : help)
-        if (QAction* a = FindAction(menu_Help, QString::fromLatin1(caption)))
+        if (QAction* a = FindAction(ui.menu_Help, QString::fromLatin1(caption)))
             connect(a, &QAction::triggered, this, handler);
 }
 
@@ -68,13 +68,13 @@ zoom::ZoomView mForm::ReadZoomView() const
     v.Limit = Zoom.Limit;
     v.PageWidth = Doc.PageWidth;
     v.PageHeight = Doc.PageHeight;
-    v.SceneWidth = Scene->width();
-    v.SceneHeight = Scene->height();
+    v.SceneWidth = ui.Scene->width();
+    v.SceneHeight = ui.Scene->height();
     v.Hs = HsState();
     v.Vs = VsState();
-    v.ZoomInEnabled = ToolBarvs1->GetButtonEnable(9);
-    v.ZoomOutEnabled = ToolBarvs1->GetButtonEnable(10);
-    v.OriginalPressed = ToolBarvs1->GetButtonPressState(11);
+    v.ZoomInEnabled = ui.ToolBarvs1->GetButtonEnable(9);
+    v.ZoomOutEnabled = ui.ToolBarvs1->GetButtonEnable(10);
+    v.OriginalPressed = ui.ToolBarvs1->GetButtonPressState(11);
     return v;
 }
 
@@ -82,13 +82,13 @@ void mForm::ApplyZoomView(const zoom::ZoomView& v, bool repaint)
 {
     // The scroll bars repaint on their own changes unless held; the command repaints once.
     WithoutScrollRepaint([&] {
-        SetScroll(Hs1, v.Hs);
-        SetScroll(Vs1, v.Vs);
+        SetScroll(ui.Hs1, v.Hs);
+        SetScroll(ui.Vs1, v.Vs);
     });
-    ToolBarvs1->SetButtonEnable(9, v.ZoomInEnabled);
-    ToolBarvs1->SetButtonEnable(10, v.ZoomOutEnabled);
-    if (ToolBarvs1->GetButtonPressState(11) != v.OriginalPressed) ToolBarvs1->SetButtonPressState(11, v.OriginalPressed);
-    ToolBarvs1->RefreshGO();
+    ui.ToolBarvs1->SetButtonEnable(9, v.ZoomInEnabled);
+    ui.ToolBarvs1->SetButtonEnable(10, v.ZoomOutEnabled);
+    if (ui.ToolBarvs1->GetButtonPressState(11) != v.OriginalPressed) ui.ToolBarvs1->SetButtonPressState(11, v.OriginalPressed);
+    ui.ToolBarvs1->RefreshGO();
     Zoom.Factor = v.Zoom;
     if (repaint) RedrawScene();
 }
@@ -171,27 +171,27 @@ void mForm::Timer7_Timer()
 
 void mForm::DrawWelcome()
 {
-    const QPoint o = welcome::TextOrigin(Scene->width(), Scene->height());
-    Scene->Cls();
+    const QPoint o = welcome::TextOrigin(ui.Scene->width(), ui.Scene->height());
+    ui.Scene->Cls();
     {
-        QPainter g(&Scene->Image);
+        QPainter g(&ui.Scene->Image);
         const int16_t a = int16_t(Welcome.Fade.toInt());
         const uint8_t alpha = uint8_t(std::clamp<int>(a, 0, 255));
-        CtlImageStore1->DrawingGraphics(g, float(o.x() - 60), float(o.y() - 30), 40, 40, welcome::PictureOpacity(a));
+        ui.CtlImageStore1->DrawingGraphics(g, float(o.x() - 60), float(o.y() - 30), 40, 40, welcome::PictureOpacity(a));
         ModGdiPlus::DrawTextPlus(g, welcome::Title(), float(o.x()), float(o.y() - 30), QStringLiteral("Verdana"), 11,
                                  ModGdiPlus::ColorARGB(alpha, 255, 255, 255), ModGdiPlus::FontBold, false, 350, true);
         ModGdiPlus::DrawTextPlus(g, welcome::Body(), float(o.x()), float(o.y()), QStringLiteral("Verdana"), 10,
                                  ModGdiPlus::ColorARGB(alpha, 200, 200, 200), ModGdiPlus::FontRegular, false, 350,
                                  true);
     }
-    Scene->repaint();
+    ui.Scene->repaint();
 }
 
 // ---- main toolbar ----
 void mForm::ToolBarvs1_MouseDown(int)
 {
-    if (CtlTips1->isVisible()) {
-        CtlTips1->setVisible(false);
+    if (ui.CtlTips1->isVisible()) {
+        ui.CtlTips1->setVisible(false);
         HideTipsAtNextTick();
     }
 }
@@ -217,7 +217,7 @@ void mForm::ToolBarvs1_MouseUp(int Index)
     default: break;  // split lines
     }
     if (!focusStep) return;
-    if (!HideResizeFrame()) Scene->setFocus();
+    if (!HideResizeFrame()) ui.Scene->setFocus();
 }
 
 void mForm::RestartWelcome(int16_t step)

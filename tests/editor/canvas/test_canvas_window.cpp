@@ -134,9 +134,9 @@ TEST(CanvasSelection, PolygonNeedsThreeVerticesAndDoubleClicksAddThem)
     c.Press(c.At(20, 2));
     c.Release(c.At(20, 2));
     const QPointF p = c.At(2, 20);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, c.f->Scene->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, c.f->ui.Scene->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-    QApplication::sendEvent(c.f->Scene, &dbl);
+    QApplication::sendEvent(c.f->ui.Scene, &dbl);
     c.Release(p);
     EXPECT_EQ(c.f->PolygonPoints().size(), 3u);
     c.Press(c.At(0, 0), 2);
@@ -358,13 +358,13 @@ TEST(CanvasPick, ReadsTheComposedPagePixel)
     c.f->ColorSlots[0] = 0x12345678u;
     c.f->PickColor(float(c.At(5, 5).x()), float(c.At(5, 5).y()));
     EXPECT_EQ(c.f->ColorSlots[1], kRed);
-    EXPECT_EQ(c.f->ColorOpacity->Value(), 100);
+    EXPECT_EQ(c.f->ui.ColorOpacity->Value(), 100);
     c.f->PickColor(float(c.At(25, 5).x()), float(c.At(25, 5).y()));
     EXPECT_NEAR(qAlpha(c.f->ColorSlots[1]), 128, 2);
     EXPECT_EQ(qGreen(c.f->ColorSlots[1]), 255);
     c.f->PickColor(float(c.At(-3, 5).x()), float(c.At(-3, 5).y()));
     EXPECT_EQ(c.f->ColorSlots[1], 0u);
-    EXPECT_EQ(c.f->ColorOpacity->Value(), 0);
+    EXPECT_EQ(c.f->ui.ColorOpacity->Value(), 0);
     EXPECT_EQ(c.f->ColorSlots[0], 0x12345678u);
 }
 
@@ -377,19 +377,19 @@ TEST(CanvasClipboard, RoundTripsInProcessAndFromOtherPrograms)
     cb->clear();
     c.f->Doc.SelectedLayer = -1;
     c.f->menu_Edit_Click();
-    ASSERT_FALSE(c.f->m_Paste->isEnabled());
-    ASSERT_FALSE(c.f->m_Cut->isEnabled());
+    ASSERT_FALSE(c.f->ui.m_Paste->isEnabled());
+    ASSERT_FALSE(c.f->ui.m_Cut->isEnabled());
     c.f->Doc.SelectedLayer = 0;
     QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_X, Qt::ControlModifier);
-    QApplication::sendEvent(c.f->Scene, &key);
-    EXPECT_TRUE(c.f->m_Cut->isEnabled());
+    QApplication::sendEvent(c.f->ui.Scene, &key);
+    EXPECT_TRUE(c.f->ui.m_Cut->isEnabled());
     // Copy without a selection, paste: an identical layer above, selected.
     c.L(0).Hue = 7;
     c.L(0).Width = 20;  // drawn at twice its size
     c.f->m_Copy_Click();
     EXPECT_EQ(cb->text(), QStringLiteral("Pictarel"));
     EXPECT_EQ(cb->image().size(), QSize(20, 8));  // the drawn size
-    EXPECT_TRUE(c.f->m_Paste->isEnabled());
+    EXPECT_TRUE(c.f->ui.m_Paste->isEnabled());
     EXPECT_TRUE((c.f->History.UndoPos() == 0));
     c.f->m_Paste_Click();
     ASSERT_EQ(c.f->Doc.LayerCount(), 2);
@@ -457,24 +457,24 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     Canvas c;
     c.f->ToolBarvs2_MouseUp(4);
     EXPECT_EQ(c.f->Tools.Current, canvas::Pencil);
-    EXPECT_FALSE(c.f->ToolBarvs2->GetButtonPressState(1));
-    EXPECT_TRUE(c.f->ToolBarvs2->GetButtonPressState(4));
+    EXPECT_FALSE(c.f->ui.ToolBarvs2->GetButtonPressState(1));
+    EXPECT_TRUE(c.f->ui.ToolBarvs2->GetButtonPressState(4));
     // Fill-type group: shown beside the button, hidden by a second release of it.
     c.f->ToolBarvs2_MouseUp(6);
     EXPECT_EQ(c.f->Tools.Current, canvas::Ellipse);
-    EXPECT_TRUE(c.f->ToolBarvs3->isVisible());
+    EXPECT_TRUE(c.f->ui.ToolBarvs3->isVisible());
     // Every button of a flyout lies inside it.
-    EXPECT_LE(c.f->ToolBarvs3->ButtonRect(3).right(), c.f->ToolBarvs3->width());
-    EXPECT_GT(c.f->ToolBarvs3->ButtonRect(3).width(), 0);
+    EXPECT_LE(c.f->ui.ToolBarvs3->ButtonRect(3).right(), c.f->ui.ToolBarvs3->width());
+    EXPECT_GT(c.f->ui.ToolBarvs3->ButtonRect(3).width(), 0);
     c.f->ToolBarvs2_MouseUp(6);
-    EXPECT_FALSE(c.f->ToolBarvs3->isVisible());
+    EXPECT_FALSE(c.f->ui.ToolBarvs3->isVisible());
     c.f->ToolBarvs3_MouseUp(3);
     EXPECT_EQ(c.f->Tools.FillType, 2);
     EXPECT_EQ(c.f->Tools.Current, canvas::Ellipse);
     // The eraser: pencil eraser first, the brush eraser after it was chosen.
     c.f->ToolBarvs2_MouseUp(12);
     EXPECT_EQ(c.f->Tools.Current, canvas::PencilEraser);
-    EXPECT_EQ(c.f->ColorOpacity->Value(), 0);
+    EXPECT_EQ(c.f->ui.ColorOpacity->Value(), 0);
     c.f->CtlTitle4_MouseUp(true);  // the properties box open: the panel rests below it
     c.f->ToolBarvs6_MouseUp(1);
     EXPECT_EQ(c.f->Tools.Current, canvas::BrushEraser);
@@ -485,12 +485,12 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
         EXPECT_FALSE(c.f->Timer5.isActive());
     };
     slide();
-    EXPECT_LE(c.f->BrushPanel->y(), canvas::BrushPanelOpenTop);
-    EXPECT_GT(c.f->BrushPanel->y(), canvas::BrushPanelOpenTop - 10);
+    EXPECT_LE(c.f->ui.BrushPanel->y(), canvas::BrushPanelOpenTop);
+    EXPECT_GT(c.f->ui.BrushPanel->y(), canvas::BrushPanelOpenTop - 10);
     EXPECT_TRUE(c.f->Timer6.isActive());
     c.f->ToolBarvs2_MouseUp(1);
     slide();
-    EXPECT_GE(c.f->BrushPanel->y(), c.f->BottomTips->height());
+    EXPECT_GE(c.f->ui.BrushPanel->y(), c.f->ui.BottomTips->height());
     c.f->ToolBarvs2_MouseUp(12);
     EXPECT_EQ(c.f->Tools.Current, canvas::BrushEraser);
     // Selection shapes; a drawing tool clears the crop selection, the move tool keeps it.
@@ -504,11 +504,11 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     c.f->ToolBarvs2_MouseUp(8);
     EXPECT_FALSE(c.f->Filter().SelectionOK());
     // The Tool menu sets the tool but not the toolbar.
-    c.f->m_Line->trigger();
+    c.f->ui.m_Line->trigger();
     EXPECT_EQ(c.f->Tools.Current, canvas::Line);
-    EXPECT_TRUE(c.f->m_Line->isChecked());
-    EXPECT_FALSE(c.f->m_Selection->isChecked());
-    EXPECT_TRUE(c.f->ToolBarvs2->GetButtonPressState(8));
+    EXPECT_TRUE(c.f->ui.m_Line->isChecked());
+    EXPECT_FALSE(c.f->ui.m_Selection->isChecked());
+    EXPECT_TRUE(c.f->ui.ToolBarvs2->GetButtonPressState(8));
 }
 
 TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
@@ -516,8 +516,8 @@ TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
     for (int tool : {canvas::PencilEraser, canvas::BrushEraser}) {
         Canvas c;
         c.f->Tools.Current = tool;
-        c.f->CtlScroll23->setValue(5);    // brush size
-        c.f->CtlScroll22->setValue(100);  // brush opacity
+        c.f->ui.CtlScroll23->setValue(5);    // brush size
+        c.f->ui.CtlScroll22->setValue(100);  // brush opacity
         c.Press(c.At(5, 5));
         EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
         EXPECT_LT(qAlpha(Px(c.L(0), 5, 5)), 255) << tool;

@@ -414,7 +414,7 @@ protected:
     }
     void Export(const QString& caption)
     {
-        QAction* a = f->FindAction(f->m_ExportMenu, caption);
+        QAction* a = f->FindAction(f->ui.m_ExportMenu, caption);
         ASSERT_NE(a, nullptr) << caption.toStdString();
         a->trigger();
         QApplication::processEvents();

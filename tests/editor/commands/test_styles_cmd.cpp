@@ -69,14 +69,14 @@ struct Window {
     {
         f->Doc.Layers = {Shape(40, 40, 2, 3), Shape(48, 32, 8, 10)};
         f->Doc.SelectedLayer = 1;
-        for (CtlScroll2* s : {f->HUEscroll, f->SaturationScroll, f->BrightnessScroll, f->ContrastScroll,
-                              f->ScaleScroll, f->CtlScroll21})
+        for (CtlScroll2* s : {f->ui.HUEscroll, f->ui.SaturationScroll, f->ui.BrightnessScroll, f->ui.ContrastScroll,
+                              f->ui.ScaleScroll, f->ui.CtlScroll21})
             s->setEnabled(true);
     }
     QAction* Item(const char* caption) const
     {
-        QAction* a = f->FindAction(f->menu_Style, QString::fromLatin1(caption));
-        if (!a) a = f->FindAction(f->m_origamistyle, QString::fromLatin1(caption));
+        QAction* a = f->FindAction(f->ui.menu_Style, QString::fromLatin1(caption));
+        if (!a) a = f->FindAction(f->ui.m_origamistyle, QString::fromLatin1(caption));
         return a;
     }
     void Undo(int steps) { undo::Apply(f->Doc, f->History.Slot(f->History.UndoPos() - steps), false); }
@@ -158,7 +158,7 @@ TEST(StyleMenu, EveryStyleTable)
     w.f->ColorSlots[0] = colorslots::Make(255, 200, 40, 40);
     for (const Case& c : cases) {
         w.TwoShapes();
-        w.f->CtlScroll21->setValue(77);
+        w.f->ui.CtlScroll21->setValue(77);
         const std::vector<IconLayer> before = w.f->Doc.Layers;
         const int pos = w.f->History.UndoPos();
         QAction* a = w.Item(c.caption);
@@ -168,7 +168,7 @@ TEST(StyleMenu, EveryStyleTable)
         EXPECT_EQ(w.f->History.UndoPos() - pos, c.steps) << c.caption;
         EXPECT_EQ(w.f->Doc.LayerCount(), 2 + c.added) << c.caption;
         EXPECT_EQ(w.f->Doc.SelectedLayer, c.selected == Source ? 1 : 2) << c.caption;
-        EXPECT_EQ(w.f->CtlScroll21->Value(), c.slider < 0 ? 77 : c.slider) << c.caption;
+        EXPECT_EQ(w.f->ui.CtlScroll21->Value(), c.slider < 0 ? 77 : c.slider) << c.caption;
         bool changed = w.f->Doc.LayerCount() != int(before.size());
         for (size_t i = 0; !changed && i < before.size(); ++i) changed = !(w.f->Doc.Layers[i].Image == before[i].Image);
         EXPECT_TRUE(changed) << c.caption << " left the document as it was";
@@ -224,7 +224,7 @@ TEST(StyleMenu, EnabledStatesFollowTheSelection)
                               "IOS Style", "Crystal Style", "Mac Style", "Vista Style", "Reflection", "Shade",
                               "Drop Shadow", "Vertical"})
             v.push_back(w.Item(c)->isEnabled());
-        v.push_back(w.f->m_origamistyle->menuAction()->isEnabled());
+        v.push_back(w.f->ui.m_origamistyle->menuAction()->isEnabled());
         return v;
     };
     const std::vector<bool> none(15, false);
@@ -261,12 +261,12 @@ TEST(StyleMenu, NoResultAddsNoLayerAndNoStep)
     ClsFilters().i3Dstyle(nullptr, expect, ix, iy, d, 5);
     ClsFilters().SaturationColor(expect, 25);
     ASSERT_FALSE(expect == before[1].Image);
-    w.f->CtlScroll21->setValue(77);
+    w.f->ui.CtlScroll21->setValue(77);
     w.Item("Vista Style")->trigger();
     EXPECT_EQ(w.f->History.UndoPos(), 1);
     EXPECT_EQ(w.f->Doc.LayerCount(), 2);
     EXPECT_EQ(w.f->Doc.SelectedLayer, 1);
-    EXPECT_EQ(w.f->CtlScroll21->Value(), 77);  // the source's own opacity stays shown
+    EXPECT_EQ(w.f->ui.CtlScroll21->Value(), 77);  // the source's own opacity stays shown
     EXPECT_TRUE(w.f->Doc.Layers[1].Image == expect);
     w.Undo(1);
     ExpectSameLayers(w.f->Doc.Layers, before, "Vista without a highlight");
@@ -471,27 +471,27 @@ TEST(Adjust, SliderDragsRecomputeFromTheirStart)
         emit slider->MouseUp(b, s, x, y);
     };
     ClsFilters filters;
-    drag(f.HUEscroll, {20, 40, 50});
+    drag(f.ui.HUEscroll, {20, 40, 50});
     QImage expect = original;
     filters.HUEColor(expect, 175);
     EXPECT_TRUE(f.Doc.Layers[1].Image == expect);
     EXPECT_EQ(f.Doc.Layers[1].Hue, 50);
-    EXPECT_EQ(f.HueValue->text(), QStringLiteral("50"));
+    EXPECT_EQ(f.ui.HueValue->text(), QStringLiteral("50"));
     EXPECT_EQ(f.History.UndoPos(), 1);
     // A second drag in the same run: one turn of 178 (51 x 3.5, halves to even) from the
     // original, not a second turn on top of the first.
-    drag(f.HUEscroll, {51});
+    drag(f.ui.HUEscroll, {51});
     expect = original;
     filters.HUEColor(expect, 178);
     EXPECT_TRUE(f.Doc.Layers[1].Image == expect);
     EXPECT_EQ(f.History.UndoPos(), 2);
     // Saturation box shows value - 40; brightness keeps the contrast of the layer's start.
-    drag(f.SaturationScroll, {30});
-    EXPECT_EQ(f.SaturationValue->text(), QStringLiteral("-10"));
+    drag(f.ui.SaturationScroll, {30});
+    EXPECT_EQ(f.ui.SaturationValue->text(), QStringLiteral("-10"));
     EXPECT_EQ(f.Doc.Layers[1].Saturation, 30);
     // A release without a move records one step equal to the state, changes no pixel.
     const QImage held = f.Doc.Layers[1].Image;
-    drag(f.ContrastScroll, {});
+    drag(f.ui.ContrastScroll, {});
     EXPECT_EQ(f.History.UndoPos(), 4);
     EXPECT_TRUE(f.History.Slot(3).Layers[1].Image == held);
     EXPECT_TRUE(f.Doc.Layers[1].Image == held);
@@ -566,9 +566,9 @@ TEST(Adjust, RunsOfDragsTable)
         l.Image = testsupport::solidImage(6, 5, red);
         f.Doc.Layers = {Shape(8, 8), l};
         f.RefreshLayerPanel();
-        f.LayerPanel->setSelectedIndex(1);
+        f.ui.LayerPanel->setSelectedIndex(1);
         f.LayerPanel_MouseDown();
-        CtlScroll2* sliders[] = {f.HUEscroll, f.SaturationScroll, f.BrightnessScroll, f.ContrastScroll};
+        CtlScroll2* sliders[] = {f.ui.HUEscroll, f.ui.SaturationScroll, f.ui.BrightnessScroll, f.ui.ContrastScroll};
         for (const Drag& d : c.drags) {
             switch (d.before) {
             case Flip:
@@ -576,7 +576,7 @@ TEST(Adjust, RunsOfDragsTable)
                 break;
             case OtherLayer:
                 for (int i : {0, 1}) {
-                    f.LayerPanel->setSelectedIndex(i);
+                    f.ui.LayerPanel->setSelectedIndex(i);
                     f.LayerPanel_MouseDown();
                 }
                 break;
@@ -613,17 +613,17 @@ TEST(Adjust, UndoOfOneDragInARun)
         emit sl->Change(arg);
         emit sl->MouseUp(b, sh, x, y);
     };
-    drag(f.HUEscroll, 50);
+    drag(f.ui.HUEscroll, 50);
     const QImage afterHue = f.Doc.Layers[1].Image;
-    drag(f.SaturationScroll, 80);
+    drag(f.ui.SaturationScroll, 80);
     ASSERT_FALSE(f.Doc.Layers[1].Image == afterHue);
     f.UndoStep();
     EXPECT_TRUE(f.Doc.Layers[1].Image == afterHue);
-    EXPECT_EQ(f.HUEscroll->Value(), 50);
-    EXPECT_EQ(f.SaturationScroll->Value(), 40);
+    EXPECT_EQ(f.ui.HUEscroll->Value(), 50);
+    EXPECT_EQ(f.ui.SaturationScroll->Value(), 40);
     f.RedoStep();
-    EXPECT_EQ(f.SaturationScroll->Value(), 80);
-    EXPECT_EQ(f.HUEscroll->Value(), 50);
+    EXPECT_EQ(f.ui.SaturationScroll->Value(), 80);
+    EXPECT_EQ(f.ui.HUEscroll->Value(), 50);
 }
 
 TEST(Adjust, AdjustLayerPixelsKinds)
@@ -631,8 +631,8 @@ TEST(Adjust, AdjustLayerPixelsKinds)
     Window w;
     w.TwoShapes();
     mForm& f = *w.f;
-    f.CtlScroll23->setValue(9);
-    f.CtlScroll22->setValue(41);
+    f.ui.CtlScroll23->setValue(9);
+    f.ui.CtlScroll22->setValue(41);
     const QImage base = f.Doc.Layers[1].Image;
     ClsFilters filters;
     struct Case {
@@ -682,26 +682,26 @@ TEST(Resize, DragAndRelease)
         int16_t b = 1, s = 0;
         float x = 0, y = 0;
         bool arg = false;
-        emit f.ScaleScroll->MouseDown(b, s, x, y);
+        emit f.ui.ScaleScroll->MouseDown(b, s, x, y);
         // Intermediate positions first: the result depends only on the start and the last.
         for (int off : {c.offset / 2, c.offset}) {
-            f.ScaleScroll->setValue(int16_t(50 + off));
-            emit f.ScaleScroll->Change(arg);
+            f.ui.ScaleScroll->setValue(int16_t(50 + off));
+            emit f.ui.ScaleScroll->Change(arg);
         }
         const IconLayer& l = f.Doc.Layers[0];
         EXPECT_FLOAT_EQ(l.Width, c.dw) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(l.Height, c.dh) << c.w << "x" << c.h;
         EXPECT_EQ(l.Image.size(), QSize(c.w, c.h));
-        EXPECT_EQ(f.ScaleValue->text(), QString::number(c.offset));
-        emit f.ScaleScroll->MouseUp(b, s, x, y);
+        EXPECT_EQ(f.ui.ScaleValue->text(), QString::number(c.offset));
+        emit f.ui.ScaleScroll->MouseUp(b, s, x, y);
         EXPECT_EQ(l.Image.size(), QSize(c.bw, c.bh)) << c.w << "x" << c.h;
         EXPECT_EQ(l.BaseWidth, c.bw);
         EXPECT_FLOAT_EQ(l.Width, c.dw);
         EXPECT_EQ(l.Left, 5);
         EXPECT_EQ(l.Top, 6);
         EXPECT_EQ(l.OldWidth, l.Width);
-        EXPECT_EQ(f.ScaleScroll->Value(), 50);
-        EXPECT_EQ(f.ScaleValue->text(), QStringLiteral("0"));
+        EXPECT_EQ(f.ui.ScaleScroll->Value(), 50);
+        EXPECT_EQ(f.ui.ScaleValue->text(), QStringLiteral("0"));
         EXPECT_EQ(f.History.UndoPos(), 1);
         EXPECT_EQ(f.Resizing.FocusShapeShown, -1);
         EXPECT_FALSE(l.HitRegion.isEmpty());
@@ -713,15 +713,15 @@ TEST(Resize, DragAndRelease)
 TEST(Resize, FocusFrameLivesOnTheCanvas)
 {
     Window w;
-    EXPECT_EQ(w.f->FocusShape->parentWidget(), w.f->Scene);
+    EXPECT_EQ(w.f->ui.FocusShape->parentWidget(), w.f->ui.Scene);
     w.f->ShowFocusFrame(10, 20, 30, 40);
-    EXPECT_EQ(w.f->FocusShape->geometry(), QRect(8, 18, 34, 44));
-    w.f->Scene->show();
-    const QImage shown = w.f->Scene->grab().toImage();
+    EXPECT_EQ(w.f->ui.FocusShape->geometry(), QRect(8, 18, 34, 44));
+    w.f->ui.Scene->show();
+    const QImage shown = w.f->ui.Scene->grab().toImage();
     EXPECT_LT(qGray(shown.pixel(8, 30)), 100);  // the frame's dotted left edge
     w.f->Resizing.FocusShapeShown = -1;
     w.f->ScaleScroll_FocusEvent();
-    EXPECT_FALSE(w.f->FocusShape->isVisible());
+    EXPECT_FALSE(w.f->ui.FocusShape->isVisible());
     EXPECT_EQ(w.f->Resizing.FocusShapeShown, 0);
 }
 
@@ -742,10 +742,10 @@ TEST(PageColor, DialogNoColorAndModified)
     EXPECT_EQ(shownWith, -1);
     EXPECT_EQ(uint32_t(f.Doc.PageColor), 0xFFFF0000u);
     EXPECT_EQ(f.Doc.Modified, -1);
-    EXPECT_EQ(f.WhiteColor->Image.pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(f.ui.WhiteColor->Image.pixel(5, 5), 0xFFFF0000u);
     // Outside the 3-pixel margin: white ground, the first row of squares from x = 5.
-    EXPECT_EQ(f.WhiteColor->Image.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(f.WhiteColor->Image.pixel(1, 7) & 0xFFFFFF, 0xE6E6E6u);
+    EXPECT_EQ(f.ui.WhiteColor->Image.pixel(2, 2) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(f.ui.WhiteColor->Image.pixel(1, 7) & 0xFFFFFF, 0xE6E6E6u);
     EXPECT_EQ(f.History.UndoPos(), 0);
     // Cancel changes nothing; the same colour again is no change.
     f.Doc.Modified = 0;
@@ -760,8 +760,8 @@ TEST(PageColor, DialogNoColorAndModified)
     EXPECT_EQ(f.Doc.PageColor, 0);
     EXPECT_EQ(f.Doc.Modified, -1);
     EXPECT_EQ(f.History.UndoPos(), 0);
-    EXPECT_NE(f.WhiteColor->Image.pixel(10, 5), 0xFFFF0000u);
-    EXPECT_EQ(f.WhiteColor->Image.pixel(0, 0) & 0xFFFFFF, 0x464646u);
+    EXPECT_NE(f.ui.WhiteColor->Image.pixel(10, 5), 0xFFFF0000u);
+    EXPECT_EQ(f.ui.WhiteColor->Image.pixel(0, 0) & 0xFFFFFF, 0x464646u);
     // Without a document the colour is kept for the next page and nothing is marked.
     f.Doc.DocumentOpen = 0;
     f.Doc.Modified = 0;
@@ -769,7 +769,7 @@ TEST(PageColor, DialogNoColorAndModified)
     EXPECT_EQ(uint32_t(f.Doc.PageColor), 0xFFFF0000u);
     EXPECT_EQ(f.Doc.Modified, 0);
     // The drawing-colour swatches use the same dialog and keep their opacity.
-    f.ColorOpacity->setValue(50);
+    f.ui.ColorOpacity->setValue(50);
     answer = 0x00123456;
     f.ForeColorOLE_DblClick(1);
     EXPECT_EQ(f.ColorSlots[1], colorslots::Make(colorslots::AlphaFromPercent(50), 0x56, 0x34, 0x12));

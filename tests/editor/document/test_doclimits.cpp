@@ -93,7 +93,7 @@ protected:
         f->Doc.PageHeight = 30;
         f->Doc.Layers = {Solid(40, 30, 0xFFFF0000u)};
         f->Doc.SelectedLayer = 0;
-        f->Scene->Tag = QStringLiteral("Exist");
+        f->ui.Scene->Tag = QStringLiteral("Exist");
         f->RenderDocument(5, true);
         f->ClearUndo();
         f->Doc.Modified = 0;
@@ -237,7 +237,7 @@ TEST_F(DocLimits, ResizeSliderStopsAtTheLimits)
     f->Doc.Layers[0] = Solid(8170, 4, 0xFFFF0000u);
     const IconLayer before = f->Doc.Layers[0];
     f->ScaleScroll_MouseDown();
-    f->ScaleScroll->setValue(100);  // +50 pixels: 8220 wide
+    f->ui.ScaleScroll->setValue(100);  // +50 pixels: 8220 wide
     f->ScaleScroll_Change();
     f->ScaleScroll_MouseUp();
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("The image is too large.")});
@@ -248,7 +248,7 @@ TEST_F(DocLimits, ResizeSliderStopsAtTheLimits)
     EXPECT_EQ(l.Image.cacheKey(), before.Image.cacheKey());
     // Up to the limit it resizes.
     f->ScaleScroll_MouseDown();
-    f->ScaleScroll->setValue(72);  // +22: 8192 wide
+    f->ui.ScaleScroll->setValue(72);  // +22: 8192 wide
     f->ScaleScroll_Change();
     f->ScaleScroll_MouseUp();
     EXPECT_TRUE(Messages().isEmpty());
@@ -340,20 +340,20 @@ TEST_F(DocLimits, CtrlVFollowsTheClipboardWhateverHasTheFocus)
 {
     QGuiApplication::clipboard()->clear();
     f->menu_Edit_Click();
-    ASSERT_FALSE(f->m_Paste->isEnabled());
+    ASSERT_FALSE(f->ui.m_Paste->isEnabled());
     auto* md = new QMimeData;
     md->setData(QStringLiteral("image/png"), Png(testsupport::solidImage(7, 5, 0xFF00FF00u)));
     {
         const QSignalBlocker quiet(QGuiApplication::clipboard());  // as if the change went unnoticed
         QGuiApplication::clipboard()->setMimeData(md);
     }
-    ASSERT_FALSE(f->m_Paste->isEnabled());
+    ASSERT_FALSE(f->ui.m_Paste->isEnabled());
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    f->CtlScroll21->setFocusPolicy(Qt::StrongFocus);
-    f->CtlScroll21->setFocus();
+    f->ui.CtlScroll21->setFocusPolicy(Qt::StrongFocus);
+    f->ui.CtlScroll21->setFocus();
     QApplication::processEvents();
-    ASSERT_NE(QApplication::focusWidget(), static_cast<QWidget*>(f->Scene));
+    ASSERT_NE(QApplication::focusWidget(), static_cast<QWidget*>(f->ui.Scene));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_V,
                     Qt::ControlModifier);
     ASSERT_EQ(f->Doc.LayerCount(), 2);

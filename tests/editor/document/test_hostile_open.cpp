@@ -139,7 +139,7 @@ TEST(HostileOpen, Child)
     f->m_Open_Click();
     if (!sinceMessage.isValid()) sinceMessage.start();  // a whole document: no message
     QApplication::processEvents();
-    const QImage shown = f->Scene->grab().toImage();  // the canvas paints again
+    const QImage shown = f->ui.Scene->grab().toImage();  // the canvas paints again
     const qint64 ms = sinceMessage.elapsed();
     std::printf("answered %lld ms after the message, %d layers\n", static_cast<long long>(ms),
                 int(f->Doc.LayerCount()));

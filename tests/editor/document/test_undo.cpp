@@ -259,8 +259,8 @@ void Toolbar(mForm& f, int button) { f.ToolBarvs4_MouseUp(int16_t(button)); }
 
 bool SlidersEnabled(const mForm& f)
 {
-    return f.CtlScroll21->isEnabled() || f.HUEscroll->isEnabled() || f.BrightnessScroll->isEnabled() ||
-           f.SaturationScroll->isEnabled() || f.ContrastScroll->isEnabled() || f.ScaleScroll->isEnabled();
+    return f.ui.CtlScroll21->isEnabled() || f.ui.HUEscroll->isEnabled() || f.ui.BrightnessScroll->isEnabled() ||
+           f.ui.SaturationScroll->isEnabled() || f.ui.ContrastScroll->isEnabled() || f.ui.ScaleScroll->isEnabled();
 }
 
 }  // namespace
@@ -270,16 +270,16 @@ TEST(MainWindowUndo, ToolbarInsertUndoRedoAndControls)
     auto f = WindowWithPage(32, 24);
     ASSERT_EQ(f->Doc.LayerCount(), 1);
     EXPECT_EQ(f->History.UndoPos(), 1);  // New with a blank layer records one step
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(2));  // the only layer: "Remove Layer" off
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(2));  // the only layer: "Remove Layer" off
     Toolbar(*f, 1);
     ASSERT_EQ(f->Doc.LayerCount(), 2);
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
     EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(32, 24));
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(2));
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(6));
-    EXPECT_EQ(f->LayerPanel->SelectedIndex(), 1);
-    EXPECT_TRUE(f->m_Undo->isEnabled());
-    EXPECT_FALSE(f->m_Redo->isEnabled());
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(2));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(6));
+    EXPECT_EQ(f->ui.LayerPanel->SelectedIndex(), 1);
+    EXPECT_TRUE(f->ui.m_Undo->isEnabled());
+    EXPECT_FALSE(f->ui.m_Redo->isEnabled());
 
     // Page size and colour are not part of a step.
     f->Doc.PageColor = int32_t(0xFF336699);
@@ -288,30 +288,30 @@ TEST(MainWindowUndo, ToolbarInsertUndoRedoAndControls)
     EXPECT_EQ(f->Doc.LayerCount(), 1);
     EXPECT_EQ(f->Doc.PageWidth, 40);
     EXPECT_EQ(f->Doc.PageColor, int32_t(0xFF336699));
-    EXPECT_TRUE(f->m_Redo->isEnabled());
-    EXPECT_TRUE(f->ToolBarvs1->GetButtonEnable(7));
+    EXPECT_TRUE(f->ui.m_Redo->isEnabled());
+    EXPECT_TRUE(f->ui.ToolBarvs1->GetButtonEnable(7));
     EXPECT_EQ(f->Doc.Modified, -1);
     f->m_Redo_Click();
     EXPECT_EQ(f->Doc.LayerCount(), 2);
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
-    EXPECT_FALSE(f->m_Redo->isEnabled());
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));  // after a Redo: selected > 0
+    EXPECT_FALSE(f->ui.m_Redo->isEnabled());
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(5));  // after a Redo: selected > 0
     // "Set Order" after an Undo as after the commands: two layers, the selected one visible.
     Toolbar(*f, 1);  // layer 2
     f->Doc.SelectedLayer = 1;
     f->UndoStep();   // back to two layers, layer 1 selected
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(5));
     f->RedoStep();
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(5));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(5));
 
     // Undo right back to the start: an empty page, no selection, everything off.
     while (f->History.CanUndo()) f->UndoStep();
     EXPECT_EQ(f->Doc.LayerCount(), 0);
     EXPECT_EQ(f->Doc.SelectedLayer, -1);
     EXPECT_FALSE(SlidersEnabled(*f));
-    for (int b : {2, 3, 5, 6}) EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(int16_t(b))) << b;
-    EXPECT_FALSE(f->m_Undo->isEnabled());
+    for (int b : {2, 3, 5, 6}) EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(int16_t(b))) << b;
+    EXPECT_FALSE(f->ui.m_Undo->isEnabled());
     f->m_Undo_Click();  // nothing to undo: nothing happens
     EXPECT_EQ(f->History.RedoCount(), 3);
     f->close();
@@ -323,12 +323,12 @@ namespace {
 std::vector<bool> LayerCommandsShown(const mForm& f)
 {
     std::vector<bool> v;
-    for (int b : {2, 3, 5, 6}) v.push_back(f.ToolBarvs4->GetButtonEnable(int16_t(b)));
-    v.push_back(f.ToolBarvs4->GetButtonPressState(3));
-    for (QAction* a : {f.m_Cut, f.m_Copy, f.m_Del, f.menu_Merge, f.menu_FlipH, f.menu_FlipV, f.m_90CW, f.m_90CWW,
-                       f.m_BackOne, f.m_ToBack, f.m_FowardOne, f.m_ToFront})
+    for (int b : {2, 3, 5, 6}) v.push_back(f.ui.ToolBarvs4->GetButtonEnable(int16_t(b)));
+    v.push_back(f.ui.ToolBarvs4->GetButtonPressState(3));
+    for (QAction* a : {f.ui.m_Cut, f.ui.m_Copy, f.ui.m_Del, f.ui.menu_Merge, f.ui.menu_FlipH, f.ui.menu_FlipV, f.ui.m_90CW, f.ui.m_90CWW,
+                       f.ui.m_BackOne, f.ui.m_ToBack, f.ui.m_FowardOne, f.ui.m_ToFront})
         v.push_back(a->isEnabled());
-    for (QAction* a : f.menu_Orders) v.push_back(a->isEnabled());
+    for (QAction* a : f.ui.menu_Orders) v.push_back(a->isEnabled());
     return v;
 }
 
@@ -344,7 +344,7 @@ std::vector<bool> LayerCommandsOf(const IconDocument& d)
 
 void SelectRow(mForm& f, int row)
 {
-    f.LayerPanel->setSelectedIndex(row);
+    f.ui.LayerPanel->setSelectedIndex(row);
     f.LayerPanel_MouseDown();
 }
 
@@ -378,8 +378,8 @@ TEST(MainWindowUndo, LayerCommandsTheSameWhicheverWayAStateIsReached)
         SelectRow(*f, c.select);
         const std::vector<bool> before = LayerCommandsShown(*f);
         EXPECT_EQ(before, LayerCommandsOf(f->Doc)) << c.name;
-        EXPECT_EQ(f->ToolBarvs4->GetButtonEnable(6), c.merge) << c.name;
-        EXPECT_EQ(f->ToolBarvs4->GetButtonEnable(5), c.order) << c.name;
+        EXPECT_EQ(f->ui.ToolBarvs4->GetButtonEnable(6), c.merge) << c.name;
+        EXPECT_EQ(f->ui.ToolBarvs4->GetButtonEnable(5), c.order) << c.name;
         // A command that leaves selection and visibility as they are, then Undo and Redo.
         f->FlipRotateLayer(layerops::FlipHorizontal, false);
         const std::vector<bool> after = LayerCommandsShown(*f);
@@ -406,12 +406,12 @@ TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
     EXPECT_EQ(f->Doc.Layers[0].Visible, 0);
     EXPECT_EQ(f->Doc.Modified, -1);  // saved with the document: the close asks
     EXPECT_EQ(f->History.UndoPos(), steps);
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonPressState(3));
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(5));
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(6));
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonPressState(3));
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(5));
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(6));
     Toolbar(*f, 3);
     EXPECT_EQ(f->Doc.Layers[0].Visible, -1);
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonPressState(3));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonPressState(3));
     EXPECT_EQ(f->History.UndoPos(), steps);
 
     // Recorded while visible, hidden afterwards: Undo shows it again.
@@ -425,8 +425,8 @@ TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
     f->FlipRotateLayer(layerops::FlipVertical, false);
     f->UndoStep();
     EXPECT_EQ(f->Doc.Layers[0].Visible, 0);
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonEnable(3));
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonPressState(3));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(3));
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonPressState(3));
     f->close();
 }
 
@@ -452,7 +452,7 @@ TEST(MainWindowUndo, CommandsWithoutASelectionRecordNothing)
     f->Doc.SelectedLayer = 1;
     f->DeleteIcon(true);
     EXPECT_EQ(f->History.UndoPos(), steps + 1);
-    EXPECT_FALSE(f->ToolBarvs4->GetButtonEnable(2));  // one layer left
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(2));  // one layer left
     f->ArrangeLayer(layerops::ToFront);
     EXPECT_EQ(f->History.UndoPos(), steps + 1);
     f->close();
@@ -470,7 +470,7 @@ TEST(MainWindowUndo, MergeDownIsOneStep)
     ASSERT_EQ(f->Doc.LayerCount(), 1);
     EXPECT_EQ(f->Doc.Layers[0].Image.size(), QSize(30, 30));
     EXPECT_EQ(f->History.UndoPos(), steps + 1);
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonPressState(3));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonPressState(3));
     f->UndoStep();
     EXPECT_EQ(Fingerprint(f->Doc), before);
     f->close();
@@ -483,41 +483,41 @@ TEST(MainWindowUndo, EditMenuOpensWithLiveStates)
     f->ClipboardHasImageHook = [] { return true; };
     f->Doc.Layers[1].HasClipPath = -1;
     f->menu_Edit_Click();
-    EXPECT_FALSE(f->m_Cut->isEnabled());
-    EXPECT_FALSE(f->m_Del->isEnabled());
-    EXPECT_FALSE(f->m_90CWW->isEnabled());
-    EXPECT_FALSE(f->m_BackOne->isEnabled());
-    EXPECT_TRUE(f->menu_Merge->isEnabled());
-    EXPECT_TRUE(f->m_Paste->isEnabled());
+    EXPECT_FALSE(f->ui.m_Cut->isEnabled());
+    EXPECT_FALSE(f->ui.m_Del->isEnabled());
+    EXPECT_FALSE(f->ui.m_90CWW->isEnabled());
+    EXPECT_FALSE(f->ui.m_BackOne->isEnabled());
+    EXPECT_TRUE(f->ui.menu_Merge->isEnabled());
+    EXPECT_TRUE(f->ui.m_Paste->isEnabled());
     f->Doc.Layers[1].HasClipPath = 0;
     f->Doc.SelectedLayer = 0;
     f->ClipboardHasImageHook = [] { return false; };
     f->menu_Edit_Click();
-    EXPECT_TRUE(f->m_Copy->isEnabled());
-    EXPECT_TRUE(f->m_FowardOne->isEnabled());
-    EXPECT_TRUE(f->m_ToFront->isEnabled());
-    EXPECT_FALSE(f->m_ToBack->isEnabled());
-    EXPECT_FALSE(f->menu_Merge->isEnabled());
-    EXPECT_FALSE(f->m_Paste->isEnabled());
+    EXPECT_TRUE(f->ui.m_Copy->isEnabled());
+    EXPECT_TRUE(f->ui.m_FowardOne->isEnabled());
+    EXPECT_TRUE(f->ui.m_ToFront->isEnabled());
+    EXPECT_FALSE(f->ui.m_ToBack->isEnabled());
+    EXPECT_FALSE(f->ui.menu_Merge->isEnabled());
+    EXPECT_FALSE(f->ui.m_Paste->isEnabled());
     // The order pop-up of the layer toolbar: only the moves that lead somewhere.
     const auto orders = [&f] {
         f->ToolBarvs4_MouseUp(5);
         std::vector<bool> on;
-        for (QAction* a : f->menu_Orders) on.push_back(a->isEnabled());
-        f->menu_Rightmenu->close();
+        for (QAction* a : f->ui.menu_Orders) on.push_back(a->isEnabled());
+        f->ui.menu_Rightmenu->close();
         return on;
     };
     EXPECT_EQ(orders(), (std::vector<bool>{false, true, false, true}));  // layer 0: forward, to front
     f->Doc.SelectedLayer = 1;
     EXPECT_EQ(orders(), (std::vector<bool>{true, false, true, false}));  // top: back one, to back
-    f->LayerPanel->setSelectedIndex(0);
+    f->ui.LayerPanel->setSelectedIndex(0);
     f->LayerPanel_MouseDown();
     // The menu items run their commands.
-    f->m_ToFront->trigger();
+    f->ui.m_ToFront->trigger();
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
-    f->m_90CW->trigger();
+    f->ui.m_90CW->trigger();
     EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(16, 16));
-    f->menu_Orders[2]->trigger();  // "To Back" from the order pop-up
+    f->ui.menu_Orders[2]->trigger();  // "To Back" from the order pop-up
     EXPECT_EQ(f->Doc.SelectedLayer, 0);
     f->close();
 }
@@ -531,17 +531,17 @@ TEST(MainWindowUndo, RemovingALayerShowsTheNewSelectionsControls)
     top.Saturation = 70;
     top.Opacity = 0.25f;
     top.ScaleOffset = 6;
-    f->LayerPanel->setSelectedIndex(1);
+    f->ui.LayerPanel->setSelectedIndex(1);
     f->LayerPanel_MouseDown();
-    ASSERT_EQ(f->HUEscroll->Value(), 30);
+    ASSERT_EQ(f->ui.HUEscroll->Value(), 30);
     Toolbar(*f, 2);
     ASSERT_EQ(f->Doc.SelectedLayer, 0);
     // The panels show the layer now selected, not the removed one.
-    EXPECT_EQ(f->HUEscroll->Value(), 0);
-    EXPECT_EQ(f->SaturationScroll->Value(), 40);
-    EXPECT_EQ(f->CtlScroll21->Value(), 100);
-    EXPECT_EQ(f->ScaleScroll->Value(), 50);
-    EXPECT_EQ(f->ScaleValue->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->ui.HUEscroll->Value(), 0);
+    EXPECT_EQ(f->ui.SaturationScroll->Value(), 40);
+    EXPECT_EQ(f->ui.CtlScroll21->Value(), 100);
+    EXPECT_EQ(f->ui.ScaleScroll->Value(), 50);
+    EXPECT_EQ(f->ui.ScaleValue->text(), QStringLiteral("0"));
     // Undo stores the sliders into the selected layer first: its own values come back on Redo.
     f->UndoStep();
     f->RedoStep();
@@ -559,7 +559,7 @@ TEST(MainWindowUndo, ToolbarButtonsDropTheCropSelectionFromTheCanvas)
 {
     auto f = WindowWithPage(16, 16);
     f->RenderDocument(5, true);
-    const QImage plain = f->Scene->Image;
+    const QImage plain = f->ui.Scene->Image;
     // Buttons whose command changes nothing here: no layer below to merge into, removal and
     // hiding with nothing selected, and the split line.
     for (int button : {6, 2, 3, 4}) {
@@ -567,10 +567,10 @@ TEST(MainWindowUndo, ToolbarButtonsDropTheCropSelectionFromTheCanvas)
         f->Filter().CreateCrop();
         f->Filter().SetCropDatas(2, 2, 10, 10, 0, 1.0f);
         f->RenderDocument(5, true);
-        ASSERT_FALSE(f->Scene->Image == plain) << button;  // the page outside it is dimmed
+        ASSERT_FALSE(f->ui.Scene->Image == plain) << button;  // the page outside it is dimmed
         Toolbar(*f, button);
         EXPECT_FALSE(f->Filter().SelectionOK()) << button;
-        EXPECT_TRUE(f->Scene->Image == plain) << button;
+        EXPECT_TRUE(f->ui.Scene->Image == plain) << button;
     }
     f->close();
 }

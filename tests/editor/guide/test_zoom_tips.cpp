@@ -532,38 +532,38 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
         ++dialogs;
         return QString();  // cancelled
     });
-    f->m_Open->setEnabled(false);
-    f->m_Import->setEnabled(false);
+    f->ui.m_Open->setEnabled(false);
+    f->ui.m_Import->setEnabled(false);
     f->ToolBarvs1_MouseUp(2);
     f->ToolBarvs1_MouseUp(3);
     ModGdiPlus::setFileDialogHook({});
     EXPECT_EQ(dialogs, 2);
     // After a resize-slider drag the next release hides the focus frame instead of focusing.
     f->Resizing.FocusShapeShown = -1;
-    f->FocusShape->setVisible(true);
+    f->ui.FocusShape->setVisible(true);
     f->ToolBarvs1_MouseUp(5);
-    EXPECT_FALSE(f->FocusShape->isVisible());
+    EXPECT_FALSE(f->ui.FocusShape->isVisible());
     EXPECT_EQ(f->Resizing.FocusShapeShown, 0);
 
     // A press hides balloon 1 at once and balloon 2 at the tip timer's next tick.
     f->Tips.On = 1;
-    f->CtlTips1->setTipString(QStringLiteral("x"));
+    f->ui.CtlTips1->setTipString(QStringLiteral("x"));
     f->ShowTips(0, false);
-    f->CtlTips2->setVisible(true);
-    ASSERT_TRUE(f->CtlTips1->isVisible());
+    f->ui.CtlTips2->setVisible(true);
+    ASSERT_TRUE(f->ui.CtlTips1->isVisible());
     EXPECT_TRUE(f->Timer2.isActive());
     f->ToolBarvs1_MouseDown(3);
-    EXPECT_FALSE(f->CtlTips1->isVisible());
+    EXPECT_FALSE(f->ui.CtlTips1->isVisible());
     EXPECT_EQ(f->Tips.Ticks, 500);
     f->Timer2_Timer();
-    EXPECT_FALSE(f->CtlTips2->isVisible());
+    EXPECT_FALSE(f->ui.CtlTips2->isVisible());
     EXPECT_FALSE(f->Timer2.isActive());
     // Left alone, the tips hide on the 301st tick.
     f->ShowTips(0, false);
     for (int i = 0; i < 300; ++i) f->Timer2_Timer();
-    EXPECT_TRUE(f->CtlTips1->isVisible());
+    EXPECT_TRUE(f->ui.CtlTips1->isVisible());
     f->Timer2_Timer();
-    EXPECT_FALSE(f->CtlTips1->isVisible());
+    EXPECT_FALSE(f->ui.CtlTips1->isVisible());
     EXPECT_EQ(f->Tips.Ticks, 0);
     f->close();
 }
@@ -581,11 +581,11 @@ TEST(Tips, BalloonLastsItsTimeWhenTicksComeLate)
     QElapsedTimer t;
     t.start();
     f->ShowTips(2, false);
-    ASSERT_TRUE(f->CtlTips1->isVisible());
+    ASSERT_TRUE(f->ui.CtlTips1->isVisible());
     // 300 ticks of 5 ms: 1.5 s within 15 %, also with the event loop held up for 300 ms.
     QTimer::singleShot(100, [] { QThread::msleep(300); });
-    while (f->CtlTips1->isVisible() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 2);
-    EXPECT_FALSE(f->CtlTips1->isVisible());
+    while (f->ui.CtlTips1->isVisible() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 2);
+    EXPECT_FALSE(f->ui.CtlTips1->isVisible());
     EXPECT_GE(t.elapsed(), 1500 * 85 / 100);
     EXPECT_LE(t.elapsed(), 1500 * 115 / 100);
     f->close();
@@ -603,12 +603,12 @@ TEST(Tips, EveryBalloonStaysInsideTheWindow)
     f->Timer4.stop();
     f->Tips.On = 1;
     f->ShowLayerPanel(true);
-    const QRect inside = f->Surface->rect();
+    const QRect inside = f->ui.Surface->rect();
     for (int tool : {1, 2, 3, 4, 12}) {
         f->Tools.Current = tool;
         for (int tip : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 14, 15}) {
             f->ShowTips(tip, true);
-            for (CtlTips* b : {f->CtlTips1, f->CtlTips2}) {
+            for (CtlTips* b : {f->ui.CtlTips1, f->ui.CtlTips2}) {
                 if (!b->isVisible()) continue;
                 EXPECT_TRUE(inside.contains(b->geometry())) << "tip " << tip << " tool " << tool << " at " << b->x() << ","
                                                             << b->y();
@@ -631,33 +631,33 @@ TEST(MainToolbar, ZoomButtonsOnANewPage)
     for (int i = 0; i < 5; ++i) f->Timer4_Timer();
     EXPECT_FALSE(f->Timer4.isActive());
     EXPECT_EQ(f->Zoom.Factor, 1.0);
-    EXPECT_TRUE(f->ToolBarvs1->GetButtonPressState(11));
-    const render::SceneGeometry g1 = render::ComputeScene(256, 256, 1.0, f->Scene->width(), f->Scene->height(),
-                                                          f->Hs1->value(), f->Hs1->maximum(), f->Vs1->value(),
-                                                          f->Vs1->maximum());
+    EXPECT_TRUE(f->ui.ToolBarvs1->GetButtonPressState(11));
+    const render::SceneGeometry g1 = render::ComputeScene(256, 256, 1.0, f->ui.Scene->width(), f->ui.Scene->height(),
+                                                          f->ui.Hs1->value(), f->ui.Hs1->maximum(), f->ui.Vs1->value(),
+                                                          f->ui.Vs1->maximum());
     // Zoom In releases Original Size and paints at 3: the page grows around the same centre.
     f->ToolBarvs1_MouseUp(9);
     EXPECT_EQ(f->Zoom.Factor, 3.0);
-    EXPECT_FALSE(f->ToolBarvs1->GetButtonPressState(11));
-    EXPECT_TRUE(f->Hs1->isEnabled());
-    EXPECT_EQ(f->Hs1->maximum(), 768 - f->Scene->width());
+    EXPECT_FALSE(f->ui.ToolBarvs1->GetButtonPressState(11));
+    EXPECT_TRUE(f->ui.Hs1->isEnabled());
+    EXPECT_EQ(f->ui.Hs1->maximum(), 768 - f->ui.Scene->width());
     // The zoomed page starts further left on the canvas than the page at 100 %.
-    const int x0 = num::CLng(render::ScrollRatio(f->Hs1->value(), f->Hs1->maximum()) * (f->Scene->width() - 768));
+    const int x0 = num::CLng(render::ScrollRatio(f->ui.Hs1->value(), f->ui.Hs1->maximum()) * (f->ui.Scene->width() - 768));
     EXPECT_LT(x0, g1.x0);
     // Original Size pressed at 3 and released: back at 3.
-    f->ToolBarvs1->SetButtonPressState(11, true);
+    f->ui.ToolBarvs1->SetButtonPressState(11, true);
     f->ToolBarvs1_MouseUp(11);
     EXPECT_EQ(f->Zoom.Factor, 1.0);
-    f->ToolBarvs1->SetButtonPressState(11, false);
+    f->ui.ToolBarvs1->SetButtonPressState(11, false);
     f->ToolBarvs1_MouseUp(11);
     EXPECT_EQ(f->Zoom.Factor, 3.0);
-    EXPECT_EQ(f->Hs1->maximum(), 768 - f->Scene->width());
+    EXPECT_EQ(f->ui.Hs1->maximum(), 768 - f->ui.Scene->width());
     // Zoom Out twice: 1.0 then 0.8, Zoom In enabled again.
     f->ToolBarvs1_MouseUp(10);
     f->ToolBarvs1_MouseUp(10);
     EXPECT_NEAR(f->Zoom.Factor, 0.8, 1e-9);
-    EXPECT_TRUE(f->ToolBarvs1->GetButtonEnable(9));
-    EXPECT_FALSE(f->Hs1->isEnabled());
+    EXPECT_TRUE(f->ui.ToolBarvs1->GetButtonEnable(9));
+    EXPECT_FALSE(f->ui.Hs1->isEnabled());
     f->close();
 }
 
@@ -678,19 +678,19 @@ TEST(Welcome, WindowRunsOnceAndShowsTipZero)
         if (ticks == 25) {
             // The brightest frame (alpha 250): near-white title text on the grey canvas.
             bool white = false;
-            for (int y = 0; y < f->Scene->Image.height() && !white; ++y)
-                for (int x = 0; x < f->Scene->Image.width() && !white; ++x)
-                    white = qGray(f->Scene->Image.pixel(x, y)) >= 250;
+            for (int y = 0; y < f->ui.Scene->Image.height() && !white; ++y)
+                for (int x = 0; x < f->ui.Scene->Image.width() && !white; ++x)
+                    white = qGray(f->ui.Scene->Image.pixel(x, y)) >= 250;
             EXPECT_TRUE(white);
         }
         if (ticks == 200) {
-            tipSeen = f->CtlTips1->isVisible() && f->CtlTips1->TipString() == tips::Text(0);
+            tipSeen = f->ui.CtlTips1->isVisible() && f->ui.CtlTips1->TipString() == tips::Text(0);
         }
     }
     EXPECT_EQ(ticks, 224);
     EXPECT_TRUE(tipSeen);
     // The last frame, alpha 0, leaves the canvas its plain grey.
-    EXPECT_EQ(f->Scene->Image.pixel(f->Scene->width() / 2, f->Scene->height() / 2) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(f->ui.Scene->Image.pixel(f->ui.Scene->width() / 2, f->ui.Scene->height() / 2) & 0xFFFFFF, 0x808080u);
     f->close();
 }
 
@@ -706,40 +706,40 @@ TEST(HelpMenu, AddressesSamplesAboutAndTips)
     auto f = Shown();
     f->Timer7.stop();
     // The web site item and toolbar button 13 open the same address from the settings.
-    f->FindAction(f->menu_Help, QStringLiteral("Marwenly Website"))->trigger();
+    f->FindAction(f->ui.menu_Help, QStringLiteral("Marwenly Website"))->trigger();
     f->ToolBarvs1_MouseUp(13);
     ASSERT_EQ(log.urls.size(), 2u);
     EXPECT_EQ(log.urls[0], QUrl(QStringLiteral("https://example.org/home")));
     EXPECT_EQ(log.urls[1], log.urls[0]);
-    f->FindAction(f->menu_Help, QStringLiteral("Free Download Sample Icons..."))->trigger();
+    f->FindAction(f->ui.menu_Help, QStringLiteral("Free Download Sample Icons..."))->trigger();
     EXPECT_EQ(log.urls.back(), QUrl(helplinks::Defaults().SampleIcons));
     // An address that cannot be opened is reported.
     log.answer = false;
     testsupport::shownMessages().clear();
-    f->FindAction(f->menu_Help, QStringLiteral("Download Over 60,000 Professional Icons..."))->trigger();
+    f->FindAction(f->ui.menu_Help, QStringLiteral("Download Over 60,000 Professional Icons..."))->trigger();
     ASSERT_EQ(testsupport::shownMessages().size(), 1u);
     EXPECT_TRUE(testsupport::shownMessages()[0].text.contains(helplinks::Defaults().IconLibrary));
     // Samples: the folder beside the program is handed over; a missing one is not reported.
-    f->FindAction(f->menu_Help, QStringLiteral("Samples"))->trigger();
+    f->FindAction(f->ui.menu_Help, QStringLiteral("Samples"))->trigger();
     EXPECT_EQ(log.urls.back(), QUrl::fromLocalFile(helplinks::SamplesFolder()));
     EXPECT_TRUE(log.urls.back().toLocalFile().endsWith(QStringLiteral("/Samples/")));
     EXPECT_EQ(testsupport::shownMessages().size(), 1u);
     // About goes to whoever shows the About window.
     int about = 0;
     f->ShowAbout = [&about] { ++about; };
-    f->FindAction(f->menu_Help, QStringLiteral("About"))->trigger();
+    f->FindAction(f->ui.menu_Help, QStringLiteral("About"))->trigger();
     EXPECT_EQ(about, 1);
     // Tips on and off; with tips off ShowTips only resets the count.
-    f->m_Tips->trigger();
+    f->ui.m_Tips->trigger();
     EXPECT_EQ(f->Tips.On, 1);
-    EXPECT_TRUE(f->m_Tips->isChecked());
-    f->m_Tips->trigger();
+    EXPECT_TRUE(f->ui.m_Tips->isChecked());
+    f->ui.m_Tips->trigger();
     EXPECT_EQ(f->Tips.On, 0);
     f->Tips.Ticks = 77;
-    f->CtlTips1->setVisible(false);
+    f->ui.CtlTips1->setVisible(false);
     f->ShowTips(0, false);
     EXPECT_EQ(f->Tips.Ticks, 0);
-    EXPECT_FALSE(f->CtlTips1->isVisible());
+    EXPECT_FALSE(f->ui.CtlTips1->isVisible());
     EXPECT_FALSE(f->Timer2.isActive());
     helplinks::setOpener({});
     f->close();
@@ -753,9 +753,9 @@ TEST(Tips, LayerListHiddenMeansNotHiddenBeforeShow)
     f.Tips.On = 1;
     f.ShowLayerPanel(true);
     f.ShowTips(6, false);
-    EXPECT_EQ(f.CtlTips2->TipString(), tips::Text(6));
-    EXPECT_FALSE(f.CtlTips2->isHidden());
+    EXPECT_EQ(f.ui.CtlTips2->TipString(), tips::Text(6));
+    EXPECT_FALSE(f.ui.CtlTips2->isHidden());
     f.ShowLayerPanel(false);
     f.ShowTips(7, false);
-    EXPECT_EQ(f.CtlTips2->TipString(), tips::Text(6));
+    EXPECT_EQ(f.ui.CtlTips2->TipString(), tips::Text(6));
 }

@@ -176,7 +176,7 @@ TEST_F(FileFlows, FailedOpenTouchesNothing)
     EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());
     EXPECT_EQ(f->windowTitle(), title);
     EXPECT_EQ(size_t(f->History.UndoPos()), undo);
-    EXPECT_EQ(f->Scene->Tag, QStringLiteral("Exist"));
+    EXPECT_EQ(f->ui.Scene->Tag, QStringLiteral("Exist"));
     // A later Save asks for a name instead of overwriting the unreadable file.
     saveAnswer.clear();
     dialogs = 0;
@@ -227,7 +227,7 @@ TEST_F(FileFlows, ImportPlacesCentresAndRefusesBadImages)
     };
     for (Case c : {Case{601, 401, -172, -72}, Case{31, 31, 112, 112}, Case{600, 400, -172, -72}}) {
         openAnswer = Write(QStringLiteral("i%1.png").arg(c.w), testsupport::solidImage(c.w, c.h, 0xFF00FF00), "PNG");
-        f->Scene->Tag = QStringLiteral("Exist");
+        f->ui.Scene->Tag = QStringLiteral("Exist");
         f->m_Import_Click();
         const IconLayer* l = f->Doc.Selected();
         ASSERT_TRUE(l);
@@ -319,9 +319,9 @@ TEST_F(FileFlows, SaveAndSaveAs)
     // The File menu enables Save, Save As and Export only with layers.
     f->Doc.Layers.clear();
     f->menu_File_Click();
-    EXPECT_FALSE(f->m_Save->isEnabled());
-    EXPECT_FALSE(f->menu_SaveAs->isEnabled());
-    EXPECT_FALSE(f->m_Export->isEnabled());
+    EXPECT_FALSE(f->ui.m_Save->isEnabled());
+    EXPECT_FALSE(f->ui.menu_SaveAs->isEnabled());
+    EXPECT_FALSE(f->ui.m_Export->isEnabled());
 }
 
 TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
@@ -407,12 +407,12 @@ TEST_F(FileFlows, OpenRequestsWaitForACanvasDrag)
 
 TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
 {
-    auto tb1 = [&](int b) { return f->ToolBarvs1->GetButtonEnable(int16_t(b)); };
-    auto tb4 = [&](int b) { return f->ToolBarvs4->GetButtonEnable(int16_t(b)); };
+    auto tb1 = [&](int b) { return f->ui.ToolBarvs1->GetButtonEnable(int16_t(b)); };
+    auto tb4 = [&](int b) { return f->ui.ToolBarvs4->GetButtonEnable(int16_t(b)); };
     auto sliders = [&] {
         std::vector<bool> v;
-        for (CtlScroll2* s : {f->CtlScroll21, f->HUEscroll, f->BrightnessScroll, f->SaturationScroll,
-                              f->ContrastScroll, f->ScaleScroll})
+        for (CtlScroll2* s : {f->ui.CtlScroll21, f->ui.HUEscroll, f->ui.BrightnessScroll, f->ui.SaturationScroll,
+                              f->ui.ContrastScroll, f->ui.ScaleScroll})
             v.push_back(s->isEnabled());
         return v;
     };
@@ -425,17 +425,17 @@ TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
     EXPECT_TRUE(tb1(6));  // the blank layer's undo step
     EXPECT_FALSE(tb1(7));
     EXPECT_TRUE(tb1(9) && tb1(10) && tb1(11));
-    EXPECT_TRUE(f->ToolBarvs1->GetButtonPressState(11));
+    EXPECT_TRUE(f->ui.ToolBarvs1->GetButtonPressState(11));
     EXPECT_TRUE(tb4(1));
     EXPECT_FALSE(tb4(2));
     EXPECT_TRUE(tb4(3));
     EXPECT_EQ(sliders(), std::vector<bool>(6, true));
-    EXPECT_FALSE(f->Hs1->isEnabled());
-    EXPECT_FALSE(f->Vs1->isEnabled());
-    EXPECT_TRUE(f->m_Import->isEnabled() && f->m_Save->isEnabled() && f->m_Export->isEnabled());
-    EXPECT_TRUE(f->m_Undo->isEnabled());
-    EXPECT_FALSE(f->m_Redo->isEnabled());
-    EXPECT_EQ(f->LayerPanel->rowCount(), 1);
+    EXPECT_FALSE(f->ui.Hs1->isEnabled());
+    EXPECT_FALSE(f->ui.Vs1->isEnabled());
+    EXPECT_TRUE(f->ui.m_Import->isEnabled() && f->ui.m_Save->isEnabled() && f->ui.m_Export->isEnabled());
+    EXPECT_TRUE(f->ui.m_Undo->isEnabled());
+    EXPECT_FALSE(f->ui.m_Redo->isEnabled());
+    EXPECT_EQ(f->ui.LayerPanel->rowCount(), 1);
 
     // Import into it.
     openAnswer = Write(QStringLiteral("c.png"), testsupport::solidImage(8, 8, 0xFF00FF00), "PNG");
@@ -443,11 +443,11 @@ TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
     EXPECT_TRUE(tb1(4));
     EXPECT_TRUE(tb1(6));
     EXPECT_TRUE(tb4(2) && tb4(3) && tb4(5) && tb4(6));
-    EXPECT_TRUE(f->ToolBarvs4->GetButtonPressState(3));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonPressState(3));
     EXPECT_EQ(sliders(), std::vector<bool>(6, true));
-    EXPECT_TRUE(f->m_Blur->isEnabled() && f->m_Sharpen->isEnabled());
-    EXPECT_EQ(f->CtlScroll21->Value(), 100);
-    EXPECT_EQ(f->LayerPanel->rowCount(), 2);
+    EXPECT_TRUE(f->ui.m_Blur->isEnabled() && f->ui.m_Sharpen->isEnabled());
+    EXPECT_EQ(f->ui.CtlScroll21->Value(), 100);
+    EXPECT_EQ(f->ui.LayerPanel->rowCount(), 2);
 
     // Open of a document of two layers: no history, every layer control on.
     f->PromptHook = [] { return 1; };
@@ -460,9 +460,9 @@ TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
     EXPECT_FALSE(tb1(7));
     EXPECT_TRUE(tb4(1) && tb4(2) && tb4(3) && tb4(5) && tb4(6));
     EXPECT_EQ(sliders(), std::vector<bool>(6, true));
-    EXPECT_FALSE(f->m_Undo->isEnabled());
-    EXPECT_EQ(f->LayerPanel->rowCount(), 2);
-    EXPECT_EQ(f->ScaleScroll->Value(), 50);
+    EXPECT_FALSE(f->ui.m_Undo->isEnabled());
+    EXPECT_EQ(f->ui.LayerPanel->rowCount(), 2);
+    EXPECT_EQ(f->ui.ScaleScroll->Value(), 50);
 }
 
 // The disk fills during Save, Save As and Export: every old file stays as it was, the document

@@ -37,20 +37,20 @@ void Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton b)
 TEST(MainWindowFrame, DocumentControlsStartDisabled)
 {
     auto f = Shown();
-    CtlScroll2* const layerSliders[] = {f->CtlScroll21,    f->HUEscroll,      f->BrightnessScroll,
-                                        f->SaturationScroll, f->ContrastScroll, f->ScaleScroll};
-    EXPECT_FALSE(f->CtlScroll1->isEnabled());
-    EXPECT_FALSE(f->CtlScroll2_->isEnabled());
+    CtlScroll2* const layerSliders[] = {f->ui.CtlScroll21,    f->ui.HUEscroll,      f->ui.BrightnessScroll,
+                                        f->ui.SaturationScroll, f->ui.ContrastScroll, f->ui.ScaleScroll};
+    EXPECT_FALSE(f->ui.CtlScroll1->isEnabled());
+    EXPECT_FALSE(f->ui.CtlScroll2_->isEnabled());
     for (CtlScroll2* s : layerSliders) EXPECT_FALSE(s->isEnabled()) << s->objectName().toStdString();
     // The brush and pen controls stay live.
-    EXPECT_TRUE(f->LineWidth->isEnabled());
-    EXPECT_TRUE(f->ColorOpacity->isEnabled());
+    EXPECT_TRUE(f->ui.LineWidth->isEnabled());
+    EXPECT_TRUE(f->ui.ColorOpacity->isEnabled());
 
     // A press on the page-width box's arrow changes nothing.
-    const int32_t width = f->CtlScroll1->ColorValue();
-    Mouse(f->CtlScroll1->upButton(), QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
-    Mouse(f->CtlScroll1->upButton(), QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton);
-    EXPECT_EQ(f->CtlScroll1->ColorValue(), width);
+    const int32_t width = f->ui.CtlScroll1->ColorValue();
+    Mouse(f->ui.CtlScroll1->upButton(), QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
+    Mouse(f->ui.CtlScroll1->upButton(), QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton);
+    EXPECT_EQ(f->ui.CtlScroll1->ColorValue(), width);
 
     // A layer selected in the list turns the layer sliders on.
     IconLayer l;
@@ -65,7 +65,7 @@ TEST(MainWindowFrame, DocumentControlsStartDisabled)
     f->RefreshLayerPanel();
     f->LayerPanel_MouseDown();
     for (CtlScroll2* s : layerSliders) EXPECT_TRUE(s->isEnabled());
-    f->LayerPanel->setSelectedIndex(-1);
+    f->ui.LayerPanel->setSelectedIndex(-1);
     f->LayerPanel_MouseDown();
     for (CtlScroll2* s : layerSliders) EXPECT_FALSE(s->isEnabled());
 }
@@ -74,7 +74,7 @@ TEST(MainWindowFrame, DocumentControlsStartDisabled)
 TEST(MainWindowFrame, PanelTitleColours)
 {
     auto f = Shown();
-    for (CtlTitle* t : {f->CtlTitle1, f->CtlTitle2, f->CtlTitle3, f->CtlTitle4, f->CtlTitle5, f->CtlTitle6}) {
+    for (CtlTitle* t : {f->ui.CtlTitle1, f->ui.CtlTitle2, f->ui.CtlTitle3, f->ui.CtlTitle4, f->ui.CtlTitle5, f->ui.CtlTitle6}) {
         SCOPED_TRACE(t->Title().toStdString());
         EXPECT_EQ(t->Color(), ctl::SysColorButtonFace);
         EXPECT_EQ(t->FontColor(), ctl::RGB(64, 64, 64));
@@ -94,7 +94,7 @@ TEST(MainWindowFrame, PanelTitleColours)
 TEST(MainWindowFrame, PictureBoxClicks)
 {
     auto f = Shown();
-    PictureBox* const boxes[] = {f->ForeColorOLE[1], f->ExchangeColor, f->CloseTips};
+    PictureBox* const boxes[] = {f->ui.ForeColorOLE[1], f->ui.ExchangeColor, f->ui.CloseTips};
     for (PictureBox* box : boxes) {
         int clicks = 0, doubles = 0;
         const auto c1 = QObject::connect(box, &PictureBox::Click, [&] { ++clicks; });
@@ -121,7 +121,7 @@ TEST(MainWindowFrame, PictureBoxClicks)
         }
         // A double click: one click and one double click; a right double click is neither.
         // (The swatch's double click opens the colour dialog: left out.)
-        if (box == f->ForeColorOLE[1]) {
+        if (box == f->ui.ForeColorOLE[1]) {
             QObject::disconnect(c1);
             QObject::disconnect(c2);
             continue;
@@ -148,9 +148,9 @@ TEST(MainWindowFrame, DestroyedWindowTakesNoSignals)
 {
     auto f = Shown();
     f->activateWindow();
-    f->Scene->setFocus();
+    f->ui.Scene->setFocus();
     QApplication::processEvents();
-    ASSERT_TRUE(f->Scene->hasFocus());
+    ASSERT_TRUE(f->ui.Scene->hasFocus());
 
     struct Probe : QObject {
         QWidget* form = nullptr;
@@ -165,7 +165,7 @@ TEST(MainWindowFrame, DestroyedWindowTakesNoSignals)
         }
     } probe;
     probe.form = f.get();
-    f->Scene->installEventFilter(&probe);
+    f->ui.Scene->installEventFilter(&probe);
     f.reset();
     EXPECT_GE(probe.lateFocusOuts, 1);  // the case happened
     EXPECT_EQ(probe.lateConnections, 0);

@@ -60,7 +60,7 @@ struct Window {
         f->RefreshLayerPanel();
         f->ClearUndo();
         QApplication::processEvents();
-        f->Scene->installEventFilter(&canvas);
+        f->ui.Scene->installEventFilter(&canvas);
         f->ColorSlots[0] = 0xFF000000u;
     }
     ~Window()
@@ -105,9 +105,9 @@ TEST(RenderWindow, OnePaintPerPointerMoveLimitedToTheChange)
             }
         }
         w.f->View();  // a composition left approximate by the run is finished (and repainted)
-        const QImage partial = w.f->Scene->Image.copy();
+        const QImage partial = w.f->ui.Scene->Image.copy();
         w.f->DrawScene(w.f->ViewBuffer->Bitmap, true, 1.0f);
-        EXPECT_TRUE(partial == w.f->Scene->Image) << "tool " << tool;
+        EXPECT_TRUE(partial == w.f->ui.Scene->Image) << "tool " << tool;
         // The composed page is the one composing every layer afresh gives.
         DIBSave reference;
         ClsFilters filters;
@@ -126,15 +126,15 @@ TEST(RenderWindow, UndoRepaintsOnlyTheChangedLayersRow)
     w.Move(w.At(30, 20));
     w.Release(w.At(30, 20));
     QApplication::processEvents();
-    ASSERT_TRUE(w.f->LayerPanel->isVisible());
-    ASSERT_GE(w.f->LayerPanel->height(), 5 * CtlLayers::RowHeight / 2);  // several rows in view
+    ASSERT_TRUE(w.f->ui.LayerPanel->isVisible());
+    ASSERT_GE(w.f->ui.LayerPanel->height(), 5 * CtlLayers::RowHeight / 2);  // several rows in view
 
     w.f->m_Undo_Click();
     QApplication::processEvents();
-    EXPECT_EQ(w.f->LayerPanel->lastPaintedRows(), 1);
+    EXPECT_EQ(w.f->ui.LayerPanel->lastPaintedRows(), 1);
     w.f->m_Redo_Click();
     QApplication::processEvents();
-    EXPECT_EQ(w.f->LayerPanel->lastPaintedRows(), 1);
+    EXPECT_EQ(w.f->ui.LayerPanel->lastPaintedRows(), 1);
 
     DIBSave reference;
     ClsFilters filters;
@@ -153,7 +153,7 @@ TEST(RenderWindow, ChangeAfterTheCropSelectionRepaintsItsDimming)
     w.f->Filter().ClearCrop();
     w.f->Doc.Layers[2].Image.setPixel(8, 8, 0xFF000000u);
     w.f->RenderDocument(5, true);
-    const QImage shown = w.f->Scene->Image.copy();
+    const QImage shown = w.f->ui.Scene->Image.copy();
     w.f->DrawScene(w.f->View().Bitmap, true, 1.0f);
-    EXPECT_TRUE(shown == w.f->Scene->Image);
+    EXPECT_TRUE(shown == w.f->ui.Scene->Image);
 }
