@@ -70,6 +70,9 @@ wait_window() {  # $1 pattern, $2 tenths of a second to wait (100)
     sleep 0.4
 }
 alive() { kill -0 "$pid" 2>/dev/null; }
+# Chooses No in the save question: a click on its No button, which does not depend on where
+# the keyboard focus is when the key would arrive.
+press_no() { xdotool mousemove --sync --window "$1" 248 108 click 1; }
 # Starts the program with optional arguments; sets pid and wid (the main window at 0, 0).
 start() {
     e2e_start_app "$log" "$@"
@@ -374,8 +377,7 @@ case "$(xdotool getwindowname "$wid")" in *truncated*) e2e_fail "the truncated d
 # What was read is an unsaved, untitled document: Ctrl+Q asks, No ends the program.
 e2e_quit_key
 q=$(wait_window "^Vellumcraft$") || e2e_fail "no save question for the damaged document"
-xdotool windowfocus --sync "$q"
-xdotool key Tab space
+press_no "$q"
 e2e_wait_exit
 cmp -s "$files/truncated.mpvf" "$out/truncated.before" || e2e_fail "the truncated document was changed"
 start "$doc"
@@ -460,8 +462,7 @@ is_px 9-kept 55 29 "$(px 8-readback $((X0 + 55)) $((Y0 + 29)))" "the page after 
 # Again, and No discards the change.
 hand_over
 q=$(wait_window "^Vellumcraft$") || e2e_fail "no save question the second time"
-xdotool windowfocus --sync "$q"
-xdotool key Tab space
+press_no "$q"
 wait_window "blue.mpvf$" >/dev/null || e2e_fail "the first window did not open the handed-over document"
 sleep 0.6
 [ "$(xdotool search --onlyvisible --name "^Marwenly Vellumcraft" | wc -l)" = 1 ] || e2e_fail "more than one main window"
