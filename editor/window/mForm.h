@@ -139,8 +139,6 @@ public:
     int16_t SelectedSlot = 0;
     int16_t PressedToolButton = 0;
     int32_t PageDialogColor = 0;
-    int16_t SlidersLocked = 0;
-    QString PageSizeMarker;  // kept with CtlScroll1
     QString FormTag = QStringLiteral("0");
     QString CommandLine;
 
@@ -187,6 +185,12 @@ public:
     void ForeColorOLE_DblClick(int Index);
 
     // ---- sliders ----
+    struct PageSizeState {
+        int16_t SlidersLocked = 0;  // the page size sliders' changes are ignored
+        QString Marker;             // "Change" once the user changed the page size (kept with CtlScroll1)
+    } PageSize;
+    // While a document loads, the page size sliders follow it without acting.
+    void LockPageSizeSliders(bool locked) { PageSize.SlidersLocked = locked ? -1 : 0; }
     void CtlScroll1_Change();
     void CtlScroll2_Change();
     void CtlScroll21_MouseDown();

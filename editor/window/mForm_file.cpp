@@ -114,7 +114,7 @@ void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
     Doc.DocumentPath.clear();
     Doc.PageHeight = height;
     Doc.SelectedLayer = -1;
-    SlidersLocked = -1;
+    LockPageSizeSliders(true);
     Doc.DocumentOpen = -1;
     Doc.PageWidth = width;
     ui.CtlScroll1->setColorValue(width);
@@ -152,7 +152,7 @@ void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
     StopWelcome();
     ui.LayerPanel->Clean();
     Filter().ClearCrop();
-    SlidersLocked = 0;
+    LockPageSizeSliders(false);
     if (addBlankLayer) InsertLayer(Doc.PageWidth, Doc.PageHeight);
     RenderDocument(5, false);
     RefreshLayerPanel();
@@ -313,7 +313,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     DrawColorSwatch(ui.WhiteColor, ColorSlot(ModGdiPlus::CopyColor(Doc.PageColor)), 1);
     const int n = Doc.LayerCount();
     Doc.SelectedLayer = int16_t(n - 1);
-    SlidersLocked = -1;
+    LockPageSizeSliders(true);
     Doc.DocumentOpen = -1;
     ui.CtlScroll1->setColorValue(Doc.PageWidth);
     ui.CtlScroll2_->setColorValue(Doc.PageHeight);
@@ -358,7 +358,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     ui.ToolBarvs4->SetButtonEnable(5, n >= 2);
     ui.ToolBarvs4->SetButtonEnable(6, n >= 2);
     ui.ToolBarvs4->RefreshGO();
-    SlidersLocked = 0;
+    LockPageSizeSliders(false);
     StopWelcome();
     Filter().ClearCrop();
     RenderDocument(5, false);

@@ -7,8 +7,8 @@
 
 void mForm::CtlScroll1_Change()
 {
-    if (SlidersLocked) return;
-    PageSizeMarker = QStringLiteral("Change");
+    if (PageSize.SlidersLocked) return;
+    PageSize.Marker = QStringLiteral("Change");
     const int v = ui.CtlScroll1->ColorValue();
     if (v < 1) ui.CtlScroll1->setColorValue(1);  // raises Change again, nested, in range
     else if (v > 512) ui.CtlScroll1->setColorValue(512);
@@ -20,8 +20,8 @@ void mForm::CtlScroll1_Change()
 
 void mForm::CtlScroll2_Change()
 {
-    if (SlidersLocked) return;
-    PageSizeMarker = QStringLiteral("Change");
+    if (PageSize.SlidersLocked) return;
+    PageSize.Marker = QStringLiteral("Change");
     const int v = ui.CtlScroll2_->ColorValue();
     if (v < 1) ui.CtlScroll2_->setColorValue(1);
     else if (v > 512) ui.CtlScroll2_->setColorValue(512);

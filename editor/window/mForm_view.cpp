@@ -116,7 +116,7 @@ bool mForm::OriginalSize()
         ApplyZoomView(v, true);
         return true;
     }
-    if (!zoom::OriginalSizeRelease(v, Zoom.Saved, PageSizeMarker)) return false;
+    if (!zoom::OriginalSizeRelease(v, Zoom.Saved, PageSize.Marker)) return false;
     ApplyZoomView(v, true);
     return true;
 }

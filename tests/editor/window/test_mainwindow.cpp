@@ -224,16 +224,16 @@ TEST(MainWindowSliders, PageSizeClampAndLock)
         EXPECT_EQ(f->Doc.PageWidth, c.stored) << c.typed;
         EXPECT_EQ(f->ui.CtlScroll1->ColorValue(), c.stored) << c.typed;
     }
-    f->PageSizeMarker.clear();
+    f->PageSize.Marker.clear();
     f->ui.CtlScroll2_->setColorValue(20);
     EXPECT_EQ(f->Doc.PageHeight, 20);
-    EXPECT_EQ(f->PageSizeMarker, QStringLiteral("Change"));
+    EXPECT_EQ(f->PageSize.Marker, QStringLiteral("Change"));
     EXPECT_EQ(f->View().Bitmap.size(), QSize(300, 20));
-    f->PageSizeMarker.clear();
-    f->SlidersLocked = -1;
+    f->PageSize.Marker.clear();
+    f->PageSize.SlidersLocked = -1;
     f->ui.CtlScroll1->setColorValue(64);
     EXPECT_EQ(f->Doc.PageWidth, 300);
-    EXPECT_TRUE(f->PageSizeMarker.isEmpty());
+    EXPECT_TRUE(f->PageSize.Marker.isEmpty());
     EXPECT_EQ(f->History.UndoPos(), 0);  // page size records no undo step
     f->PromptHook = [] { return 1; };
     f->close();
