@@ -1,7 +1,7 @@
 // The real main window for the benchmarks that drive the canvas (offscreen).
 #pragma once
 
-#include "editor/mForm.h"
+#include "editor/window/mForm.h"
 
 #include <QApplication>
 #include <memory>
@@ -22,7 +22,7 @@ inline std::unique_ptr<mForm> Open()
 // After the document is in place: 100 %, laid out and composed, opaque red to draw with.
 inline void ShowDocument(mForm& f)
 {
-    f.ZoomFactor = 1.0;
+    f.Zoom.Factor = 1.0;
     f.Form_Resize();
     f.RenderDocument(5, true);
     f.ColorSlots[0] = 0xFFFF0000u;

@@ -1,9 +1,9 @@
 // Each style's command alone (no composition, no window) on two 512 x 512 layers. A slider step
 // and a style through the window: bench_interactive.
-#include "editor/IconLayer.h"
-#include "editor/LayerAdjust.h"
-#include "editor/Render.h"
-#include "editor/StyleCommands.h"
+#include "editor/document/IconLayer.h"
+#include "editor/commands/LayerAdjust.h"
+#include "editor/document/Render.h"
+#include "editor/commands/StyleCommands.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 

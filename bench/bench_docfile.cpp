@@ -5,7 +5,7 @@
 // Arguments: layers, side of the page and of every layer. 100 layers of 2048 are beyond the
 // document limits (256 MiB of layer pixels), so the 2048 page runs 1 and 10 layers.
 #include "BenchWindow.h"
-#include "editor/ClsStore.h"
+#include "editor/document/ClsStore.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -80,7 +80,7 @@ void BM_Open(benchmark::State& state)
     mForm& f = Window();
     for (auto _ : state) {
         if (!f.LoadDocumentFrom(fx.path)) state.SkipWithError("open");
-        f.Scene->repaint();
+        f.ui.Scene->repaint();
     }
 }
 

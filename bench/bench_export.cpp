@@ -4,9 +4,9 @@
 // pays). Also the GIF route of that page. With VC_EXPORT_BENCH_OUT set to a folder, the page
 // and our icon are left there.
 #include "BenchWindow.h"
-#include "editor/Exporter.h"
-#include "editor/IconLayer.h"
-#include "editor/Render.h"
+#include "editor/commands/Exporter.h"
+#include "editor/document/IconLayer.h"
+#include "editor/document/Render.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 

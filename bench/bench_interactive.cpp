@@ -7,9 +7,9 @@
 // Arguments: layers, page side. 100 layers of a 2048 page are left out: 1.6 GiB of pixels,
 // more than a document may hold.
 #include "BenchWindow.h"
-#include "editor/IconLayer.h"
-#include "editor/Render.h"
-#include "editor/mForm.h"
+#include "editor/document/IconLayer.h"
+#include "editor/document/Render.h"
+#include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
 
 #include <QApplication>
@@ -76,7 +76,7 @@ struct Window {
         benchwindow::ShowDocument(*f);
         f->RefreshLayerPanel();
         Flush();
-        f->Scene->installEventFilter(&canvasPaints);
+        f->ui.Scene->installEventFilter(&canvasPaints);
     }
     ~Window()
     {
@@ -88,7 +88,7 @@ struct Window {
     // Canvas point i of a circle around the canvas centre.
     QPointF Point(int i) const
     {
-        return {f->Scene->width() / 2 + 100 * std::cos(i * 0.05), f->Scene->height() / 2 + 100 * std::sin(i * 0.05)};
+        return {f->ui.Scene->width() / 2 + 100 * std::cos(i * 0.05), f->ui.Scene->height() / 2 + 100 * std::sin(i * 0.05)};
     }
     void Report(benchmark::State& state, int steps) const
     {
@@ -100,7 +100,7 @@ void Drag(benchmark::State& state, int32_t tool)
 {
     Window w(state);
     mForm& f = *w.f;
-    f.CurrentTool = tool;
+    f.Tools.Current = tool;
     int i = 0, steps = 0;
     auto press = [&] {
         const QPointF p = w.Point(i);
@@ -147,7 +147,7 @@ void BM_FirstMovesOfADrag(benchmark::State& state)
 {
     Window w(state);
     mForm& f = *w.f;
-    f.CurrentTool = canvas::Move;
+    f.Tools.Current = canvas::Move;
     int i = 0;
     for (auto _ : state) {
         const QPointF a = w.Point(i), b = w.Point(i + 1), c = w.Point(i + 2);
@@ -176,14 +176,14 @@ void BM_SliderStepPainted(benchmark::State& state)
     f.HUEscroll_MouseDown();
     int v = 0, steps = 0;
     for (; v < 2; ++v) {  // the composites are built at the run's first two steps
-        f.HUEscroll->setValue(int16_t(v + 1));
+        f.ui.HUEscroll->setValue(int16_t(v + 1));
         f.HUEscroll_Change();
         Window::Flush();
     }
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
         v = v % 100 + 1;  // every step a new value of the 0..100 slider
-        f.HUEscroll->setValue(int16_t(v));
+        f.ui.HUEscroll->setValue(int16_t(v));
         f.HUEscroll_Change();
         Window::Flush();
         ++steps;
@@ -198,7 +198,7 @@ void BM_UndoPainted(benchmark::State& state)
 {
     Window w(state);
     mForm& f = *w.f;
-    f.CurrentTool = canvas::Pencil;
+    f.Tools.Current = canvas::Pencil;
     for (int k = 0; k < 4; ++k) {
         const QPointF a = w.Point(k * 10), b = w.Point(k * 10 + 30);
         f.Scene_MouseDown(1, 0, float(a.x()), float(a.y()));

@@ -1,6 +1,6 @@
 // Composition of a full document: what every slider drag step costs.
-#include "editor/IconLayer.h"
-#include "editor/Render.h"
+#include "editor/document/IconLayer.h"
+#include "editor/document/Render.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 

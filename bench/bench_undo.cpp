@@ -1,7 +1,7 @@
 // The undo history on a 20-layer document of 512 x 512 layers: the memory 100 one-layer steps
 // hold, and the cost of one Undo and one Redo (without the composition that follows them).
-#include "editor/IconLayer.h"
-#include "editor/UndoHistory.h"
+#include "editor/document/IconLayer.h"
+#include "editor/document/UndoHistory.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 // what the window does first with a document: composition, the hit test of every layer, the
 // selection frame and the layer list's rows (headless).
 #include "controls/CtlLayers.h"
-#include "editor/ClsStore.h"
-#include "editor/Render.h"
+#include "editor/document/ClsStore.h"
+#include "editor/document/Render.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"

@@ -27,3 +27,10 @@ find_package(ZLIB REQUIRED)
 if(TARGET editor_test_hostile_open)
   target_link_libraries(editor_test_hostile_open PRIVATE ZLIB::ZLIB)
 endif()
+
+# The editor's layering: the real tree passes the check, and the check catches each kind of break.
+add_test(NAME editor_layers
+         COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWIDGET_HEADERS=${VC_WIDGET_HEADERS} -P ${VC_CHECK_LAYERS})
+add_test(NAME editor_layers_check_cases
+         COMMAND ${CMAKE_COMMAND} -DCHECK=${VC_CHECK_LAYERS} -DWIDGET_HEADERS=${VC_WIDGET_HEADERS}
+                 -DWORK=${CMAKE_BINARY_DIR}/layers_check_cases -P ${CMAKE_CURRENT_LIST_DIR}/layers_check_cases.cmake)

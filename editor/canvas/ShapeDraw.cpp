@@ -1,0 +1,206 @@
+#include "editor/canvas/ShapeDraw.h"
+
+#include "editor/canvas/CanvasInput.h"
+#include "platform/PathGradient.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace shapes {
+
+namespace {
+
+// Pixel centres: the shapes are laid out with pixel centres on whole coordinates, Qt's sit
+// half a pixel further. Aliased drawing already lands on the right pixels; antialiased
+// drawing and the sampled radial gradient are moved by half a pixel.
+constexpr double kHalf = 0.5;
+
+// The radial gradient's brush is a picture of the fill; `clip` gets its place, outside which
+// nothing may be painted (a texture brush would repeat it).
+std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, int top, int w, int h,
+                                double offset, QRectF& clip)
+{
+    const QColor c0 = QColor::fromRgba(p.c0), c1 = QColor::fromRgba(p.c1);
+    if (p.tool == canvas::Pencil || p.fillType <= 0 || p.fillType > 3)
+        return QBrush(p.currentSlot == 0 ? c0 : c1);
+    if (p.fillType == 1 || p.fillType == 2) {
+        // The axis starts at the press point and is as long as the drag; mirrored beyond.
+        const int len = p.fillType == 1 ? w - 2 : h - 2;
+        if (len == 0) return std::nullopt;  // a zero-length axis paints nothing
+        // Qt samples a gradient at pixel centres: the axis starts at the centre of pixel
+        // (ax, ay), which the antialiasing translation already moves by half a pixel.
+        const QPointF a(ax + kHalf - offset, ay + kHalf - offset);
+        const QPointF b = p.fillType == 1 ? a + QPointF(len, 0) : a + QPointF(0, len);
+        QLinearGradient g(a, b);
+        g.setColorAt(0, c0);
+        g.setColorAt(1, c1);
+        g.setSpread(QGradient::ReflectSpread);
+        return QBrush(g);
+    }
+    // Radial: from c0 at the middle of the drag rectangle to c1 on the path's outline;
+    // nothing outside the path.
+    const int wr = w - 2, hr = h - 2;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (p.tool == canvas::Line) {
+        const int s = std::max(wr, hr);
+        path.addRect(left, top, s, s);
+    } else if (p.tool == canvas::Ellipse || p.tool == canvas::FilledEllipse) {
+        path.addEllipse(left, top, wr, hr);
+    } else {
+        path.addRect(left, top, wr, hr);
+    }
+    if (path.boundingRect().isEmpty()) return std::nullopt;
+    platform::PathGradient grad;
+    // The fill's outline is sampled at whole coordinates, as the shapes are laid out, while
+    // its colour is taken at Qt's pixel centres: the centre moves by half a pixel so pixel
+    // (x, y) takes the colour at (x, y).
+    grad.path = path;
+    grad.centre = QPointF(left + wr / 2 + kHalf, top + hr / 2 + kHalf);
+    grad.centreColor = c0;
+    grad.surroundColor = c1;
+    QRect where;
+    const QImage fill = platform::RenderPathGradient(grad, where);
+    if (fill.isNull()) return std::nullopt;
+    QBrush brush(fill);
+    brush.setTransform(QTransform::fromTranslate(where.x() - offset, where.y() - offset));
+    clip = QRectF(where).translated(-offset, -offset);
+    return brush;
+}
+
+// Pixels of the polyline through the points (each taken at its pixel), Bresenham per segment.
+QRegion PolylinePixels(const std::vector<QPointF>& points, const QRect& bounds)
+{
+    std::vector<QRect> rects;
+    auto plot = [&](int x, int y) {
+        if (bounds.contains(x, y)) rects.emplace_back(x, y, 1, 1);
+    };
+    for (size_t i = 0; i < points.size(); ++i) {
+        int x0 = int(std::floor(points[i].x())), y0 = int(std::floor(points[i].y()));
+        if (i == 0 || points.size() == 1) plot(x0, y0);
+        if (i + 1 >= points.size()) break;
+        const int x1 = int(std::floor(points[i + 1].x())), y1 = int(std::floor(points[i + 1].y()));
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        // Far ends are clamped to keep the walk bounded.
+        for (int guard = 0; guard < 1 << 20; ++guard) {
+            if (x0 == x1 && y0 == y1) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+            plot(x0, y0);
+        }
+    }
+    // Unique pixels as row runs, set in one go.
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    std::vector<QRect> runs;
+    for (const QRect& q : rects) {
+        if (!runs.empty() && runs.back().y() == q.y() && q.x() <= runs.back().right() + 1) {
+            if (q.x() > runs.back().right()) runs.back().setRight(q.x());
+            continue;
+        }
+        runs.push_back(q);
+    }
+    QRegion r;
+    if (!runs.empty()) r.setRects(runs.data(), int(runs.size()));
+    return r;
+}
+
+}  // namespace
+
+void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
+{
+    if (img.isNull() || p.tool < canvas::Pencil || p.tool > canvas::FilledEllipse) return;
+    if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
+
+    // The shape covers the pixels from the press pixel to the pointer's, both included; Shift
+    // squares it from the press pixel towards the pointer.
+    const int x1 = p.from.x(), y1 = p.from.y();
+    const int lineX = p.to.x(), lineY = p.to.y();  // the line and the pencil go to the pointer
+    int x2 = lineX, y2 = lineY;
+    if (p.shift == 1 && p.tool != canvas::Pencil) {
+        const int side = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+        x2 = x1 + (x2 < x1 ? -side : side);
+        y2 = y1 + (y2 < y1 ? -side : side);
+    }
+    const int ax = x1, ay = y1;
+    const int left = std::min(x1, x2), top = std::min(y1, y2);
+    // One more than the covered pixels, the sizes the outline and the fills are laid out by.
+    const int w = std::abs(x2 - x1) + 2, h = std::abs(y2 - y1) + 2;
+
+    const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
+    const bool aa = p.antialias && !rect && p.tool != canvas::Pencil;
+    const double offset = aa ? kHalf : 0.0;
+
+    QRectF clip;
+    const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset, clip);
+
+    if (p.tool == canvas::Pencil) points.emplace_back(lineX, lineY);
+    if (!brush) return;
+
+    QPainter g(&img);
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    g.setRenderHint(QPainter::Antialiasing, aa);
+    if (aa) g.translate(kHalf, kHalf);
+    if (!clip.isEmpty()) g.setClipRect(clip);
+    QPen pen(*brush, p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth), Qt::SolidLine, Qt::FlatCap,
+             Qt::MiterJoin);
+
+    switch (p.tool) {
+    case canvas::Pencil: {
+        // One pixel wide, every pixel of the polyline set once (joins and ends included), so
+        // a translucent colour is even along the stroke and a click leaves a dot.
+        const QRegion pixels = PolylinePixels(points, img.rect());
+        g.setClipRegion(pixels);
+        g.fillRect(pixels.boundingRect(), *brush);
+        break;
+    }
+    case canvas::Line:
+        if (x1 == lineX && y1 == lineY) {
+            // A line of no length is its press pixel.
+            g.fillRect(QRectF(x1 - offset, y1 - offset, 1, 1), *brush);
+            break;
+        }
+        g.setPen(pen);
+        g.drawLine(QPointF(x1, y1), QPointF(lineX, lineY));
+        break;
+    case canvas::Rectangle:
+        if (w == 2 || h == 2) {
+            g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);  // one row or column: no inside
+            break;
+        }
+        g.setPen(pen);
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(QRectF(left, top, w - 2, h - 2));
+        break;
+    case canvas::Ellipse:
+        g.setPen(pen);
+        g.setBrush(Qt::NoBrush);
+        g.drawEllipse(QRectF(left, top, w - 2, h - 2));
+        break;
+    case canvas::FilledRectangle:
+        g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);
+        break;
+    case canvas::FilledEllipse:
+        g.setPen(Qt::NoPen);
+        g.setBrush(*brush);
+        g.drawEllipse(QRectF(left, top, w - 1, h - 1));
+        break;
+    default: break;
+    }
+}
+
+}  // namespace shapes

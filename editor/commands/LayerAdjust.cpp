@@ -1,0 +1,164 @@
+#include "editor/commands/LayerAdjust.h"
+
+#include "imaging/ClsFilters.h"
+#include "imaging/ModGdiPlus.h"
+#include "platform/Numeric.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace layeradjust {
+
+int HueArgument(int value) { return num::CLng(value * 3.5); }
+
+int SaturationArgument(int value)
+{
+    return num::CLng(value < 40 ? (value - 40) * 2.5 : value * 2.5 - 100.0);
+}
+
+double ContrastFactor(int value)
+{
+    const int16_t c2 = int16_t(value * 2);
+    if (c2 == 100) return 1.0;
+    if (c2 > 100) return (c2 - 100) / 25.0 + 1.0;
+    return 1.0 / (5.0 - c2 / 25.0);
+}
+
+int BrightnessArgument(int value) { return int16_t(value * 5 - 250); }
+
+Change ChangeBetween(const Sliders& start, const Sliders& now)
+{
+    Change c;
+    // Hue: a turn by the difference, taken round the 350-unit circle.
+    int h = num::CLng((now.hue - start.hue) * 3.5);
+    if (h < 0) h += 350;
+    c.hue = float(h);
+
+    // Saturation scales each channel's distance from grey by 1 + s / 100; the start factor is
+    // divided out. A start at -100 left no colour to scale: the value applies as it is.
+    const int s0 = SaturationArgument(start.saturation), s1 = SaturationArgument(now.saturation);
+    c.saturation = (100 + s0 <= 0) ? s1 : num::CLng(100.0 * (s1 - s0) / (100.0 + s0));
+
+    // Contrast and brightness: x' = (x - 128) k + 128 + b. Undoing the start's (k0, b0) and
+    // applying (k1, b1) gives the factor k1 / k0 and the shift b1 - b0 k1 / k0.
+    const double k0 = ContrastFactor(start.contrast), k1 = ContrastFactor(now.contrast);
+    const double b0 = BrightnessArgument(start.brightness), b1 = BrightnessArgument(now.brightness);
+    c.contrast = k1 / k0;
+    c.brightness = b1 - b0 * c.contrast;
+    return c;
+}
+
+void ApplyChange(QImage& image, ClsFilters& filters, const Change& change)
+{
+    if (change.hue != 0) filters.HUEColor(image, change.hue);
+    if (change.saturation != 0) filters.SaturationColor(image, change.saturation);
+    if (change.contrast != 1.0 || change.brightness != 0.0)
+        filters.BrightnessColor(image, change.contrast, change.brightness);
+}
+
+void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
+               const EraseArgs& erase)
+{
+    QImage w;
+    ModGdiPlus::CopyToARGB(source, layer.BaseWidth, layer.BaseHeight, w);
+    if (w.isNull()) return;
+    switch (kind) {
+    case Hue:
+    case BrightnessContrast:
+    case Saturation: ApplyChange(w, filters, change); break;
+    case ErasePixel: filters.EraseColor(w, num::CLng(erase.x), num::CLng(erase.y), 0); break;
+    case Smooth: filters.Smooth(w, 80); break;
+    case Sharpen: filters.Sharpen(w, 80); break;
+    case SoftEraser:
+        filters.EraseTool(nullptr, w, num::CLng(erase.x), num::CLng(erase.y), erase.diameter, erase.pressure,
+                          erase.isLoad);
+        break;
+    default: break;
+    }
+    layer.Image = w;
+}
+
+void AdjustRun::Begin(const IconLayer& layer, int index, const Sliders& now, uint64_t historySerial)
+{
+    if (m_open && !m_base.isNull() && index == m_index && layer.Image.cacheKey() == m_result &&
+        historySerial == m_serial && m_base.size() == QSize(layer.BaseWidth, layer.BaseHeight)) {
+        m_open = false;
+        return;
+    }
+    End();
+    ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, m_base);
+    m_start = now;
+    m_index = index;
+}
+
+void AdjustRun::EndDrag(const IconLayer& layer, uint64_t historySerial)
+{
+    if (m_base.isNull()) return;
+    m_result = layer.Image.cacheKey();
+    m_serial = historySerial;
+    m_open = true;
+}
+
+void AdjustRun::End()
+{
+    m_base = QImage();
+    m_start = Sliders();
+    m_index = -1;
+    m_result = 0;
+    m_open = false;
+}
+
+void ResizeDrawnSize(IconLayer& layer, const ResizeStart& start, int offset)
+{
+    const float w0 = start.width, h0 = start.height;
+    if (w0 <= 0 || h0 <= 0) return;
+    float w, h;
+    if (w0 <= h0) {
+        h = float(offset) + h0;
+        w = float(offset) * (w0 / h0) + w0;
+    } else {
+        w = float(offset) + w0;
+        h = float(offset) * (h0 / w0) + h0;
+    }
+    layer.Width = std::max(1.0f, w);
+    layer.Height = std::max(1.0f, h);
+}
+
+bool ResizeCommit(IconLayer& layer, ClsFilters& filters)
+{
+    QImage base;
+    ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, base);
+    const int32_t bw = std::max(1, num::CLng(layer.Width)), bh = std::max(1, num::CLng(layer.Height));
+    QImage img(bw, bh, QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull() || base.isNull()) {
+        layer.Width = float(layer.BaseWidth);
+        layer.Height = float(layer.BaseHeight);
+        return false;
+    }
+    img.fill(0);
+    {
+        QPainter g(&img);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        g.drawImage(QRectF(0, 0, layer.Width, layer.Height), base, QRectF(base.rect()));
+    }
+    layer.Image = img.convertToFormat(QImage::Format_ARGB32);
+    layer.BaseWidth = bw;
+    layer.BaseHeight = bh;
+    layer.ScaleOffset = 0;
+    layer.OldLeft = layer.Left;
+    layer.OldTop = layer.Top;
+    layer.OldWidth = layer.Width;
+    layer.OldHeight = layer.Height;
+    BuildHitRegion(layer, filters);
+    return true;
+}
+
+void BuildHitRegion(IconLayer& layer, ClsFilters& filters)
+{
+    filters.CreateRegion(nullptr, layer.Image, layer.HitRegion, 1);
+    layer.HitRegion.translate(num::CLng(layer.Left), num::CLng(layer.Top));
+}
+
+}  // namespace layeradjust

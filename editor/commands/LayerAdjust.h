@@ -1,0 +1,100 @@
+#pragma once
+// Layer adjustments and the resize slider, widget-free: the slider arithmetic, the
+// recomputation of a layer from a source bitmap, and the resize drag with its commit.
+#include "editor/document/IconLayer.h"
+
+#include <QImage>
+#include <cstdint>
+
+class ClsFilters;
+
+namespace layeradjust {
+
+// Kinds of AdjustLayerPixels.
+enum Kind : int16_t { Hue = 0, BrightnessContrast = 1, Saturation = 2, ErasePixel = 3, Smooth = 4, Sharpen = 5,
+                      SoftEraser = 6 };
+
+// Positions of the four adjustment sliders (0..100).
+struct Sliders {
+    int hue = 0, saturation = 40, brightness = 50, contrast = 50;
+};
+
+// What the sliders stand for, as the filters take it.
+int HueArgument(int value);              // nearest(3.5 v): 0 .. 350
+int SaturationArgument(int value);       // -100 at 0, 0 at 40, 150 at 100
+double ContrastFactor(int value);        // 0.2 at 0, 1.0 at 50, 5.0 at 100
+int BrightnessArgument(int value);       // 5 v - 250
+
+// Filter arguments of one recomputation. A drag recomputes from the bitmap at the start of
+// its run (AdjustRun), which already holds the effect of the start positions, so only the
+// change from `start` to `now` is applied; from the neutral positions that is the plain value.
+struct Change {
+    float hue = 0;             // 0 .. 350, a turn of the colour circle
+    int32_t saturation = 0;    // percent
+    double contrast = 1.0;     // factor around 128
+    double brightness = 0.0;   // added after the contrast
+};
+Change ChangeBetween(const Sliders& start, const Sliders& now);
+
+// Arguments of the erasers (kinds 3 and 6): position relative to the layer, brush diameter
+// and pressure.
+struct EraseArgs {
+    float x = 0, y = 0;
+    int32_t diameter = 1, pressure = 0;
+    bool isLoad = false;
+};
+
+// Applies a change in one fixed order: hue, saturation, then contrast and brightness. A part
+// that changes nothing is skipped, so no change leaves every pixel as it was.
+void ApplyChange(QImage& image, ClsFilters& filters, const Change& change);
+
+// Copies the top-left BaseWidth x BaseHeight pixels of `source` into a new bitmap, runs the
+// filter of `kind` on it and makes it the layer's bitmap. The three slider kinds (hue,
+// brightness and contrast, saturation) all apply the whole change. Unknown kinds only copy.
+void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
+               const EraseArgs& erase = {});
+
+// A run of slider drags on one layer. Each drag recomputes the layer from its bitmap at the
+// run's start with the sliders' change since then, so dragging every slider back to where the
+// run began gives that bitmap back. Any other change to the document ends the run.
+class AdjustRun {
+public:
+    // At a drag's start, before its undo step. The run goes on when the last drag ended on
+    // layer `index`, the layer still holds that drag's result and the history's serial is what
+    // it was then; otherwise a new run starts from the layer's bitmap and the positions `now`.
+    void Begin(const IconLayer& layer, int index, const Sliders& now, uint64_t historySerial);
+    // At a drag's end: what the drag left, to recognise it at the next start.
+    void EndDrag(const IconLayer& layer, uint64_t historySerial);
+    // Ends the run (another layer selected, the document replaced).
+    void End();
+
+    bool Active() const { return !m_base.isNull(); }
+    const QImage& Base() const { return m_base; }
+    const Sliders& Start() const { return m_start; }
+
+private:
+    QImage m_base;
+    Sliders m_start;
+    int m_index = -1;
+    qint64 m_result = 0;  // cache key of the layer's bitmap after the last drag
+    uint64_t m_serial = 0;
+    bool m_open = false;  // a drag ended and nothing has ended the run since
+};
+
+// ---- resize slider ----
+struct ResizeStart {
+    float left = 0, top = 0, width = 0, height = 0;
+};
+// Drawn size during a drag: the longer side of the start size (the height when both are
+// equal) changes by `offset`, the other by offset times the start ratio; no side falls
+// below 1 pixel. A start size with a side of 0 or less is left as it is.
+void ResizeDrawnSize(IconLayer& layer, const ResizeStart& start, int offset);
+// Release: resamples the bitmap once to the drawn size rounded (halves to even), with high
+// quality, and rebuilds the hit region. Returns false and keeps the old bitmap, base size and
+// region (the drawn size back at the base size) when no bitmap of that size can be made.
+bool ResizeCommit(IconLayer& layer, ClsFilters& filters);
+
+// Region of the layer's pixels with alpha >= 1, moved to the layer's page position.
+void BuildHitRegion(IconLayer& layer, ClsFilters& filters);
+
+}  // namespace layeradjust

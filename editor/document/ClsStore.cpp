@@ -1,0 +1,482 @@
+#include "editor/document/ClsStore.h"
+
+#include "imaging/ClsFilters.h"
+#include "imaging/ModGdiPlus.h"
+#include "platform/Numeric.h"
+#include "platform/SafeWrite.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QtEndian>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <cstring>
+
+namespace {
+
+// Placement beyond this is nothing the program can make and would overflow region offsets.
+constexpr float kMaxPlacement = 16777216.0f;
+
+class Writer {
+public:
+    explicit Writer(QByteArray& out) : m_out(out) {}
+    void bytes(const QByteArray& b) { m_out.append(b); }
+    void i16(int16_t v) { put(qToLittleEndian(v)); }
+    void i32(int32_t v) { put(qToLittleEndian(v)); }
+    void f32(float v)
+    {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        put(qToLittleEndian(u));
+    }
+
+private:
+    template <class T> void put(T v) { m_out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    QByteArray& m_out;
+};
+
+// Reads fields from a record whose length was checked beforehand.
+class Reader {
+public:
+    explicit Reader(const char* p) : m_p(p) {}
+    int16_t i16() { return int16_t(qFromLittleEndian<uint16_t>(take(2))); }
+    int32_t i32() { return int32_t(qFromLittleEndian<uint32_t>(take(4))); }
+    float f32()
+    {
+        const uint32_t u = qFromLittleEndian<uint32_t>(take(4));
+        float v;
+        std::memcpy(&v, &u, 4);
+        return v;
+    }
+
+private:
+    const char* take(int n)
+    {
+        const char* p = m_p;
+        m_p += n;
+        return p;
+    }
+    const char* m_p;
+};
+
+// Runs job(i) for i in [0, count) on a few threads; true when every job returned true.
+template <class Job> bool ForEachParallel(int32_t count, Job job)
+{
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, std::max(1, int(count)));
+    std::atomic<int32_t> next{0};
+    std::atomic<bool> ok{true};
+    auto worker = [&] {
+        for (int32_t i = next++; i < count && ok; i = next++)
+            if (!job(i)) ok = false;
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+    return ok;
+}
+
+bool PlacementOk(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPlacement; }
+
+// Hit regions of one document hold at most this many rectangles (16 bytes each); a layer
+// whose runs do not fit gets the bounding box of its opaque pixels instead.
+constexpr int64_t kMaxRegionRects = int64_t(4) << 20;
+// PNG bytes read ahead of the decoders, and pixels they decode at once (the PNG's image and
+// its copy at the base size), at most; one larger layer is still read and decoded alone.
+constexpr int64_t kReadAheadBytes = int64_t(64) << 20;
+constexpr int64_t kDecodeAheadBytes = int64_t(256) << 20;
+constexpr int kHitLevel = 10;
+
+// Runs of pixels with alpha >= level, and the box around them.
+int64_t CountRuns(const QImage& img, int level)
+{
+    const int w = img.width(), h = img.height();
+    int64_t count = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        bool in = false;
+        for (int x = 0; x < w; ++x) {
+            const bool on = int(qAlpha(row[x])) >= level;
+            count += on && !in;
+            in = on;
+        }
+    }
+    return count;
+}
+QRect OpaqueBox(const QImage& img, int level)
+{
+    const int w = img.width(), h = img.height();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (int(qAlpha(row[x])) < level) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = y;
+        }
+    }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+// The most runs an image of w x h can have.
+int64_t WorstRuns(int64_t w, int64_t h) { return h * ((w + 1) / 2); }
+
+// The most bytes a PNG of w x h pixels can take: its rows stored uncompressed at up to 8
+// bytes a pixel, with room for the deflate blocks' headers and the other chunks.
+int64_t MaxPngBytes(int64_t w, int64_t h)
+{
+    const int64_t raw = h * (1 + w * 8);
+    return raw + raw / 64 + (int64_t(1) << 20);
+}
+
+bool ReadExactly(QIODevice& in, char* to, qint64 n) { return n == 0 || in.read(to, n) == n; }
+
+}  // namespace
+
+QSize ClsStore::PngHeaderSize(const char* data, qsizetype size)
+{
+    // Signature, then the IHDR chunk: length 13, "IHDR", width, height (big-endian).
+    static const char sig[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+    if (size < 24 || std::memcmp(data, sig, 16) != 0) return QSize();
+    const uint32_t w = qFromBigEndian<uint32_t>(data + 16), h = qFromBigEndian<uint32_t>(data + 20);
+    if (w < 1 || h < 1 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return QSize();
+    return QSize(int(w), int(h));
+}
+
+bool ClsStore::RecordOk(const IconLayer& l, const Limits& limits)
+{
+    if (!FitsLimits(l.BaseWidth, l.BaseHeight, 0, limits)) return false;
+    if (!(l.Opacity >= 0.0f && l.Opacity <= 1.0f)) return false;  // also NaN
+    for (float v : {l.OldLeft, l.OldTop, l.OldWidth, l.OldHeight, l.Left, l.Top, l.Width, l.Height})
+        if (!PlacementOk(v)) return false;
+    if (!(l.Width >= 1.0f && l.Height >= 1.0f && l.Width <= float(limits.maxSide) && l.Height <= float(limits.maxSide)))
+        return false;
+    return l.ScaleOffset >= doclimits::kMinScaleOffset && l.ScaleOffset <= doclimits::kMaxScaleOffset;
+}
+
+bool ClsStore::FitsLimits(int64_t w, int64_t h, int64_t usedBytes, const Limits& limits)
+{
+    return doclimits::Fits(w, h, usedBytes, limits.maxSide, limits.maxPixelBytes);
+}
+
+int64_t ClsStore::LayerBytes(const std::vector<IconLayer>& layers)
+{
+    int64_t sum = 0;
+    for (const IconLayer& l : layers) sum += int64_t(std::max(0, l.BaseWidth)) * std::max(0, l.BaseHeight) * 4;
+    return sum;
+}
+
+bool ClsStore::ImageToPngBytes(const IconLayer& layer, QByteArray& bytes)
+{
+    if (layer.BaseWidth < 1 || layer.BaseHeight < 1) return false;
+    QImage copy;
+    if (layer.Image.format() == QImage::Format_ARGB32 && layer.Image.width() == layer.BaseWidth &&
+        layer.Image.height() == layer.BaseHeight)
+        copy = layer.Image;  // already the stored part: no copy needed
+    else
+        ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, copy);
+    if (copy.isNull()) return false;
+    QByteArray out;
+    QBuffer buffer(&out);
+    if (!buffer.open(QIODevice::WriteOnly) || !copy.save(&buffer, "PNG")) return false;
+    bytes = out;
+    return true;
+}
+
+bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t height, QImage& image,
+                               const Limits& limits)
+{
+    if (!FitsLimits(width, height, 0, limits)) return false;
+    const QSize size = PngHeaderSize(bytes.constData(), bytes.size());
+    if (!size.isValid() || !FitsLimits(size.width(), size.height(), 0, limits)) return false;
+    QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoTransform(false);
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull()) return false;
+    if (decoded.size() == QSize(width, height)) {
+        // The usual case: the decoded image is the layer's, converted in place when needed.
+        if (decoded.format() != QImage::Format_ARGB32) decoded.convertTo(QImage::Format_ARGB32);
+        if (decoded.isNull() || decoded.format() != QImage::Format_ARGB32) return false;
+        image = std::move(decoded);
+        return true;
+    }
+    QImage result;
+    ModGdiPlus::CopyToARGB(decoded, width, height, result);
+    if (result.isNull()) return false;
+    image = result;
+    return true;
+}
+
+bool ClsStore::EncodeDocument(int32_t pageWidth, int32_t pageHeight, int32_t pageColor, std::vector<IconLayer>& layers,
+                              int32_t count, QByteArray& out, QString& error) const
+{
+    count = std::clamp<int32_t>(count, 0, int32_t(layers.size()));
+    std::vector<QByteArray> pngs(static_cast<size_t>(count));
+    std::vector<char> encoded(static_cast<size_t>(count), 0);
+    ForEachParallel(count, [&](int32_t i) {
+        encoded[size_t(i)] = ImageToPngBytes(layers[size_t(i)], pngs[size_t(i)]);
+        return bool(encoded[size_t(i)]);
+    });
+    for (int32_t i = 0; i < count; ++i) {
+        if (!encoded[size_t(i)]) {
+            error = QStringLiteral("The image of layer %1 could not be encoded as PNG.").arg(i + 1);
+            return false;
+        }
+    }
+    QByteArray file;
+    qsizetype total = kHeaderSize;
+    for (const QByteArray& p : pngs) total += kRecordSize + p.size() + 1;
+    file.reserve(total);
+    Writer w(file);
+    w.bytes(Signature);
+    w.i16(Version);
+    w.bytes(ProductText.left(11).leftJustified(11, ' '));
+    w.i32(pageWidth);
+    w.i32(pageHeight);
+    w.i32(pageColor);
+    w.i32(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const IconLayer& l = layers[size_t(i)];
+        const QByteArray& png = pngs[size_t(i)];
+        w.i32(l.Hue);
+        w.i32(l.Contrast);
+        w.i32(l.Brightness);
+        w.i32(l.Saturation);
+        w.i32(l.BaseHeight);
+        w.f32(l.Opacity);
+        w.f32(l.OldLeft);
+        w.f32(l.OldTop);
+        w.f32(l.OldWidth);
+        w.f32(l.OldHeight);
+        w.i32(l.BaseWidth);
+        w.f32(l.Left);
+        w.f32(l.Top);
+        w.f32(l.Width);
+        w.f32(l.Height);
+        w.i32(l.ScaleOffset);
+        w.i16(l.Visible);
+        w.i16(l.HasClipPath);
+        w.i32(0);  // the clip path identifies nothing outside this run
+        w.i32(int32_t(png.size()));
+        file.append(png);
+        file.append('\0');
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        layers[size_t(i)].PngData = pngs[size_t(i)];
+        layers[size_t(i)].PngUpper = int32_t(pngs[size_t(i)].size());
+    }
+    out = file;
+    return true;
+}
+
+bool ClsStore::SaveDocument(const QString& path, int32_t pageWidth, int32_t pageHeight, int32_t pageColor,
+                            std::vector<IconLayer>& layers, int32_t count, QString& error) const
+{
+    QByteArray bytes;
+    if (!EncodeDocument(pageWidth, pageHeight, pageColor, layers, count, bytes, error)) return false;
+    return platform::SafeWrite(path, bytes, &error);
+}
+
+ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const Limits& limits)
+{
+    ReadResult res;
+    char head[kHeaderSize];
+    if (!ReadExactly(in, head, kHeaderSize) || std::memcmp(head, "mpvf ", 5) != 0) return res;
+    Reader page(head + 18);
+    Document d;
+    d.PageWidth = page.i32();
+    d.PageHeight = page.i32();
+    d.PageColor = page.i32();
+    const int32_t count = page.i32();
+    if (d.PageWidth < 1 || d.PageHeight < 1 || count < 0 || count > limits.maxLayers) return res;
+    if (d.PageWidth > limits.maxSide || d.PageHeight > limits.maxSide) {
+        res.status = ReadStatus::TooLarge;
+        return res;
+    }
+    res.count = count;
+
+    // Qt's own allocation cap would refuse the largest layer the limits admit; the limits
+    // below bound every image already.
+    const int needMb = int((int64_t(limits.maxSide) * limits.maxSide * 4 >> 20) + 1);
+    if (QImageReader::allocationLimit() < needMb) QImageReader::setAllocationLimit(needMb);
+
+    struct Pending {
+        IconLayer layer;
+        QByteArray png;
+        enum { Exact, Count, Box } region = Exact;
+        int64_t runs = 0;
+        bool ok = false;
+    };
+    std::vector<Pending> batch;
+    int64_t batchBytes = 0, batchPixelBytes = 0;
+    int64_t usedBytes = 0;  // decoded pixels of the layers accepted so far
+    int64_t regionRects = 0;
+    auto flush = [&] {
+        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+            Pending& p = batch[size_t(i)];
+            p.ok = PngBytesToImage(p.png, p.layer.BaseWidth, p.layer.BaseHeight, p.layer.Image, limits);
+            p.png = QByteArray();
+            return true;
+        });
+        // Exact hit regions while the document's rectangle budget lasts, in layer order: a
+        // layer whose worst case fits is not counted first.
+        for (Pending& p : batch) {
+            const int64_t worst = WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
+            if (regionRects + worst <= kMaxRegionRects) regionRects += worst;
+            else p.region = Pending::Count;
+        }
+        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+            Pending& p = batch[size_t(i)];
+            if (p.ok && p.region == Pending::Count) p.runs = CountRuns(p.layer.Image, kHitLevel);
+            return true;
+        });
+        for (Pending& p : batch) {
+            if (p.region != Pending::Count) continue;
+            if (regionRects + p.runs <= kMaxRegionRects) regionRects += p.runs;
+            else p.region = Pending::Box;
+        }
+        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+            Pending& p = batch[size_t(i)];
+            if (!p.ok) return true;
+            IconLayer& l = p.layer;
+            if (p.region == Pending::Box) {
+                l.HitRegion = QRegion(OpaqueBox(l.Image, kHitLevel));
+            } else {
+                ClsFilters filters;
+                filters.CreateRegion(nullptr, l.Image, l.HitRegion, kHitLevel);
+            }
+            l.HitRegion.translate(num::CLng(l.Left), num::CLng(l.Top));
+            return true;
+        });
+        for (Pending& p : batch) {
+            if (p.region == Pending::Exact)  // the worst case was held back: keep what it took
+                regionRects += p.layer.HitRegion.rectCount() - WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
+            if (p.ok) d.Layers.push_back(std::move(p.layer));
+            else ++res.lost;
+        }
+        batch.clear();
+        batchBytes = batchPixelBytes = 0;
+    };
+
+    const qint64 fileSize = in.isSequential() ? -1 : in.size();
+    int32_t read = 0;
+    for (; read < count; ++read) {
+        char rec[kRecordSize];
+        if (!ReadExactly(in, rec, kRecordSize)) break;
+        Reader r(rec);
+        IconLayer l;
+        r.i32();  // the stored adjustment values are not used: the image already holds them
+        r.i32();
+        r.i32();
+        r.i32();
+        l.Hue = 0;
+        l.Contrast = 50;
+        l.Brightness = 50;
+        l.Saturation = 40;
+        l.BaseHeight = r.i32();
+        l.Opacity = r.f32();
+        l.OldLeft = r.f32();
+        l.OldTop = r.f32();
+        l.OldWidth = r.f32();
+        l.OldHeight = r.f32();
+        l.BaseWidth = r.i32();
+        l.Left = r.f32();
+        l.Top = r.f32();
+        l.Width = r.f32();
+        l.Height = r.f32();
+        l.ScaleOffset = r.i32();
+        l.Visible = r.i16() ? -1 : 0;        // the program writes -1 or 0
+        l.HasClipPath = r.i16() ? -1 : 0;
+        r.i32();  // clip path: dropped
+        const int32_t n = r.i32();
+        // A length the rest of the file cannot hold ends the readable part.
+        if (n < 0 || (fileSize >= 0 && int64_t(n) + 1 > fileSize - in.pos())) break;
+        bool ok = RecordOk(l, limits) && n >= 24;
+        QSize png;
+        if (ok) {
+            char pngHead[24];
+            if (!ReadExactly(in, pngHead, 24)) break;
+            png = PngHeaderSize(pngHead, 24);
+            // The image is decoded at its PNG size before it is cut to the base size: both
+            // count against the pixel budget.
+            const int64_t pixelBytes = std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight),
+                                                doclimits::ImageBytes(png.width(), png.height()));
+            ok = png.isValid() && png.width() <= limits.maxSide && png.height() <= limits.maxSide &&
+                 usedBytes + pixelBytes <= limits.maxPixelBytes && n <= MaxPngBytes(png.width(), png.height());
+            if (ok) {
+                const int64_t decodeBytes = doclimits::ImageBytes(png.width(), png.height()) +
+                                            (png == QSize(l.BaseWidth, l.BaseHeight)
+                                                 ? 0
+                                                 : doclimits::ImageBytes(l.BaseWidth, l.BaseHeight));
+                if ((batchBytes + n > kReadAheadBytes || batchPixelBytes + decodeBytes > kDecodeAheadBytes) &&
+                    !batch.empty())
+                    flush();
+                batchPixelBytes += decodeBytes;
+                Pending p;
+                p.png.resize(n);
+                std::memcpy(p.png.data(), pngHead, 24);
+                if (!ReadExactly(in, p.png.data() + 24, n - 24)) break;
+                char zero;
+                if (!ReadExactly(in, &zero, 1)) break;  // the record ends with one zero byte
+                usedBytes += pixelBytes;
+                batchBytes += n;
+                l.PngUpper = n;
+                p.layer = std::move(l);
+                batch.push_back(std::move(p));
+                continue;
+            }
+            // Skip the rest of a refused record's PNG and its zero byte.
+            if (in.skip(int64_t(n) - 24 + 1) != int64_t(n) - 24 + 1) break;
+            ++res.lost;
+            continue;
+        }
+        if (in.skip(int64_t(n) + 1) != int64_t(n) + 1) break;
+        ++res.lost;
+    }
+    flush();
+    res.lost += count - read;
+    res.status = res.lost > 0 ? ReadStatus::Damaged : ReadStatus::Whole;
+    doc = std::move(d);
+    return res;
+}
+
+ClsStore::ReadResult ClsStore::ReadDocumentFile(const QString& path, Document& doc, const Limits& limits)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return ReadResult();
+    return ReadDocument(f, doc, limits);
+}
+
+bool ClsStore::DecodeDocument(const QByteArray& bytes, Document& doc, const Limits& limits)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    Document d;
+    if (ReadDocument(buffer, d, limits).status != ReadStatus::Whole) return false;
+    doc = std::move(d);
+    return true;
+}
+
+bool ClsStore::OpenDocument(const QString& path, Document& doc, const Limits& limits)
+{
+    Document d;
+    if (ReadDocumentFile(path, d, limits).status != ReadStatus::Whole) return false;
+    doc = std::move(d);
+    return true;
+}
+
+bool ClsStore::IsDocumentFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.read(5) == QByteArrayLiteral("mpvf ");
+}

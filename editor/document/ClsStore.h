@@ -1,0 +1,100 @@
+#pragma once
+// The native layered document (".mpvf"): page size and colour, then every layer record with
+// its image as PNG bytes. Little-endian, no padding. Widget-free; the window shows messages.
+//
+//   header (34 bytes): "mpvf " | int16 version | "Vellumcraft" (11 bytes, no terminator)
+//                      | int32 page width | int32 page height | uint32 page ARGB | int32 count
+//   record (76 bytes): int32 Hue, Contrast, Brightness, Saturation, BaseHeight
+//                      | float Opacity, OldLeft, OldTop, OldWidth, OldHeight | int32 BaseWidth
+//                      | float Left, Top, Width, Height | int32 ScaleOffset | int16 Visible
+//                      | int16 HasClipPath | int32 clip path (written as 0) | int32 n
+//   then n bytes of PNG and one zero byte.
+#include "editor/document/DocLimits.h"
+#include "editor/document/IconLayer.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+
+// What a reader admits: everything the program can make, nothing it cannot.
+struct StoreLimits {
+    int32_t maxSide = doclimits::kMaxSide;              // page and layer sides
+    int64_t maxPixelBytes = doclimits::kMaxPixelBytes;  // all layer images of one document, 4 bytes a pixel
+    int32_t maxLayers = doclimits::kMaxLayers;
+};
+
+class ClsStore {
+public:
+    static constexpr int kHeaderSize = 34;
+    static constexpr int kRecordSize = 76;
+    static constexpr int16_t kVersion = 8;  // the program's major version
+
+    using Limits = StoreLimits;
+
+    // A document as read: replaces the window's page fields and layers only when whole.
+    struct Document {
+        int32_t PageWidth = 0;
+        int32_t PageHeight = 0;
+        int32_t PageColor = 0;
+        std::vector<IconLayer> Layers;
+    };
+
+    const QByteArray Signature = QByteArrayLiteral("mpvf ");
+    const int16_t Version = kVersion;
+    QByteArray ProductText = QByteArrayLiteral("Vellumcraft");
+
+    // The whole file for the first `count` layers. Fails (with the reason in `error`) when a
+    // layer image cannot be encoded. On success every written layer's PngData/PngUpper hold
+    // its PNG bytes.
+    bool EncodeDocument(int32_t pageWidth, int32_t pageHeight, int32_t pageColor, std::vector<IconLayer>& layers,
+                        int32_t count, QByteArray& out, QString& error) const;
+    // Writes the file in one go through a temporary file: on any failure the file at `path`
+    // is left as it was and `error` tells why.
+    bool SaveDocument(const QString& path, int32_t pageWidth, int32_t pageHeight, int32_t pageColor,
+                      std::vector<IconLayer>& layers, int32_t count, QString& error) const;
+
+    // How a read went. Invalid: no document header (or one the program never writes);
+    // TooLarge: the page is beyond the limits. In both `doc` is untouched. Damaged: the header
+    // is sound but `lost` of the `count` layers could not be read (a record out of range, a
+    // PNG that does not decode or is over the limits, the file ending early); `doc` holds the
+    // layers read whole, in their order.
+    enum class ReadStatus { Whole, Damaged, TooLarge, Invalid };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::Invalid;
+        int32_t count = 0;  // layers the header declares
+        int32_t lost = 0;
+    };
+    // Reads a document from `in` in pieces: the header and every record are checked before
+    // their pixels are read, each PNG's size is taken from its own header, and no more PNG
+    // bytes and decoded pixels are held at once than the limits allow. Adjustment values read
+    // back neutral, hit regions are built at alpha level 10, no record keeps a clip path.
+    static ReadResult ReadDocument(QIODevice& in, Document& doc, const Limits& limits = Limits());
+    // The program's own entry: the file at `path`, read with ReadDocument.
+    static ReadResult ReadDocumentFile(const QString& path, Document& doc, const Limits& limits = Limits());
+    // Whole documents only: true when every layer was read; otherwise `doc` is untouched.
+    static bool DecodeDocument(const QByteArray& bytes, Document& doc, const Limits& limits = Limits());
+    static bool OpenDocument(const QString& path, Document& doc, const Limits& limits = Limits());
+    // A record's fields as the program makes them: sizes within the limits, opacity 0..1,
+    // finite placement, a drawn size of at least a pixel, ScaleOffset within the resize
+    // slider's range (anything else is refused, not clamped).
+    static bool RecordOk(const IconLayer& l, const Limits& limits = Limits());
+    // The pixel size a PNG's header (its IHDR chunk) declares; invalid when there is none.
+    static QSize PngHeaderSize(const char* data, qsizetype size);
+
+    // PNG bytes of the top-left BaseWidth x BaseHeight pixels of the layer image.
+    static bool ImageToPngBytes(const IconLayer& layer, QByteArray& bytes);
+    // A width x height ARGB32 image from PNG bytes (transparent where the PNG has no pixels).
+    static bool PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t height, QImage& image,
+                                const Limits& limits = Limits());
+
+    // A native document is told by its first five bytes, whatever its name.
+    static bool IsDocumentFile(const QString& path);
+
+    // Whether a layer of w x h pixels still fits a document whose layers hold `usedBytes`.
+    static bool FitsLimits(int64_t w, int64_t h, int64_t usedBytes, const Limits& limits = Limits());
+    static int64_t LayerBytes(const std::vector<IconLayer>& layers);
+};

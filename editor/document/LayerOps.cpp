@@ -1,0 +1,257 @@
+#include "editor/document/LayerOps.h"
+
+#include "editor/document/ClsStore.h"
+#include "editor/document/Render.h"
+#include "editor/document/UndoHistory.h"
+#include "imaging/ClsFilters.h"
+#include "platform/Numeric.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <utility>
+
+namespace layerops {
+
+bool CanInsert(const IconDocument& doc) { return doc.LayerCount() < MaxLayers; }
+
+int64_t PixelBytes(const IconDocument& doc) { return ClsStore::LayerBytes(doc.Layers); }
+
+bool FitsLimits(const IconDocument& doc, int moreLayers, double w, double h, int64_t usedBytes)
+{
+    if (int64_t(doc.LayerCount()) + moreLayers > MaxLayers) return false;
+    // The drawn size too: the reader refuses a record drawn larger than the sides allow.
+    if (!(w >= 1.0 && h >= 1.0 && w <= doclimits::kMaxSide && h <= doclimits::kMaxSide)) return false;
+    return doclimits::Fits(num::CLng(w), num::CLng(h), usedBytes);
+}
+
+int InsertBlank(IconDocument& doc, int32_t width, int32_t height)
+{
+    if (!CanInsert(doc)) return -1;
+    IconLayer l;
+    int at = doc.LayerCount();
+    if (const IconLayer* sel = doc.Selected()) {
+        l = *sel;
+        l.Key = IconLayer::NewKey();
+        at = doc.SelectedLayer + 1;
+    }
+    l.Width = float(width);
+    l.Height = float(height);
+    l.BaseWidth = num::CLng(l.Width);
+    l.BaseHeight = num::CLng(l.Height);
+    l.Opacity = 1.0f;
+    l.OldLeft = l.Left;
+    l.OldTop = l.Top;
+    l.OldWidth = l.Width;
+    l.OldHeight = l.Height;
+    l.Visible = -1;
+    l.ScaleOffset = 0;
+    l.Left = 0;
+    l.Top = 0;
+    l.ClipPath = QPainterPath();
+    l.HasClipPath = 0;
+    l.Image = QImage(std::max(1, doc.PageWidth), std::max(1, doc.PageHeight), QImage::Format_ARGB32);
+    l.Image.fill(0);
+    // A blank layer takes no clicks: whoever fills it builds its region from its pixels.
+    l.HitRegion = QRegion();
+    doc.Layers.insert(doc.Layers.begin() + at, std::move(l));
+    doc.SelectedLayer = int16_t(at);
+    doc.ResetLayerAdjust(at);
+    return at;
+}
+
+bool DeleteSelected(IconDocument& doc)
+{
+    if (!doc.HasSelection()) return false;
+    doc.Layers.erase(doc.Layers.begin() + doc.SelectedLayer);
+    if (doc.Layers.empty()) doc.SelectedLayer = -1;
+    else doc.SelectedLayer = int16_t(std::max(0, doc.SelectedLayer - 1));
+    return true;
+}
+
+bool Arrange(IconDocument& doc, int mode)
+{
+    if (!doc.HasSelection() || doc.LayerCount() < 2) return false;
+    const int n = doc.LayerCount();
+    int s = doc.SelectedLayer;
+    auto& v = doc.Layers;
+    switch (mode) {
+    case ToFront:
+        std::rotate(v.begin() + s, v.begin() + s + 1, v.end());
+        s = n - 1;
+        break;
+    case ToBack:
+        std::rotate(v.begin(), v.begin() + s, v.begin() + s + 1);
+        s = 0;
+        break;
+    case BackOne:
+        if (s > 0) {
+            std::swap(v[size_t(s)], v[size_t(s - 1)]);
+            --s;
+        }
+        break;
+    case FowardOne:
+        if (s + 1 < n) {
+            std::swap(v[size_t(s)], v[size_t(s + 1)]);
+            ++s;
+        }
+        break;
+    default:
+        break;
+    }
+    doc.SelectedLayer = int16_t(s);
+    return true;
+}
+
+QImage FlipRotate(const QImage& image, int mode)
+{
+    if (image.isNull()) return image;
+    const QImage src = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    const int w = src.width(), h = src.height();
+    switch (mode) {
+    case FlipHorizontal:
+        return src.mirrored(true, false);
+    case FlipVertical:
+        return src.mirrored(false, true);
+    case Rotate90CCW:
+    case Rotate90CW: {
+        QImage out(h, w, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            for (int x = 0; x < w; ++x) {
+                // clockwise: (x, y) -> (h-1-y, x); counter-clockwise: (x, y) -> (y, w-1-x)
+                if (mode == Rotate90CW) reinterpret_cast<QRgb*>(out.scanLine(x))[h - 1 - y] = row[x];
+                else reinterpret_cast<QRgb*>(out.scanLine(w - 1 - x))[y] = row[x];
+            }
+        }
+        return out;
+    }
+    default:
+        return src;
+    }
+}
+
+QRegion LayerRegion(const IconLayer& l)
+{
+    QRegion r;
+    ClsFilters f;
+    f.CreateRegion(nullptr, l.Image, r, 1);
+    return r.translated(num::CLng(l.Left), num::CLng(l.Top));
+}
+
+bool FlipRotateSelected(IconDocument& doc, int mode)
+{
+    IconLayer* l = doc.Selected();
+    if (!l) return false;
+    // Only the drawn part is turned, so that it stays the part that is drawn.
+    l->Image = FlipRotate(undo::CropToBase(l->Image, l->BaseWidth, l->BaseHeight), mode);
+    if (mode == Rotate90CCW || mode == Rotate90CW) {
+        std::swap(l->Width, l->Height);
+        std::swap(l->BaseWidth, l->BaseHeight);
+    }
+    l->HitRegion = LayerRegion(*l);
+    return true;
+}
+
+QRectF MergeBounds(const IconLayer& a, const IconLayer& b)
+{
+    const double left = std::min(a.Left, b.Left), top = std::min(a.Top, b.Top);
+    const double right = std::max(double(a.Left) + a.Width, double(b.Left) + b.Width);
+    const double bottom = std::max(double(a.Top) + a.Height, double(b.Top) + b.Height);
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+bool MergeDown(IconDocument& doc)
+{
+    if (!doc.HasSelection() || doc.SelectedLayer < 1) return false;
+    const int ui = doc.SelectedLayer, li = ui - 1;
+    const IconLayer& U = doc.Layers[size_t(ui)];
+    const IconLayer& L = doc.Layers[size_t(li)];
+    const QRectF R = MergeBounds(L, U);
+    const int64_t others = PixelBytes(doc) - doclimits::ImageBytes(L.BaseWidth, L.BaseHeight) -
+                           doclimits::ImageBytes(U.BaseWidth, U.BaseHeight);
+    if (!FitsLimits(doc, -1, R.width(), R.height(), others)) return false;
+    const int w = std::max(1, num::CLng(R.width())), h = std::max(1, num::CLng(R.height()));
+    QImage merged(w, h, QImage::Format_ARGB32);
+    if (merged.isNull()) return false;  // too large to allocate: both layers stay
+    merged.fill(0);
+    {
+        QPainter g(&merged);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const IconLayer* p : {&L, &U})
+            render::DrawImageOpacity(g, p->Image, p->Opacity, float(p->Left - R.x()), float(p->Top - R.y()), p->Width,
+                                     p->Height, 0, 0, float(p->BaseWidth), float(p->BaseHeight));
+    }
+    IconLayer m = L;
+    m.HitRegion = L.HitRegion.united(U.HitRegion);
+    m.Left = m.OldLeft = float(R.x());
+    m.Top = m.OldTop = float(R.y());
+    m.Width = m.OldWidth = float(R.width());
+    m.Height = m.OldHeight = float(R.height());
+    m.BaseWidth = num::CLng(R.width());
+    m.BaseHeight = num::CLng(R.height());
+    m.Opacity = 1.0f;
+    m.ScaleOffset = 0;
+    m.Visible = -1;
+    m.Image = merged;
+    doc.Layers[size_t(li)] = std::move(m);
+    doc.Layers.erase(doc.Layers.begin() + ui);
+    doc.SelectedLayer = int16_t(li);
+    doc.ResetLayerAdjust(li);
+    return true;
+}
+
+bool ReplaceImage(IconDocument& doc, const QImage& image, int32_t width, int32_t height)
+{
+    IconLayer* l = doc.Selected();
+    if (!l) return false;
+    const int32_t pw = std::max(1, doc.PageWidth), ph = std::max(1, doc.PageHeight);
+    l->BaseWidth = std::max(width, 3 * pw);
+    l->BaseHeight = std::max(height, 3 * ph);
+    l->Width = float(l->BaseWidth);
+    l->Height = float(l->BaseHeight);
+    l->Left = float(num::IDiv(int64_t(pw) - l->BaseWidth, 2));
+    l->Top = float(num::IDiv(int64_t(ph) - l->BaseHeight, 2));
+    QImage canvas(l->BaseWidth, l->BaseHeight, QImage::Format_ARGB32);
+    canvas.fill(0);
+    if (!image.isNull()) {
+        QPainter g(&canvas);
+        g.drawImage(num::IDiv(int64_t(l->BaseWidth) - width, 2), num::IDiv(int64_t(l->BaseHeight) - height, 2), image);
+    }
+    l->Image = canvas;
+    l->HitRegion = LayerRegion(*l);
+    return true;
+}
+
+EditMenuState EditMenu(const IconDocument& doc, bool clipboardHasImage)
+{
+    EditMenuState s;
+    if (const IconLayer* l = doc.Selected()) {
+        const int n = doc.LayerCount(), i = doc.SelectedLayer;
+        const bool e = l->HasClipPath == 0 && l->Visible != 0;
+        s.cutCopy = s.layerEdit = e;
+        s.back = n > 1 && i > 0 && e;
+        s.front = i < n - 1 && n > 1 && e;
+        s.merge = i > 0 && l->Visible != 0 && doc.Layers[size_t(i - 1)].Visible != 0;
+    }
+    s.paste = doc.DocumentOpen != 0 && clipboardHasImage;
+    return s;
+}
+
+LayerCommandState LayerCommands(const IconDocument& doc, bool clipboardHasImage)
+{
+    LayerCommandState s;
+    s.menu = EditMenu(doc, clipboardHasImage);
+    s.merge = s.menu.merge;
+    if (const IconLayer* l = doc.Selected()) {
+        const int n = doc.LayerCount(), i = doc.SelectedLayer;
+        s.remove = n > 1;
+        s.hide = true;
+        s.shown = l->Visible != 0;
+        s.order = n > 1 && l->Visible != 0;
+        s.orderBack = n > 1 && i > 0;
+        s.orderFront = n > 1 && i < n - 1;
+    }
+    return s;
+}
+
+}  // namespace layerops

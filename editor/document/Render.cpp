@@ -1,0 +1,471 @@
+#include "editor/document/Render.h"
+
+#include "editor/document/PageMapping.h"
+#include "imaging/ClsFilters.h"
+#include "imaging/DIBSave.h"
+#include "platform/Numeric.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace render {
+
+double ScrollRatio(int value, int max)
+{
+    if (max == 0) return 0.0;
+    return num::FormatFixed1(double(value) / double(max)).toDouble();
+}
+
+SceneGeometry ComputeScene(int bufferW, int bufferH, double zoom, int sceneW, int sceneH, int hsValue, int hsMax,
+                           int vsValue, int vsMax)
+{
+    SceneGeometry g;
+    g.rx = ScrollRatio(hsValue, hsMax);
+    g.ry = ScrollRatio(vsValue, vsMax);
+    const int tenths = canvas::ZoomTenths(zoom);
+    g.zw = canvas::ZoomedLength(bufferW, tenths);
+    g.zh = canvas::ZoomedLength(bufferH, tenths);
+    g.x0 = num::CLng(g.rx * (sceneW - g.zw));
+    g.y0 = num::CLng(g.ry * (sceneH - g.zh));
+    g.z2 = num::IDiv(num::CLng(zoom), 2);
+    g.zoom = zoom;
+    return g;
+}
+
+void DrawImageOpacity(QPainter& g, const QImage& image, float opacity, float dstX, float dstY, float dstW, float dstH,
+                      float srcX, float srcY, float srcW, float srcH)
+{
+    if (image.isNull() || opacity <= 0.0f) return;
+    const QRect dst(num::CLng(dstX), num::CLng(dstY), num::CLng(dstW), num::CLng(dstH));
+    const QRect src(num::CLng(srcX), num::CLng(srcY), num::CLng(srcW), num::CLng(srcH));
+    if (dst.isEmpty() || src.isEmpty()) return;
+    const qreal old = g.opacity();
+    g.setOpacity(std::min(1.0f, opacity));
+    g.drawImage(dst, image, src);
+    g.setOpacity(old);
+}
+
+namespace {
+// Rounds a quotient up (toward positive infinity); b > 0.
+int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+// The part of the device a painter can reach, in its own coordinates. Without a plain
+// translation-free transform the whole page is treated as visible.
+QRect VisibleArea(const QPainter& g)
+{
+    constexpr int kHuge = 1 << 29;
+    const QRect everything(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge);
+    if (!g.device() || !g.worldTransform().isIdentity()) return everything;
+    QRect r(0, 0, g.device()->width(), g.device()->height());
+    if (g.hasClipping()) r &= g.clipBoundingRect().toAlignedRect();
+    return r;
+}
+}  // namespace
+
+void DrawPageBackground(QPainter& g, int32_t pageColor, int x, int y, int w, int h, int z2)
+{
+    if (pageColor == 0) {
+        g.fillRect(QRect(x, y, w, h), QColor(255, 255, 255));
+        // 5 x 5 squares on every other cell, starting one cell in on the first row. Only the
+        // squares that meet the visible part of the device are drawn: at a high zoom the page
+        // is many times the canvas.
+        const QColor light(240, 240, 240);
+        const QRect vis = VisibleArea(g);
+        const int rowFirst = std::max(0, CeilDiv(vis.top() - y - 4, 5));
+        const int jLast = std::min(h, vis.bottom() - y);
+        for (int row = rowFirst, j = row * 5; j <= jLast; j += 5, ++row) {
+            const int start = (row % 2 == 0) ? 5 : 0;
+            const int kFirst = std::max(0, CeilDiv(vis.left() - x - 4 - start, 10));
+            const int iLast = std::min(w, vis.right() - x);
+            for (int i = start + kFirst * 10; i <= iLast; i += 10) g.fillRect(QRect(x + i, y + j, 5, 5), light);
+        }
+    } else {
+        g.fillRect(QRect(x, y, w, h), QColor::fromRgba(static_cast<QRgb>(static_cast<uint32_t>(pageColor))));
+    }
+    const QColor band(128, 128, 128);
+    g.fillRect(QRect(x + w - z2, y, 20, h), band);
+    g.fillRect(QRect(x, y + h - z2, w + 20 - z2, 20), band);
+}
+
+namespace {
+// The page size composition uses; a size below 1 is raised to 1 in the document first.
+QSize PageSize(IconDocument& doc)
+{
+    if (doc.PageWidth < 1) doc.PageWidth = 1;
+    if (doc.PageHeight < 1) doc.PageHeight = 1;
+    // Pages are at most 512 x 512 from the commands; a corrupt value must not allocate wildly.
+    return {std::min(doc.PageWidth, 16384), std::min(doc.PageHeight, 16384)};
+}
+
+// Every layer drawn in turn onto a fresh transparent page, premultiplied.
+QImage ComposeWhole(IconDocument& doc, ClsFilters& filters, int interpolation)
+{
+    const QSize size = PageSize(doc);
+    QImage page(size, QImage::Format_ARGB32_Premultiplied);
+    page.fill(0);
+    QPainter g(&page);
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, interpolation != InterpolationNearest);
+    const int n = doc.LayerCount();
+    for (int i = 0; i < n; ++i) {
+        IconLayer& l = doc.Layers[size_t(i)];
+        if (!l.Visible) continue;
+        if (i > 0) {
+            IconLayer& below = doc.Layers[size_t(i - 1)];
+            if (below.HasClipPath) {
+                filters.UpdateiOSstylePath(&g, num::CLng(below.Width), num::CLng(below.Height), below.Left, below.Top,
+                                           below.ClipPath);
+                g.setClipPath(below.ClipPath, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            }
+        }
+        DrawImageOpacity(g, l.Image, l.Opacity, l.Left, l.Top, l.Width, l.Height, 0, 0, float(l.BaseWidth),
+                         float(l.BaseHeight));
+    }
+    return page;
+}
+
+// The bounding box of the pixels that differ between two images of one size and format.
+QRect ChangedArea(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) return b.rect();
+    const int w = a.width();
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+        if (ra == rb || std::memcmp(ra, rb, size_t(w) * 4) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int x = 0;
+        while (x < left && ra[x] == rb[x]) ++x;
+        left = std::min(left, x);
+        x = w - 1;
+        while (x > right && ra[x] == rb[x]) --x;
+        right = std::max(right, x);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Copies rectangle r of one 32-bit image into the same place of another of the same size.
+void CopyRect(const QImage& from, QImage& to, const QRect& r)
+{
+    if (r.isEmpty()) return;
+    const size_t bytes = size_t(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + size_t(r.left()) * 4, from.constScanLine(y) + size_t(r.left()) * 4, bytes);
+}
+
+void FillRect(QImage& image, const QRect& r)
+{
+    if (r.isEmpty()) return;
+    const size_t bytes = size_t(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) std::memset(image.scanLine(y) + size_t(r.left()) * 4, 0, bytes);
+}
+
+// Rectangle r of a 32-bit image converted by Qt's own converter into the same place of `to`.
+void ConvertPart(const QImage& image, const QRect& r, QImage& to)
+{
+    const QImage part(image.constScanLine(r.top()) + size_t(r.left()) * 4, r.width(), r.height(),
+                      image.bytesPerLine(), image.format());
+    const QImage converted = part.convertToFormat(to.format());
+    const size_t bytes = size_t(r.width()) * 4;
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(to.scanLine(r.top() + y) + size_t(r.left()) * 4, converted.constScanLine(y), bytes);
+}
+}  // namespace
+
+void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int interpolation)
+{
+    const QImage page = ComposeWhole(doc, filters, interpolation);
+    view.Destroy();
+    view.CreateBlankMemoryFromImg(page.convertToFormat(QImage::Format_ARGB32));
+}
+
+// ---- Compositor ----
+bool Compositor::Layer::operator==(const Layer& o) const
+{
+    return image.cacheKey() == o.image.cacheKey() && dst == o.dst && src == o.src && opacity == o.opacity &&
+           drawn == o.drawn;
+}
+
+Compositor::Layer Compositor::Describe(const IconLayer& l)
+{
+    Layer d;
+    d.image = l.Image;
+    d.opacity = std::min(1.0f, l.Opacity);
+    d.dst = QRect(num::CLng(l.Left), num::CLng(l.Top), num::CLng(l.Width), num::CLng(l.Height));
+    d.src = QRect(0, 0, num::CLng(float(l.BaseWidth)), num::CLng(float(l.BaseHeight)));
+    d.drawn = l.Visible && !l.Image.isNull() && l.Opacity > 0.0f && !d.dst.isEmpty() && !d.src.isEmpty();
+    return d;
+}
+
+void Compositor::Draw(QPainter& g, const Layer& l) const
+{
+    if (!l.drawn) return;
+    g.setOpacity(l.opacity);
+    g.drawImage(l.dst, l.premultiplied.isNull() ? l.image : l.premultiplied, l.src);
+}
+
+void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to) const
+{
+    if (r.isEmpty() || from >= to) return;
+    QPainter g(&into);
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (r != into.rect()) g.setClipRect(r);
+    for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+}
+
+void Compositor::ComposeRect(const QRect& r, bool useAbove)
+{
+    if (r.isEmpty()) return;
+    if (m_active > 0) CopyRect(m_below, m_page, r);
+    else FillRect(m_page, r);
+    if (!useAbove) {
+        ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()));
+        return;
+    }
+    QPainter g(&m_page);
+    g.setClipRect(r);
+    Draw(g, m_layers[size_t(m_active)]);
+    g.setOpacity(1.0);
+    g.drawImage(r.topLeft(), m_above, r);
+}
+
+bool Compositor::HoldsComposites(const QSize& page) const
+{
+    return qint64(page.width()) * page.height() * 4 * 3 <= m_budget;
+}
+
+void Compositor::Reset()
+{
+    m_layers.clear();
+    m_page = m_below = m_above = QImage();
+    m_active = -1;
+    m_aboveValid = false;
+    m_approx = QRect();
+}
+
+QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolation)
+{
+    bool plain = interpolation == InterpolationNearest;
+    for (const IconLayer& l : doc.Layers) plain = plain && !l.HasClipPath;
+    if (!plain) {
+        Reset();
+        m_page = ComposeWhole(doc, filters, interpolation);
+        return m_page.rect();
+    }
+    const QSize size = PageSize(doc);
+    const QRect pageRect(QPoint(0, 0), size);
+    const size_t n = doc.Layers.size();
+    std::vector<Layer> now;
+    now.reserve(n);
+    for (const IconLayer& l : doc.Layers) now.push_back(Describe(l));
+    const qint64 pageBytes = qint64(size.width()) * size.height() * 4;
+    qint64 room = m_budget - pageBytes * (HoldsComposites(size) ? 3 : 1);
+    for (Layer& cur : now) {
+        if (cur.image.format() != QImage::Format_ARGB32 || cur.image.sizeInBytes() > room) continue;
+        cur.copy = true;
+        room -= cur.image.sizeInBytes();
+    }
+
+    // The premultiplied copy of layer i, remade only where its image changed.
+    auto premultiply = [](Layer& cur, Layer* old, const QRect& changed) {
+        if (!cur.copy) return;  // drawn as it is
+        if (old && !old->premultiplied.isNull() && old->premultiplied.size() == cur.image.size() &&
+            old->image.format() == cur.image.format()) {
+            cur.premultiplied = std::move(old->premultiplied);
+            if (!changed.isEmpty()) ConvertPart(cur.image, changed, cur.premultiplied);
+            return;
+        }
+        cur.premultiplied = cur.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+
+    const bool full = m_page.size() != size || m_layers.size() != n;
+    QRect dirty;
+    int changed = -1, changedCount = 0;
+    if (!full) {
+        for (size_t i = 0; i < n; ++i) {
+            Layer& old = m_layers[i];
+            Layer& cur = now[i];
+            const bool sameImage = old.image.cacheKey() == cur.image.cacheKey();
+            if (sameImage && cur.copy) cur.premultiplied = std::move(old.premultiplied);
+            if (old == cur) continue;
+            ++changedCount;
+            changed = int(i);
+            QRect imageChange;
+            if (!sameImage) {
+                imageChange = ChangedArea(old.image, cur.image);
+                if (imageChange.isEmpty() && old.image.size() == cur.image.size()) {
+                    if (cur.copy) cur.premultiplied = std::move(old.premultiplied);  // the same pixels
+                } else {
+                    premultiply(cur, &old, imageChange.isEmpty() ? cur.image.rect() : imageChange);
+                }
+            }
+            QRect r;
+            if (old.drawn != cur.drawn || old.dst != cur.dst || old.src != cur.src || old.opacity != cur.opacity ||
+                old.image.size() != cur.image.size()) {
+                r = (old.drawn ? old.dst : QRect()) | (cur.drawn ? cur.dst : QRect());
+            } else if (cur.drawn && !imageChange.isEmpty()) {
+                if (cur.dst.size() == cur.src.size()) {
+                    r = imageChange.translated(cur.dst.topLeft());
+                } else {
+                    // Scaled: every page pixel whose sample may fall in the changed part.
+                    const double sx = double(cur.dst.width()) / cur.src.width();
+                    const double sy = double(cur.dst.height()) / cur.src.height();
+                    r = QRect(QPoint(cur.dst.left() + int(std::floor(imageChange.left() * sx)) - 1,
+                                     cur.dst.top() + int(std::floor(imageChange.top() * sy)) - 1),
+                              QPoint(cur.dst.left() + int(std::ceil((imageChange.right() + 1) * sx)) + 1,
+                                     cur.dst.top() + int(std::ceil((imageChange.bottom() + 1) * sy)) + 1)) &
+                        cur.dst;
+                }
+            }
+            dirty |= r;
+        }
+        // A layer the budget now has room for.
+        for (Layer& cur : now)
+            if (cur.copy && cur.premultiplied.isNull()) premultiply(cur, nullptr, QRect());
+    }
+    if (full) {
+        // Everything is composed again: what it was made from goes first.
+        m_below = m_above = QImage();
+        if (m_page.size() != size) m_page = QImage();
+        // Copies of layers the stack still holds are kept (an insertion or removal).
+        QHash<qint64, QImage> kept;
+        for (const Layer& old : m_layers)
+            if (!old.premultiplied.isNull()) kept.insert(old.image.cacheKey(), old.premultiplied);
+        for (Layer& cur : now) {
+            const auto match = kept.constFind(cur.image.cacheKey());
+            if (match != kept.constEnd() && cur.copy) cur.premultiplied = *match;
+            else premultiply(cur, nullptr, QRect());
+        }
+        m_layers = std::move(now);
+        kept.clear();
+        if (m_page.isNull()) m_page = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_page.fill(0);
+        m_active = -1;
+        m_aboveValid = false;
+        m_approx = QRect();
+        ComposeRange(m_page, pageRect, 0, int(n));
+        return pageRect;
+    }
+    m_layers = std::move(now);
+    dirty &= pageRect;
+    if (changedCount == 0) return {};
+    if (changedCount == 1 && changed == m_active) {
+        // The same layer again: the upper layers as one composite once there are two of them.
+        if (!m_aboveValid && int(n) - changed - 1 >= 2 && HoldsComposites(size)) {
+            m_above = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            m_above.fill(0);
+            ComposeRange(m_above, pageRect, changed + 1, int(n));
+            m_aboveValid = true;
+        }
+        ComposeRect(dirty, m_aboveValid);
+        if (m_aboveValid) m_approx |= dirty;
+        return dirty;
+    }
+    // Another layer, or several: what was blended approximately is recomposed as well.
+    dirty |= m_approx;
+    m_approx = QRect();
+    m_above = QImage();
+    m_aboveValid = false;
+    if (changedCount == 1 && HoldsComposites(size)) {
+        m_active = changed;
+        if (changed > 0) {
+            if (m_below.size() != size) m_below = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            m_below.fill(0);
+            ComposeRange(m_below, pageRect, 0, changed);
+        }
+        ComposeRect(dirty, false);
+        return dirty;
+    }
+    m_active = -1;
+    m_below = QImage();
+    FillRect(m_page, dirty);
+    ComposeRange(m_page, dirty, 0, int(n));
+    return dirty;
+}
+
+QRect Compositor::Settle()
+{
+    const QRect r = m_approx;
+    if (r.isEmpty() || m_active < 0) return {};
+    m_approx = QRect();
+    ComposeRect(r, false);
+    return r;
+}
+
+void Compositor::CopyStraight(const QRect& rect, QImage& out) const
+{
+    if (m_page.isNull()) return;
+    if (out.size() != m_page.size() || out.format() != QImage::Format_ARGB32) {
+        out = m_page.convertToFormat(QImage::Format_ARGB32);
+        return;
+    }
+    const QRect r = rect & m_page.rect();
+    if (r.isEmpty()) return;
+    ConvertPart(m_page, r, out);
+}
+
+QRect PageRectOnCanvas(const QRect& r, int pageW, int pageH, const SceneGeometry& geo)
+{
+    if (r.isEmpty() || pageW < 1 || pageH < 1) return {};
+    const double sx = double(geo.zw) / pageW, sy = double(geo.zh) / pageH;
+    return QRect(QPoint(geo.x0 + int(std::floor(r.left() * sx)) - 1, geo.y0 + int(std::floor(r.top() * sy)) - 1),
+                 QPoint(geo.x0 + int(std::ceil((r.right() + 1) * sx)) + 1,
+                        geo.y0 + int(std::ceil((r.bottom() + 1) * sy)) + 1));
+}
+
+void PaintScene(QImage& canvas, const IconDocument& doc, const QImage& page, const SceneGeometry& geo, float opacity,
+                ClsFilters* filters, const QRect& clip)
+{
+    if (clip.isNull()) canvas.fill(SceneGrey);
+    QPainter g(&canvas);
+    if (!clip.isNull()) {
+        g.setClipRect(clip);
+        g.fillRect(clip, QColor::fromRgba(SceneGrey));
+    }
+    DrawPageBackground(g, doc.PageColor, geo.x0, geo.y0, geo.zw + geo.z2, geo.zh + geo.z2, geo.z2);
+    g.setPen(QPen(QColor(0, 0, 0, 200), 1));
+    g.setBrush(Qt::NoBrush);
+    // The outline runs one pixel outside the page on every side.
+    g.drawRect(QRect(geo.x0 - 1, geo.y0 - 1, geo.zw + 1, geo.zh + 1));
+    if (opacity > 0.0f) {
+        // Each canvas pixel shows the page pixel under its centre, as the tools read it.
+        const canvas::PageMap map{geo.x0, geo.y0, geo.zw, geo.zh, page.width(), page.height()};
+        QPoint at;
+        const QImage shown = map.Paint(page, clip.isNull() ? canvas.rect() : clip & canvas.rect(), at);
+        g.setOpacity(std::min(1.0f, opacity));
+        if (!shown.isNull()) g.drawImage(at, shown);
+        g.setOpacity(1.0);
+    }
+    if (filters && filters->SelectionOK()) {
+        // At the page's painted origin, so the selection lines up with the pixels shown.
+        const double z = geo.zoom;
+        filters->DrawCropRegion(g, float(geo.x0), float(geo.y0), num::CLng(doc.PageWidth * z),
+                                num::CLng(doc.PageHeight * z), 0, 0, float(z));
+    }
+}
+
+std::optional<QRect> SelectionFrame(const IconDocument& doc, double zoom, int sceneW, int sceneH, double rx, double ry)
+{
+    const IconLayer* l = doc.Selected();
+    if (!l) return std::nullopt;
+    const int tenths = canvas::ZoomTenths(zoom);
+    canvas::PageMap map;
+    map.pw = doc.PageWidth;
+    map.ph = doc.PageHeight;
+    map.zw = canvas::ZoomedLength(map.pw, tenths);
+    map.zh = canvas::ZoomedLength(map.ph, tenths);
+    map.x0 = num::CLng(rx * (sceneW - map.zw));
+    map.y0 = num::CLng(ry * (sceneH - map.zh));
+    if (!map.Usable()) return std::nullopt;
+    // The canvas pixels that show the layer's page pixels.
+    return map.ToCanvas(QRect(num::CLng(l->Left), num::CLng(l->Top), num::CLng(l->Width), num::CLng(l->Height)));
+}
+
+}  // namespace render

@@ -1,0 +1,85 @@
+#pragma once
+// The undo history of the document: a list of recorded layer lists with a position in it.
+// Widget-free; the main window records through it and restores from it.
+//
+// Steps share unchanged layer images with the document and with each other (QImage is
+// implicitly shared), so a step costs memory only for the layers that changed after it was
+// recorded. A bitmap larger than its base size is recorded cropped to it.
+#include "editor/document/IconLayer.h"
+
+#include <QImage>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+
+namespace undo {
+// The top-left baseWidth x baseHeight pixels of `image` as straight ARGB32, clamped to the
+// bitmap (never blank because the base size exceeds it). Shared, not copied, when the image
+// already is that size and format; a base size below 1 keeps the image as it is.
+QImage CropToBase(const QImage& image, int32_t baseWidth, int32_t baseHeight);
+// The layer list of `doc` as a step; with cropToBase each bitmap goes through CropToBase.
+UndoSnapshot Capture(const IconDocument& doc, bool cropToBase);
+// Replaces the layer list of `doc` by the step's (page, path and flags stay). A recorded
+// selection outside the list becomes -1.
+void Apply(IconDocument& doc, const UndoSnapshot& s, bool cropToBase);
+}  // namespace undo
+
+class UndoHistory {
+public:
+    static constexpr int DefaultMaxSteps = 5000;
+    static constexpr int64_t DefaultBudget = int64_t(1) << 30;  // pixel bytes held only here
+
+    // Drops every redo step.
+    void ClearRedo();
+    // Records the state of `doc` before a change as a new undo step (dropping any redo
+    // steps). Past the step limit or the memory budget the oldest steps are dropped; the
+    // newest step is always kept.
+    void Record(const IconDocument& doc);
+    // Steps back: the current state is kept for Redo and `doc` takes the previous one.
+    // False (nothing changed) when there is nothing to undo.
+    bool Undo(IconDocument& doc);
+    // Steps forward again; false when there is nothing to redo.
+    bool Redo(IconDocument& doc);
+    // Empties the history.
+    void Clear();
+
+    int UndoPos() const { return m_pos; }       // undo steps available
+    int RedoCount() const { return m_redo; }    // redo steps available
+    int UndoCount() const { return m_pos + m_redo; }
+    bool CanUndo() const { return m_pos > 0; }
+    bool CanRedo() const { return m_redo > 0; }
+    // Counts the records, undos, redos and clears so far: equal serials mean the history
+    // took no step in between.
+    uint64_t Serial() const { return m_serial; }
+    // Slot i: 0 .. UndoPos-1 the undo states (oldest first); while redo steps exist, slot
+    // UndoPos is the current state and the slots above it the redo states.
+    int SlotCount() const { return int(m_slots.size()); }
+    const UndoSnapshot& Slot(int i) const { return m_slots[size_t(i)]; }
+
+    // Bytes of pixels the history holds that `doc` does not also hold.
+    int64_t HeldBytes(const IconDocument& doc) const;
+    // Bytes of pixels the history holds, each shared bitmap counted once.
+    int64_t TotalBytes() const { return m_bytes; }
+
+    void SetMaxSteps(int n) { m_maxSteps = n < 1 ? 1 : n; }
+    void SetBudget(int64_t bytes) { m_budget = bytes; }
+
+private:
+    void Hold(const UndoSnapshot& s);
+    void Release(const UndoSnapshot& s);
+    void Put(int slot, UndoSnapshot s);
+    void Trim(const IconDocument& doc);
+
+    std::deque<UndoSnapshot> m_slots;
+    int m_pos = 0;
+    int m_redo = 0;
+    uint64_t m_serial = 0;
+    int m_maxSteps = DefaultMaxSteps;
+    int64_t m_budget = DefaultBudget;
+    struct Held {
+        int refs = 0;
+        int64_t bytes = 0;
+    };
+    std::unordered_map<qint64, Held> m_held;  // by QImage::cacheKey, shared data counted once
+    int64_t m_bytes = 0;
+};

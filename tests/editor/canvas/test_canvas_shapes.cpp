@@ -1,0 +1,356 @@
+// Shape drawing on a bitmap and the canvas conversions, without a window.
+#include "editor/canvas/CanvasInput.h"
+#include "editor/document/Render.h"
+#include "editor/canvas/ShapeDraw.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+
+QImage Blank(int w = 40, int h = 40) { return testsupport::solidImage(w, h, 0x00000000u); }
+
+uint32_t At(const QImage& img, int x, int y) { return img.pixel(x, y); }
+
+// Bounding box of the pixels with any alpha.
+QRect Painted(const QImage& img)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y))) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+QImage Draw(int tool, QPoint from, QPoint to, int shift = 0, int fill = 0, bool isFinal = true, bool aa = false,
+            int pen = 1)
+{
+    QImage img = Blank();
+    shapes::ShapeParams p;
+    p.tool = tool;
+    p.from = from;
+    p.to = to;
+    p.shift = int16_t(shift);
+    p.fillType = fill;
+    p.isFinal = isFinal;
+    p.antialias = aa;
+    p.c0 = kRed;
+    p.c1 = kBlue;
+    p.penWidth = pen;
+    std::vector<QPointF> points;
+    shapes::DrawShape(img, p, points);
+    return img;
+}
+
+}  // namespace
+
+TEST(ShapeDraw, RectanglesCoverThePressPixelToThePointerPixel)
+{
+    // The same pixels whichever way the drag goes, both end pixels included, nothing before.
+    const std::pair<QPoint, QPoint> drags[] = {{{10, 10}, {13, 12}}, {{13, 12}, {10, 10}},
+                                               {{13, 10}, {10, 12}}, {{10, 12}, {13, 10}}};
+    for (int tool : {canvas::FilledRectangle, canvas::Rectangle})
+        for (const auto& [a, b] : drags) {
+            const QImage img = Draw(tool, a, b);
+            EXPECT_EQ(Painted(img), QRect(QPoint(10, 10), QPoint(13, 12))) << tool << " " << a.x() << "," << a.y();
+            EXPECT_EQ(At(img, 10, 10), kRed);
+            EXPECT_EQ(At(img, 13, 12), kRed);
+        }
+    // A drag that stays on its press pixel fills that pixel alone.
+    EXPECT_EQ(Painted(Draw(canvas::FilledRectangle, {7, 8}, {7, 8})), QRect(7, 8, 1, 1));
+    EXPECT_EQ(Painted(Draw(canvas::Rectangle, {7, 8}, {7, 8})), QRect(7, 8, 1, 1));
+}
+
+TEST(ShapeDraw, ShiftAloneSquaresCtrlShiftDoesNot)
+{
+    // A 10 x 4 drag squared to 10 x 10 from the press pixel, towards the pointer.
+    const struct {
+        QPoint a, b;
+        QRect square;
+    } cases[] = {{{5, 5}, {15, 9}, QRect(QPoint(5, 5), QPoint(15, 15))},
+                 {{25, 19}, {15, 15}, QRect(QPoint(15, 9), QPoint(25, 19))},
+                 {{20, 20}, {24, 10}, QRect(QPoint(20, 10), QPoint(30, 20))}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Painted(Draw(canvas::FilledRectangle, c.a, c.b, 1)), c.square) << c.a.x();
+        const QRect spanned(QPoint(std::min(c.a.x(), c.b.x()), std::min(c.a.y(), c.b.y())),
+                            QPoint(std::max(c.a.x(), c.b.x()), std::max(c.a.y(), c.b.y())));
+        EXPECT_EQ(Painted(Draw(canvas::FilledRectangle, c.a, c.b, 3)), spanned) << c.a.x();
+    }
+    // Shift leaves the ends of a line alone.
+    EXPECT_EQ(Painted(Draw(canvas::Line, {5, 5}, {15, 9}, 1)), Painted(Draw(canvas::Line, {5, 5}, {15, 9}, 0)));
+}
+
+TEST(ShapeDraw, RectanglesAreNeverAntialiased)
+{
+    for (int tool : {canvas::Rectangle, canvas::FilledRectangle}) {
+        const QImage img = Draw(tool, {10, 10}, {20, 16}, 0, 0, true, true, 3);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const int a = qAlpha(img.pixel(x, y));
+                EXPECT_TRUE(a == 0 || a == 255) << tool << " at " << x << "," << y;
+            }
+    }
+    // The outline runs on the press and pointer pixels' rows and columns.
+    const QImage outline = Draw(canvas::Rectangle, {10, 10}, {20, 16});
+    EXPECT_EQ(Painted(outline), QRect(QPoint(10, 10), QPoint(20, 16)));
+    EXPECT_EQ(At(outline, 14, 12), 0u);
+    // An antialiased ellipse has soft edge pixels.
+    const QImage soft = Draw(canvas::FilledEllipse, {10, 10}, {20, 16}, 0, 0, true, true);
+    bool partial = false;
+    for (int y = 0; y < soft.height(); ++y)
+        for (int x = 0; x < soft.width(); ++x) partial = partial || (qAlpha(soft.pixel(x, y)) % 255 != 0);
+    EXPECT_TRUE(partial);
+}
+
+TEST(ShapeDraw, PencilClickLeavesADotAndAStrokeJoinsItsPoints)
+{
+    QImage img = Blank();
+    shapes::ShapeParams p;
+    p.tool = canvas::Pencil;
+    p.c0 = kRed;
+    p.penWidth = 9;  // the pencil ignores the pen width
+    std::vector<QPointF> points;
+    p.from = p.to = QPoint(7, 8);
+    p.isFinal = true;
+    shapes::DrawShape(img, p, points);
+    EXPECT_EQ(Painted(img), QRect(7, 8, 1, 1));
+    EXPECT_EQ(points.size(), 1u);
+    // The press pixel of a stroke is painted at once, before any move.
+    img = Blank();
+    points.clear();
+    p.isFinal = false;
+    shapes::DrawShape(img, p, points);
+    EXPECT_EQ(Painted(img), QRect(7, 8, 1, 1));
+    // A line of no length is its press pixel alone, smoothed or not.
+    for (bool aa : {false, true}) EXPECT_EQ(Painted(Draw(canvas::Line, {7, 8}, {7, 8}, 0, 0, true, aa, 3)), QRect(7, 8, 1, 1));
+
+    // A stroke: each call redraws every point on a fresh copy.
+    const QImage base = Blank();
+    points.clear();
+    p.isFinal = false;
+    for (QPoint q : {QPoint(2, 2), QPoint(10, 2), QPoint(10, 6)}) {
+        img = base;
+        p.to = q;
+        shapes::DrawShape(img, p, points);
+    }
+    EXPECT_EQ(Painted(img), QRect(QPoint(2, 2), QPoint(10, 6)));
+    for (int x = 2; x <= 10; ++x) EXPECT_EQ(At(img, x, 2), kRed) << x;
+    for (int y = 2; y <= 6; ++y) EXPECT_EQ(At(img, 10, y), kRed) << y;
+    EXPECT_EQ(At(img, 5, 4), 0u);
+    // A translucent colour is laid once on every pixel, joins included.
+    p.c0 = 0x80FF0000u;
+    points.clear();
+    for (QPoint q : {QPoint(2, 2), QPoint(10, 2), QPoint(10, 6)}) {
+        img = base;
+        p.to = q;
+        shapes::DrawShape(img, p, points);
+    }
+    for (QPoint q : {QPoint(2, 2), QPoint(6, 2), QPoint(10, 2), QPoint(10, 6)}) EXPECT_EQ(qAlpha(At(img, q.x(), q.y())), 128);
+}
+
+TEST(ShapeDraw, GradientsRunFromThePressPoint)
+{
+    // Horizontal, drawn right to left: slot 0's colour at the right, where the drag began.
+    const QImage h = Draw(canvas::FilledRectangle, {30, 10}, {10, 14}, 0, 1);
+    EXPECT_GT(qRed(h.pixel(29, 12)), 200);
+    EXPECT_GT(qBlue(h.pixel(10, 12)), 200);
+    // Vertical, top to bottom.
+    const QImage v = Draw(canvas::FilledRectangle, {10, 10}, {14, 30}, 0, 2);
+    EXPECT_GT(qRed(v.pixel(12, 10)), 200);
+    EXPECT_GT(qBlue(v.pixel(12, 29)), 200);
+    // Pixel by pixel: slot 0 on the press pixel, slot 1 on the pointer's; alike with and
+    // without antialiasing.
+    for (const bool aa : {false, true}) {
+        const int tool = aa ? canvas::FilledEllipse : canvas::FilledRectangle;
+        const QImage x = Draw(tool, {10, 9}, {14, 13}, 0, 1, true, aa);
+        if (!aa) {
+            EXPECT_EQ(x.pixel(14, 11), kBlue);
+        }
+        EXPECT_NEAR(qRed(x.pixel(12, 11)), 128, 1) << aa;
+        EXPECT_NEAR(qRed(x.pixel(11, 11)), 191, 1) << aa;
+        const QImage y = Draw(tool, {9, 10}, {13, 14}, 0, 2, true, aa);
+        if (!aa) {
+            EXPECT_EQ(y.pixel(11, 14), kBlue);
+        }
+        EXPECT_NEAR(qRed(y.pixel(11, 12)), 128, 1) << aa;
+    }
+    EXPECT_EQ(Draw(canvas::FilledRectangle, {10, 10}, {14, 12}, 0, 1).pixel(10, 11), kRed);
+    // A zero-length axis draws nothing.
+    EXPECT_TRUE(Painted(Draw(canvas::FilledRectangle, {10, 10}, {10, 20}, 0, 1)).isEmpty());
+    EXPECT_TRUE(Painted(Draw(canvas::FilledRectangle, {10, 10}, {20, 10}, 0, 2)).isEmpty());
+    // Radial: slot 0 in the middle, slot 1 towards the outline; the last column and row of
+    // the filled shape lie outside the path and stay empty.
+    const QImage r = Draw(canvas::FilledRectangle, {10, 10}, {30, 30}, 0, 3);
+    EXPECT_GT(qBlue(r.pixel(11, 20)), 150);
+    EXPECT_EQ(qAlpha(r.pixel(30, 20)), 0);
+    EXPECT_EQ(qAlpha(r.pixel(20, 30)), 0);
+    EXPECT_EQ(r.pixel(20, 20), kRed);
+    EXPECT_EQ(qAlpha(r.pixel(10, 20)), 255);
+    EXPECT_EQ(qAlpha(r.pixel(9, 20)), 0);
+    // Nothing beyond the path, not even where an antialiased edge reaches past it.
+    const QImage e = Draw(canvas::FilledEllipse, {10, 10}, {30, 30}, 0, 3, true, true);
+    EXPECT_EQ(e.pixel(20, 20), kRed);
+    for (int x = 30; x < 40; ++x) EXPECT_EQ(qAlpha(e.pixel(x, 20)), 0) << x;
+}
+
+TEST(ShapeDraw, SolidColourIsTheCurrentSlots)
+{
+    QImage img = Blank();
+    shapes::ShapeParams p;
+    p.tool = canvas::FilledRectangle;
+    p.from = {5, 5};
+    p.to = {8, 8};
+    p.c0 = kRed;
+    p.c1 = kBlue;
+    p.currentSlot = 1;
+    std::vector<QPointF> pts;
+    shapes::DrawShape(img, p, pts);
+    EXPECT_EQ(At(img, 6, 6), kBlue);
+}
+
+TEST(CanvasView, OneConversionWithThePaintedOrigin)
+{
+    // A 35-pixel page centred in a 600-pixel canvas is painted at x 282 (282.5 to even).
+    const canvas::PageView v = canvas::MakePageView(600, 600, 35, 35, 1.0, 5, 10, 5, 10);
+    EXPECT_EQ(v.x0, 282);
+    EXPECT_EQ(v.ToDocument(282, 282), QPoint(0, 0));
+    EXPECT_EQ(v.ToDocument(281.5f, 282), QPoint(-1, 0));  // rounded down, not toward zero
+    EXPECT_EQ(v.ToDocument(316.9f, 316.9f), QPoint(34, 34));
+    IconLayer l;
+    l.Left = 10;
+    l.Top = -3;
+    EXPECT_EQ(v.ToLayer(l, 292, 282), QPoint(0, 3));
+    // At zoom 0 (the zoom animation's start) input is not usable.
+    EXPECT_FALSE(canvas::MakePageView(600, 600, 35, 35, 0.0, 5, 10, 5, 10).Usable());
+    // A scroll maximum of 0 does not divide by zero.
+    EXPECT_EQ(canvas::MakePageView(600, 600, 600, 600, 1.0, 0, 0, 0, 0).x0, 0);
+}
+
+TEST(CanvasView, ToolsActOnThePixelThePaintingShows)
+{
+    // A 200 x 150 page whose every pixel has its own colour, painted at whole and fractional
+    // zooms, scrolled and not: every canvas pixel over the page shows the page pixel the tools
+    // read there, and the tool outline of that page pixel covers exactly the canvas pixels
+    // that show it.
+    QImage page(200, 150, QImage::Format_ARGB32);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) page.setPixel(x, y, qRgba(x, y, (x * 7 + y) & 255, 255));
+    IconDocument doc;
+    doc.PageWidth = page.width();
+    doc.PageHeight = page.height();
+    doc.PageColor = int32_t(0xFFFFFFFFu);
+    const struct {
+        double zoom;
+        int sceneW, sceneH, hs, hsMax;
+    } cases[] = {{1.0, 300, 200, 5, 10}, {0.6, 300, 200, 5, 10}, {0.6000000000000001, 300, 200, 5, 10},
+                 {0.8, 300, 200, 5, 10}, {5.0, 400, 300, 7, 10}, {5.8, 1164, 900, 5, 10},
+                 {2.0 + 0.2 + 0.2 + 0.2 + 0.2, 500, 400, 3, 10}};
+    for (const auto& c : cases) {
+        const canvas::PageView v =
+            canvas::MakePageView(c.sceneW, c.sceneH, page.width(), page.height(), c.zoom, c.hs, c.hsMax, 5, 10);
+        const render::SceneGeometry geo = render::ComputeScene(page.width(), page.height(), c.zoom, c.sceneW,
+                                                               c.sceneH, c.hs, c.hsMax, 5, 10);
+        QImage canvasImg(c.sceneW, c.sceneH, QImage::Format_ARGB32_Premultiplied);
+        render::PaintScene(canvasImg, doc, page, geo, 1.0f);
+        int wrong = 0, wrongOutline = 0;
+        for (int cy = std::max(0, v.y0); cy < std::min(c.sceneH, v.y0 + v.zh); ++cy)
+            for (int cx = std::max(0, v.x0); cx < std::min(c.sceneW, v.x0 + v.zw); ++cx) {
+                const QPoint p = v.ToDocument(cx + 0.5, cy + 0.5);
+                if (!page.rect().contains(p) || canvasImg.pixel(cx, cy) != page.pixel(p)) ++wrong;
+                if (!v.ToCanvas(QRect(p, QSize(1, 1))).contains(cx, cy)) ++wrongOutline;
+            }
+        EXPECT_EQ(wrong, 0) << c.zoom;
+        EXPECT_EQ(wrongOutline, 0) << c.zoom;
+        // The whole page is painted, edge to edge.
+        EXPECT_EQ(v.ToCanvas(QRect(0, 0, page.width(), page.height())), QRect(v.x0, v.y0, v.zw, v.zh)) << c.zoom;
+    }
+    // The selected layer's frame runs on the canvas pixels that show the layer's edges.
+    IconLayer l;
+    l.Left = 37;
+    l.Top = 21;
+    l.Width = 101;
+    l.Height = 55;
+    doc.Layers.push_back(l);
+    doc.SelectedLayer = 0;
+    for (double z : {0.6, 0.8, 2.4, 5.8}) {
+        const canvas::PageView v = canvas::MakePageView(700, 500, 200, 150, z, 3, 10, 7, 10);
+        EXPECT_EQ(*render::SelectionFrame(doc, z, 700, 500, render::ScrollRatio(3, 10), render::ScrollRatio(7, 10)),
+                  v.ToCanvas(QRect(37, 21, 101, 55)))
+            << z;
+    }
+    // Zoom 0.6 held as 0.6000000000000001: canvas column 6 still shows page column 10.
+    EXPECT_EQ(canvas::MakePageView(300, 200, 200, 150, 0.6000000000000001, 0, 10, 0, 10).ToDocument(6, 0).x(), 10);
+    // The pick reads the pixel shown: at 0.6 the column that shows page x 2 gives x 2.
+    const canvas::PageView v6 = canvas::MakePageView(300, 200, 200, 150, 0.6, 0, 10, 0, 10);
+    for (int cx = v6.x0; cx < v6.x0 + 12; ++cx) {
+        const uint32_t picked = canvas::PickPagePixel(page, v6, cx, v6.y0 + 3);
+        EXPECT_EQ(qRed(picked), v6.ToDocument(cx, v6.y0 + 3).x()) << cx;
+        EXPECT_EQ(qRed(picked), (2 * (cx - v6.x0) + 1) * 10 / 12) << cx;  // the page pixel under the column's centre
+    }
+}
+
+TEST(CanvasView, DragRoundsHalvesToEven)
+{
+    // At zoom 2, 3 canvas pixels are 1.5 page pixels: 11.5 and 12.5 both land on 12.
+    EXPECT_EQ(canvas::DraggedPosition(10, 100, 103, 2.0), 12.0f);
+    EXPECT_EQ(canvas::DraggedPosition(11, 100, 103, 2.0), 12.0f);
+    EXPECT_EQ(canvas::DraggedPosition(11, 103, 100, 2.0), 10.0f);  // 9.5 to 10
+}
+
+TEST(CanvasView, HitTestTakesTheTopMostVisibleLayer)
+{
+    IconDocument doc;
+    for (int i = 0; i < 3; ++i) {
+        IconLayer l;
+        l.HitRegion = QRegion(i * 5, 0, 20, 20);
+        doc.Layers.push_back(l);
+    }
+    EXPECT_EQ(canvas::HitTest(doc, {12, 5}), 2);
+    doc.Layers[2].Visible = 0;
+    EXPECT_EQ(canvas::HitTest(doc, {12, 5}), 1);
+    EXPECT_EQ(canvas::HitTest(doc, {2, 5}), 0);
+    EXPECT_EQ(canvas::HitTest(doc, {40, 5}), -1);
+}
+
+TEST(CanvasTools, ToolButtonTable)
+{
+    struct Row {
+        int button, code;
+        bool pen, opacity;
+    };
+    for (const Row& r : {Row{1, 0, false, false}, Row{4, 1, false, true}, Row{5, 2, true, true},
+                         Row{6, 4, true, true}, Row{7, 6, false, true}, Row{8, 3, true, true},
+                         Row{9, 5, false, true}, Row{11, 7, false, true}}) {
+        const canvas::ToolButton b = canvas::ToolButtonInfo(r.button);
+        EXPECT_EQ(b.code, r.code) << r.button;
+        EXPECT_EQ(b.penWidth, r.pen) << r.button;
+        EXPECT_EQ(b.opacity, r.opacity) << r.button;
+        EXPECT_EQ(b.fillFlyout, r.button >= 5 && r.button <= 9) << r.button;
+    }
+    EXPECT_FALSE(canvas::ToolButtonInfo(3).real);
+    EXPECT_FALSE(canvas::ToolButtonInfo(10).real);
+}
+
+TEST(CanvasTools, BrushPanelSlideDoesNotCreep)
+{
+    // Closing from the open place steps down by 10 until at or past the bottom.
+    canvas::SlideStep s{40, true};
+    int steps = 0;
+    while (s.running) {
+        s = canvas::BrushSlide(s.top, false, 170);
+        ++steps;
+    }
+    EXPECT_EQ(s.top, 170);
+    EXPECT_EQ(steps, 13);
+    // A slide that starts at or past its resting place does not move.
+    EXPECT_EQ(canvas::BrushSlide(170, false, 170).top, 170);
+    EXPECT_EQ(canvas::BrushSlide(200, false, 170).top, 200);
+    EXPECT_EQ(canvas::BrushSlide(40, true, 170).top, 40);
+    EXPECT_EQ(canvas::BrushSlide(35, true, 170).top, 35);
+    const canvas::SlideStep up = canvas::BrushSlide(55, true, 170);
+    EXPECT_EQ(up.top, 45);
+    EXPECT_TRUE(up.running);
+    EXPECT_EQ(canvas::BrushSlide(45, true, 170).top, 35);
+}

@@ -1,0 +1,544 @@
+// The canvas tools in the main window: pointer and keys, crop selection, colour pick and the
+// clipboard, driven through the canvas handlers and real input events.
+#include "editor/window/mForm.h"
+#include "imaging/ClsFilters.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+IconLayer Layer(int left, int top, int w, int h, uint32_t argb, float opacity = 1.0f)
+{
+    IconLayer l;
+    l.Image = testsupport::solidImage(w, h, argb);
+    l.Left = float(left);
+    l.Top = float(top);
+    l.Width = float(w);
+    l.Height = float(h);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    l.Opacity = opacity;
+    l.HitRegion = QRegion(left, top, w, h);
+    return l;
+}
+
+// A shown window with a 40 x 30 page at zoom 1 and the given layers, the top one selected.
+struct Canvas {
+    std::unique_ptr<mForm> f;
+    explicit Canvas(std::vector<IconLayer> layers = {Layer(0, 0, 40, 30, kRed)})
+    {
+        testsupport::clearSettings();
+        f = std::make_unique<mForm>();
+        f->PromptHook = [] { return 1; };  // closing a changed document: No
+        f->resize(1000, 760);
+        f->show();
+        QApplication::processEvents();
+        f->Doc.DocumentOpen = -1;
+        f->Doc.PageWidth = 40;
+        f->Doc.PageHeight = 30;
+        f->Doc.Layers = std::move(layers);
+        f->Doc.SelectedLayer = int16_t(f->Doc.LayerCount() - 1);
+        f->Zoom.Factor = 1.0;
+        f->Form_Resize();
+        f->RenderDocument(5, true);
+        f->ClearUndo();
+        f->Doc.Modified = 0;
+    }
+    ~Canvas() { f->close(); }
+    // Canvas point at the middle of a page pixel.
+    QPointF At(double px, double py) const
+    {
+        const canvas::PageView v = f->SceneView();
+        return {v.x0 + (px + 0.5) * v.zoom, v.y0 + (py + 0.5) * v.zoom};
+    }
+    void Press(QPointF p, int button = 1, int shift = 0) { f->Scene_MouseDown(button, shift, float(p.x()), float(p.y())); }
+    void Move(QPointF p, int held = 1, int shift = 0) { f->Scene_MouseMove(held, shift, float(p.x()), float(p.y())); }
+    void Release(QPointF p, int button = 1, int shift = 0) { f->Scene_MouseUp(button, shift, float(p.x()), float(p.y())); }
+    void Drag(QPointF a, QPointF b, int shift = 0)
+    {
+        Press(a, 1, shift);
+        Move((a + b) / 2, 1, shift);
+        Move(b, 1, shift);
+        Release(b, 1, shift);
+    }
+    QRect Selection() const
+    {
+        int32_t l = 0, t = 0, w = 0, h = 0;
+        f->Filter().GetRegionRect(l, t, w, h);
+        return f->Filter().SelectionOK() ? QRect(l, t, w, h) : QRect();
+    }
+    IconLayer& L(int i) { return f->Doc.Layers[size_t(i)]; }
+};
+
+uint32_t Px(const IconLayer& l, int x, int y) { return l.Image.pixel(x, y); }
+
+}  // namespace
+
+TEST(CanvasSelection, RectangleDragsClicksAndClamping)
+{
+    Canvas c;
+    c.f->Tools.Current = canvas::RectSelection;
+    c.Drag(c.At(2, 3), c.At(5, 7));
+    EXPECT_EQ(c.Selection(), QRect(2, 3, 4, 5));
+    // The reverse drag spans from the release pixel + 1 to the press pixel.
+    c.Drag(c.At(5, 7), c.At(2, 3));
+    EXPECT_EQ(c.Selection(), QRect(3, 4, 2, 3));
+    // Shift adds, a click without a move drops everything.
+    c.Drag(c.At(2, 3), c.At(5, 7));
+    c.Drag(c.At(20, 20), c.At(22, 21), 1);
+    EXPECT_EQ(c.Selection(), QRect(QPoint(2, 3), QPoint(22, 21)));
+    c.Press(c.At(10, 10));
+    c.Release(c.At(10, 10));
+    EXPECT_FALSE(c.f->Filter().SelectionOK());
+    // So does a drag that comes back to its press point, with or without Shift.
+    for (int shift : {0, 1}) {
+        c.Drag(c.At(2, 3), c.At(5, 7));
+        c.Press(c.At(20, 20), 1, shift);
+        c.Move(c.At(25, 24), 1, shift);
+        c.Move(c.At(20, 20), 1, shift);
+        c.Release(c.At(20, 20), 1, shift);
+        EXPECT_FALSE(c.f->Filter().SelectionOK()) << shift;
+    }
+    // Press below the page and release far right: clamped to the page edges.
+    c.Drag(c.At(30, 50), c.At(90, 25));
+    EXPECT_EQ(c.Selection(), QRect(QPoint(30, 26), QPoint(39, 29)));
+}
+
+TEST(CanvasSelection, PolygonNeedsThreeVerticesAndDoubleClicksAddThem)
+{
+    Canvas c;
+    c.f->Tools.Current = canvas::PolygonSelection;
+    // Two vertices and a close: no shape.
+    for (QPointF p : {c.At(2, 2), c.At(20, 2)}) {
+        c.Press(p);
+        c.Release(p);
+    }
+    c.Press(c.At(0, 0), 2);
+    EXPECT_FALSE(c.f->Filter().SelectionOK());
+    EXPECT_TRUE(c.f->PolygonPoints().empty());
+    // A right click with no vertices changes nothing.
+    c.Press(c.At(0, 0), 2);
+    EXPECT_FALSE(c.f->Filter().SelectionOK());
+    // Three presses, the last the second press of a quick pair, make a triangle.
+    c.Press(c.At(2, 2));
+    c.Release(c.At(2, 2));
+    c.Press(c.At(20, 2));
+    c.Release(c.At(20, 2));
+    const QPointF p = c.At(2, 20);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, c.f->ui.Scene->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(c.f->ui.Scene, &dbl);
+    c.Release(p);
+    EXPECT_EQ(c.f->PolygonPoints().size(), 3u);
+    c.Press(c.At(0, 0), 2);
+    ASSERT_TRUE(c.f->Filter().SelectionOK());
+    EXPECT_EQ(c.Selection(), QRect(2, 2, 17, 17));  // pixel centres inside
+}
+
+TEST(CanvasSelection, MoveToolCutIsOneStepAndTheDragAnother)
+{
+    Canvas c;
+    c.f->Tools.Current = canvas::RectSelection;
+    c.Drag(c.At(2, 2), c.At(5, 5));
+    c.f->Tools.Current = canvas::Move;
+    c.Drag(c.At(3, 3), c.At(8, 3));
+    ASSERT_EQ(c.f->Doc.LayerCount(), 2);
+    EXPECT_FALSE(c.f->Filter().SelectionOK());
+    EXPECT_EQ(qAlpha(Px(c.L(0), 3, 3)), 0);   // the hole
+    EXPECT_EQ(Px(c.L(0), 6, 3), kRed);
+    EXPECT_EQ(c.L(1).Left, 7.0f);             // the part, 5 pixels right
+    EXPECT_EQ(c.L(1).Image.size(), QSize(4, 4));
+    ASSERT_EQ(size_t(c.f->History.UndoPos()), 2u);
+    // First step: before the cut. Second: the part in place.
+    EXPECT_EQ(c.f->History.Slot(0).Layers.size(), 1u);
+    EXPECT_EQ(c.f->History.Slot(0).Layers[0].Image.pixel(3, 3), kRed);
+    EXPECT_EQ(c.f->History.Slot(1).Layers.size(), 2u);
+    EXPECT_EQ(c.f->History.Slot(1).Layers[1].Left, 2.0f);
+}
+
+TEST(CanvasSelection, DeleteAndCutNeedALayerAndPagePixels)
+{
+    Canvas c;
+    c.f->Tools.Current = canvas::RectSelection;
+    c.Drag(c.At(2, 2), c.At(5, 5));
+    // No selected layer: nothing happens and the selection stays.
+    c.f->Doc.SelectedLayer = -1;
+    c.f->m_Del_Click();
+    c.f->m_Cut_Click();
+    EXPECT_TRUE(c.f->Filter().SelectionOK());
+    EXPECT_TRUE((c.f->History.UndoPos() == 0));
+    // The Delete key takes the same road as Edit, Delete.
+    c.f->Doc.SelectedLayer = 0;
+    c.f->Scene_KeyDown(Qt::Key_Delete, 0);
+    EXPECT_EQ(c.f->Doc.LayerCount(), 1);
+    EXPECT_EQ(qAlpha(Px(c.L(0), 3, 3)), 0);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    EXPECT_FALSE(c.f->Filter().SelectionOK());
+    // A selection wholly off the page: Delete and Cut do nothing.
+    c.f->Filter().CreateCrop();
+    c.f->Filter().SetCropDatas(100, 100, 120, 120, 0, 1.0f);
+    c.f->m_Del_Click();
+    c.f->m_Cut_Click();
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    EXPECT_EQ(c.f->Doc.LayerCount(), 1);
+}
+
+TEST(CanvasInput, StrokesMovesAndNudgesRecordTheirSteps)
+{
+    Canvas c({Layer(0, 0, 40, 30, 0x00000000u)});
+    c.f->ColorSlots[0] = kRed;
+    c.f->SelectedSlot = 0;
+    c.f->Tools.Current = canvas::FilledRectangle;
+    c.Press(c.At(10, 10));
+    c.Move(c.At(12, 11));
+    EXPECT_TRUE((c.f->History.UndoPos() == 0));  // nothing until the release
+    c.Move(c.At(13, 12));
+    c.Release(c.At(13, 12));
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    EXPECT_EQ(qAlpha(c.f->History.Slot(0).Layers[0].Image.pixel(10, 10)), 0);
+    // From the press pixel to the release pixel, both included.
+    EXPECT_EQ(qAlpha(Px(c.L(0), 9, 9)), 0);
+    EXPECT_EQ(Px(c.L(0), 10, 10), kRed);
+    EXPECT_EQ(Px(c.L(0), 13, 12), kRed);
+    EXPECT_EQ(qAlpha(Px(c.L(0), 14, 12)), 0);
+    EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(10, 10)));
+    EXPECT_FALSE(c.L(0).HitRegion.contains(QPoint(20, 20)));
+
+    // The move tool: a press on the drawn pixels hits the layer; a click records nothing.
+    c.f->Tools.Current = canvas::Move;
+    c.Press(c.At(10, 10));
+    c.Release(c.At(10, 10));
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    c.Drag(c.At(10, 10), c.At(13, 11));
+    EXPECT_EQ(c.L(0).Left, 3.0f);
+    EXPECT_EQ(c.L(0).Top, 1.0f);
+    ASSERT_EQ(size_t(c.f->History.UndoPos()), 2u);
+    EXPECT_EQ(c.f->History.Slot(1).Layers[0].Left, 0.0f);
+    EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(13, 11)));
+
+    // Four arrow presses are four steps of one pixel each.
+    for (int key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right}) c.f->Scene_KeyDown(key, 0);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 6u);
+    EXPECT_EQ(c.L(0).Left, 2.0f);
+    EXPECT_EQ(c.L(0).Top, 0.0f);
+    EXPECT_EQ(c.f->History.Slot(c.f->History.UndoPos() - 1).Layers[0].Left, 1.0f);
+}
+
+TEST(CanvasInput, ADragCannotBeBroken)
+{
+    Canvas c({Layer(0, 0, 40, 30, 0x00000000u), Layer(0, 0, 40, 30, 0x00000000u)});
+    c.f->ColorSlots[0] = kRed;
+    c.f->Tools.Current = canvas::FilledRectangle;
+    c.Press(c.At(5, 5));
+    c.Move(c.At(8, 8));
+    // Another press, keys and Edit commands change nothing under the drag.
+    c.Press(c.At(20, 20), 2);
+    c.f->Scene_KeyDown(Qt::Key_Left, 0);
+    c.f->m_Del_Click();
+    c.f->m_Paste_Click();
+    c.f->m_Undo_Click();
+    c.f->m_Redo_Click();
+    c.f->ToolBarvs1_MouseUp(6);
+    EXPECT_EQ(c.f->Doc.LayerCount(), 2);
+    EXPECT_TRUE((c.f->History.UndoPos() == 0));
+    EXPECT_TRUE(c.f->Dragging());
+    // The release is lost (focus went away): the stroke ends as a release would.
+    c.f->Scene_ReleaseLost();
+    EXPECT_FALSE(c.f->Dragging());
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    EXPECT_EQ(Px(c.L(1), 8, 8), kRed);
+
+    // Undo during the drag did nothing: the stroke's step is the only one and Undo takes it.
+    ASSERT_TRUE(c.f->History.CanUndo());
+    c.f->m_Undo_Click();
+    EXPECT_EQ(qAlpha(Px(c.L(1), 8, 8)), 0);
+    c.f->m_Redo_Click();
+    EXPECT_EQ(Px(c.L(1), 8, 8), kRed);
+
+    // A stroke keeps the layer it started on: another selection does not get its pixels.
+    c.Press(c.At(20, 20));
+    c.Move(c.At(25, 25));
+    c.f->Doc.SelectedLayer = 0;
+    c.Move(c.At(26, 26));
+    c.Release(c.At(26, 26));
+    EXPECT_EQ(qAlpha(Px(c.L(0), 22, 22)), 0);
+    EXPECT_EQ(Px(c.L(1), 22, 22), kRed);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 2u);
+    // ... wherever it moves in the stack,
+    c.f->Doc.SelectedLayer = 1;
+    c.Press(c.At(30, 2));
+    c.f->Doc.Layers.insert(c.f->Doc.Layers.begin(), Layer(0, 0, 40, 30, 0x00000000u));
+    c.f->Doc.SelectedLayer = 2;
+    c.Move(c.At(31, 3));
+    c.Release(c.At(31, 3));
+    EXPECT_EQ(Px(c.L(2), 31, 3), kRed);
+    EXPECT_EQ(qAlpha(Px(c.L(1), 31, 3)), 0);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 3u);
+    // ... and when it is gone, the drag writes nothing and records nothing.
+    c.Press(c.At(2, 25));
+    c.Move(c.At(3, 26));
+    c.f->Doc.Layers.erase(c.f->Doc.Layers.begin() + 2);
+    c.f->Doc.SelectedLayer = 1;
+    c.Move(c.At(4, 27));
+    c.Release(c.At(4, 27));
+    EXPECT_FALSE(c.f->Dragging());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(qAlpha(Px(c.L(i), 3, 26)), 0) << i;
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 3u);
+    // A move event without the left button held finishes a drag whose release was lost.
+    c.Press(c.At(30, 5));
+    c.Move(c.At(32, 6));
+    c.Move(c.At(33, 7), 0);
+    EXPECT_FALSE(c.f->Dragging());
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 4u);
+}
+
+TEST(CanvasInput, UndoAndRedoWaitForTheDrag)
+{
+    Canvas c({Layer(0, 0, 40, 30, 0x00000000u)});
+    c.f->ColorSlots[0] = kRed;
+    c.f->Scene_KeyDown(Qt::Key_Right, 0);  // one step to undo
+    ASSERT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    c.f->Tools.Current = canvas::FilledRectangle;
+    c.Press(c.At(5, 5));
+    c.Move(c.At(8, 8));
+    // Menu, toolbar and key all come to the same handlers: none acts under the drag.
+    c.f->m_Undo_Click();
+    c.f->ToolBarvs1_MouseUp(6);
+    c.f->UndoStep();
+    EXPECT_EQ(c.L(0).Left, 1.0f);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    c.Release(c.At(8, 8));
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 2u);
+    EXPECT_EQ(Px(c.L(0), 4, 5), kRed);  // layer pixel of page (5, 5), the layer one to the right
+    // After the release both steps come back off in order.
+    c.f->m_Undo_Click();
+    EXPECT_EQ(qAlpha(Px(c.L(0), 4, 5)), 0);
+    EXPECT_EQ(c.L(0).Left, 1.0f);
+    c.f->m_Undo_Click();
+    EXPECT_EQ(c.L(0).Left, 0.0f);
+    c.f->Tools.Current = canvas::FilledRectangle;
+    c.Press(c.At(5, 5));
+    c.f->m_Redo_Click();
+    c.f->RedoStep();
+    EXPECT_EQ(c.L(0).Left, 0.0f);
+    c.Release(c.At(5, 5));
+}
+
+TEST(CanvasInput, NothingHappensAtZoomZeroOrWithoutLayers)
+{
+    Canvas c;
+    c.f->Tools.Current = canvas::Move;
+    c.f->Zoom.Factor = 0;
+    c.Press(QPointF(400, 300));
+    EXPECT_FALSE(c.f->Dragging());
+    c.f->Zoom.Factor = 1;
+    c.f->Doc.Layers.clear();
+    c.f->Doc.SelectedLayer = -1;
+    c.f->Tips.Ticks = 7;
+    c.Press(c.At(5, 5));
+    EXPECT_EQ(c.f->Tips.Ticks, 7);
+}
+
+TEST(CanvasPick, ReadsTheComposedPagePixel)
+{
+    Canvas c({Layer(0, 0, 20, 30, kRed), Layer(20, 0, 20, 30, 0xFF00FF00u, 0.5f),
+              Layer(0, 0, 40, 30, 0xFF0000FFu)});
+    c.L(2).Visible = 0;  // hidden layers do not count
+    c.f->RenderDocument(5, true);
+    c.f->SelectedSlot = 1;
+    c.f->ColorSlots[0] = 0x12345678u;
+    c.f->PickColor(float(c.At(5, 5).x()), float(c.At(5, 5).y()));
+    EXPECT_EQ(c.f->ColorSlots[1], kRed);
+    EXPECT_EQ(c.f->ui.ColorOpacity->Value(), 100);
+    c.f->PickColor(float(c.At(25, 5).x()), float(c.At(25, 5).y()));
+    EXPECT_NEAR(qAlpha(c.f->ColorSlots[1]), 128, 2);
+    EXPECT_EQ(qGreen(c.f->ColorSlots[1]), 255);
+    c.f->PickColor(float(c.At(-3, 5).x()), float(c.At(-3, 5).y()));
+    EXPECT_EQ(c.f->ColorSlots[1], 0u);
+    EXPECT_EQ(c.f->ui.ColorOpacity->Value(), 0);
+    EXPECT_EQ(c.f->ColorSlots[0], 0x12345678u);
+}
+
+TEST(CanvasClipboard, RoundTripsInProcessAndFromOtherPrograms)
+{
+    Canvas c({Layer(4, 3, 10, 8, kRed, 0.75f)});
+    QClipboard* cb = QGuiApplication::clipboard();
+    // The Edit menu last opened with nothing to paste and no layer selected: its shortcuts
+    // follow a copy, and the selection as it is when a key comes to the canvas.
+    cb->clear();
+    c.f->Doc.SelectedLayer = -1;
+    c.f->menu_Edit_Click();
+    ASSERT_FALSE(c.f->ui.m_Paste->isEnabled());
+    ASSERT_FALSE(c.f->ui.m_Cut->isEnabled());
+    c.f->Doc.SelectedLayer = 0;
+    QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_X, Qt::ControlModifier);
+    QApplication::sendEvent(c.f->ui.Scene, &key);
+    EXPECT_TRUE(c.f->ui.m_Cut->isEnabled());
+    // Copy without a selection, paste: an identical layer above, selected.
+    c.L(0).Hue = 7;
+    c.L(0).Width = 20;  // drawn at twice its size
+    c.f->m_Copy_Click();
+    EXPECT_EQ(cb->text(), QStringLiteral("Pictarel"));
+    EXPECT_EQ(cb->image().size(), QSize(20, 8));  // the drawn size
+    EXPECT_TRUE(c.f->ui.m_Paste->isEnabled());
+    EXPECT_TRUE((c.f->History.UndoPos() == 0));
+    c.f->m_Paste_Click();
+    ASSERT_EQ(c.f->Doc.LayerCount(), 2);
+    EXPECT_EQ(c.f->Doc.SelectedLayer, 1);
+    EXPECT_EQ(c.L(1).Left, 4.0f);
+    EXPECT_EQ(c.L(1).Opacity, 0.75f);
+    EXPECT_EQ(c.L(1).Hue, 7);
+    EXPECT_EQ(c.L(1).Width, 20.0f);
+    EXPECT_EQ(c.L(1).Image.size(), QSize(10, 8));  // the bitmap at its base size
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+
+    // Copy of a selection: the part, at its page place.
+    c.f->Filter().CreateCrop();
+    c.f->Filter().SetCropDatas(6, 5, 8, 7, 0, 1.0f);
+    c.f->Doc.SelectedLayer = 0;
+    c.L(0).Width = 10;
+    c.f->m_Copy_Click();
+    EXPECT_TRUE(c.f->Filter().SelectionOK());  // the copy keeps the selection
+    c.f->m_Paste_Click();
+    ASSERT_EQ(c.f->Doc.LayerCount(), 3);
+    EXPECT_EQ(c.L(1).Left, 6.0f);
+    EXPECT_EQ(c.L(1).Image.size(), QSize(2, 2));
+    EXPECT_FALSE(c.f->Filter().SelectionOK());
+
+    // Another program's image: a new opaque layer at (0, 0), its whole rectangle hit.
+    auto* other = new QMimeData;
+    QImage img = testsupport::solidImage(6, 5, 0x800000FFu);
+    other->setImageData(img);
+    other->setText(QStringLiteral("Pictarel"));  // a marker left by an earlier run
+    cb->setMimeData(other);
+    c.f->Doc.SelectedLayer = -1;
+    c.f->m_Paste_Click();
+    ASSERT_EQ(c.f->Doc.LayerCount(), 4);
+    const IconLayer& top = c.L(3);
+    EXPECT_EQ(top.Left, 0.0f);
+    EXPECT_EQ(top.Image.size(), QSize(6, 5));
+    EXPECT_EQ(qAlpha(top.Image.pixel(2, 2)), 0x80);  // its alpha kept
+    EXPECT_EQ(top.HitRegion, QRegion(0, 0, 6, 5));
+
+    // Only text: nothing pasted, no step, not modified.
+    const size_t steps = size_t(c.f->History.UndoPos());
+    c.f->Doc.Modified = 0;
+    cb->setText(QStringLiteral("Pictarel"));
+    c.f->m_Paste_Click();
+    EXPECT_EQ(c.f->Doc.LayerCount(), 4);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), steps);
+    EXPECT_EQ(c.f->Doc.Modified, 0);
+}
+
+TEST(CanvasClipboard, CutWithoutSelectionRemovesTheLayerInOneStep)
+{
+    Canvas c({Layer(0, 0, 10, 10, kRed), Layer(0, 0, 10, 10, kRed)});
+    c.f->m_Cut_Click();
+    EXPECT_EQ(c.f->Doc.LayerCount(), 1);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+    c.f->Doc.SelectedLayer = -1;
+    c.f->m_Copy_Click();
+    c.f->m_Cut_Click();
+    EXPECT_EQ(c.f->Doc.LayerCount(), 1);
+    EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
+}
+
+TEST(CanvasTools, OneButtonPressedAndFlyouts)
+{
+    Canvas c;
+    c.f->ToolBarvs2_MouseUp(4);
+    EXPECT_EQ(c.f->Tools.Current, canvas::Pencil);
+    EXPECT_FALSE(c.f->ui.ToolBarvs2->GetButtonPressState(1));
+    EXPECT_TRUE(c.f->ui.ToolBarvs2->GetButtonPressState(4));
+    // Fill-type group: shown beside the button, hidden by a second release of it.
+    c.f->ToolBarvs2_MouseUp(6);
+    EXPECT_EQ(c.f->Tools.Current, canvas::Ellipse);
+    EXPECT_TRUE(c.f->ui.ToolBarvs3->isVisible());
+    // Every button of a flyout lies inside it.
+    EXPECT_LE(c.f->ui.ToolBarvs3->ButtonRect(3).right(), c.f->ui.ToolBarvs3->width());
+    EXPECT_GT(c.f->ui.ToolBarvs3->ButtonRect(3).width(), 0);
+    c.f->ToolBarvs2_MouseUp(6);
+    EXPECT_FALSE(c.f->ui.ToolBarvs3->isVisible());
+    c.f->ToolBarvs3_MouseUp(3);
+    EXPECT_EQ(c.f->Tools.FillType, 2);
+    EXPECT_EQ(c.f->Tools.Current, canvas::Ellipse);
+    // The eraser: pencil eraser first, the brush eraser after it was chosen.
+    c.f->ToolBarvs2_MouseUp(12);
+    EXPECT_EQ(c.f->Tools.Current, canvas::PencilEraser);
+    EXPECT_EQ(c.f->ui.ColorOpacity->Value(), 0);
+    c.f->CtlTitle4_MouseUp(true);  // the properties box open: the panel rests below it
+    c.f->ToolBarvs6_MouseUp(1);
+    EXPECT_EQ(c.f->Tools.Current, canvas::BrushEraser);
+    // The brush panel slides up to its open place and the highlight blinks; leaving the
+    // eraser slides it back down.
+    auto slide = [&] {
+        for (int i = 0; i < 100 && c.f->Timer5.isActive(); ++i) c.f->Timer5_Timer();
+        EXPECT_FALSE(c.f->Timer5.isActive());
+    };
+    slide();
+    EXPECT_LE(c.f->ui.BrushPanel->y(), canvas::BrushPanelOpenTop);
+    EXPECT_GT(c.f->ui.BrushPanel->y(), canvas::BrushPanelOpenTop - 10);
+    EXPECT_TRUE(c.f->Timer6.isActive());
+    c.f->ToolBarvs2_MouseUp(1);
+    slide();
+    EXPECT_GE(c.f->ui.BrushPanel->y(), c.f->ui.BottomTips->height());
+    c.f->ToolBarvs2_MouseUp(12);
+    EXPECT_EQ(c.f->Tools.Current, canvas::BrushEraser);
+    // Selection shapes; a drawing tool clears the crop selection, the move tool keeps it.
+    c.f->ToolBarvs5_MouseUp(3);
+    EXPECT_EQ(c.f->Tools.Current, canvas::PolygonSelection);
+    c.f->ToolBarvs2_MouseUp(2);
+    EXPECT_EQ(c.f->Tools.Current, canvas::PolygonSelection);
+    c.f->Filter().SetCropDatas(1, 1, 5, 5, 0, 1.0f);
+    c.f->ToolBarvs2_MouseUp(1);
+    EXPECT_TRUE(c.f->Filter().SelectionOK());
+    c.f->ToolBarvs2_MouseUp(8);
+    EXPECT_FALSE(c.f->Filter().SelectionOK());
+    // The Tool menu sets the tool but not the toolbar.
+    c.f->ui.m_Line->trigger();
+    EXPECT_EQ(c.f->Tools.Current, canvas::Line);
+    EXPECT_TRUE(c.f->ui.m_Line->isChecked());
+    EXPECT_FALSE(c.f->ui.m_Selection->isChecked());
+    EXPECT_TRUE(c.f->ui.ToolBarvs2->GetButtonPressState(8));
+}
+
+TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
+{
+    for (int tool : {canvas::PencilEraser, canvas::BrushEraser}) {
+        Canvas c;
+        c.f->Tools.Current = tool;
+        c.f->ui.CtlScroll23->setValue(5);    // brush size
+        c.f->ui.CtlScroll22->setValue(100);  // brush opacity
+        c.Press(c.At(5, 5));
+        EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
+        EXPECT_LT(qAlpha(Px(c.L(0), 5, 5)), 255) << tool;
+        // The brush eraser dabs again only past 20 canvas pixels from its last dab.
+        c.Move(c.At(5, 15));
+        EXPECT_EQ(Px(c.L(0), 5, 15) == kRed, tool == canvas::BrushEraser) << tool;
+        c.Move(c.At(30, 20));
+        EXPECT_LT(qAlpha(Px(c.L(0), 30, 20)), 255) << tool;
+        c.Release(c.At(30, 20));
+        EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u) << tool;
+        EXPECT_FALSE(c.f->Dragging());
+        EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(5, 5)));
+        // One Undo brings the whole stroke back.
+        c.f->m_Undo_Click();
+        EXPECT_EQ(Px(c.L(0), 5, 5), kRed) << tool;
+        EXPECT_EQ(Px(c.L(0), 30, 20), kRed) << tool;
+        c.f->ClearUndo();
+        // Without a selected layer nothing is recorded.
+        c.f->Doc.SelectedLayer = -1;
+        c.Press(c.At(5, 5));
+        c.Release(c.At(5, 5));
+        EXPECT_TRUE((c.f->History.UndoPos() == 0)) << tool;
+    }
+}

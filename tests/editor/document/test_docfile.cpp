@@ -1,0 +1,398 @@
+// The native document file: exact bytes, round trip, malformed files, failed writes.
+#include "editor/document/ClsStore.h"
+#include "editor/document/LayerOps.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+IconLayer PatternLayer(int w, int h)
+{
+    IconLayer l;
+    l.Image = QImage(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) l.Image.setPixel(x, y, qRgba(x * 7 & 255, y * 11 & 255, (x + y) & 255, 255));
+    l.Width = float(w);
+    l.Height = float(h);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    return l;
+}
+
+QByteArray Encode(std::vector<IconLayer> layers, int32_t w = 48, int32_t h = 40, int32_t color = 0x11223344)
+{
+    QByteArray out;
+    QString error;
+    EXPECT_TRUE(ClsStore().EncodeDocument(w, h, color, layers, int32_t(layers.size()), out, error)) << error.toStdString();
+    return out;
+}
+
+int32_t I32(const QByteArray& b, int at) { return qFromLittleEndian<int32_t>(b.constData() + at); }
+int16_t I16(const QByteArray& b, int at) { return qFromLittleEndian<int16_t>(b.constData() + at); }
+float F32(const QByteArray& b, int at)
+{
+    const uint32_t u = qFromLittleEndian<uint32_t>(b.constData() + at);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+void Put32(QByteArray& b, int at, int32_t v) { qToLittleEndian(v, b.data() + at); }
+void PutF(QByteArray& b, int at, float v)
+{
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    qToLittleEndian(u, b.data() + at);
+}
+
+// A document the reader must leave alone on failure.
+ClsStore::Document Sentinel()
+{
+    ClsStore::Document d;
+    d.PageWidth = 7;
+    d.PageHeight = 9;
+    d.PageColor = 5;
+    d.Layers.push_back(PatternLayer(3, 3));
+    return d;
+}
+
+}  // namespace
+
+TEST(DocFile, GoldenHeaderAndRecordBytes)
+{
+    const QByteArray empty = Encode({});
+    ASSERT_EQ(empty.size(), 34);
+    EXPECT_EQ(empty, QByteArray("mpvf \x08\x00Vellumcraft", 18) + QByteArray("\x30\x00\x00\x00\x28\x00\x00\x00"
+                                                                           "\x44\x33\x22\x11\x00\x00\x00\x00", 16));
+
+    IconLayer l = PatternLayer(6, 5);
+    l.Hue = 30, l.Contrast = 60, l.Brightness = 70, l.Saturation = 20;
+    l.Opacity = 0.5f;
+    l.OldLeft = 1.5f, l.OldTop = -2, l.OldWidth = 6, l.OldHeight = 5;
+    l.Left = 3.25f, l.Top = -4, l.Width = 12, l.Height = 10;
+    l.ScaleOffset = -3;
+    l.Visible = 0;
+    l.HasClipPath = -1;
+    std::vector<IconLayer> layers{l};
+    QByteArray b;
+    QString error;
+    ASSERT_TRUE(ClsStore().EncodeDocument(48, 40, 0, layers, 1, b, error));
+    const int r = 34;
+    EXPECT_EQ(I32(b, 30), 1);
+    const int32_t expect32[][2] = {{0, 30}, {4, 60}, {8, 70}, {12, 20}, {16, 5}, {40, 6}, {60, -3}, {68, 0}};
+    for (auto [off, v] : expect32) EXPECT_EQ(I32(b, r + off), v) << "offset " << off;
+    const std::pair<int, float> expectF[] = {{20, 0.5f}, {24, 1.5f}, {28, -2}, {32, 6},  {36, 5},
+                                             {44, 3.25f}, {48, -4},  {52, 12}, {56, 10}};
+    for (auto [off, v] : expectF) EXPECT_EQ(F32(b, r + off), v) << "offset " << off;
+    EXPECT_EQ(I16(b, r + 64), 0);
+    EXPECT_EQ(I16(b, r + 66), -1);
+    const int32_t n = I32(b, r + 72);
+    ASSERT_EQ(b.size(), 34 + 76 + n + 1);  // the PNG and one zero byte, nothing after
+    EXPECT_TRUE(b.mid(r + 76, 8).startsWith("\x89PNG"));
+    EXPECT_EQ(b.back(), '\0');
+    EXPECT_EQ(layers[0].PngUpper, n);
+    EXPECT_EQ(layers[0].PngData, b.mid(r + 76, n));
+}
+
+TEST(DocFile, RoundTripRestoresFieldsPixelsAndNeutralAdjustments)
+{
+    IconLayer a = PatternLayer(20, 10);
+    a.Hue = 30, a.Contrast = 60, a.Brightness = 70, a.Saturation = 20;
+    a.Left = 2, a.Top = 3, a.Opacity = 0.25f, a.HasClipPath = -1, a.ClipPath.addRect(0, 0, 5, 5);
+    a.OldLeft = 9, a.ScaleOffset = 4;
+    // Alpha 5 is outside a read layer's hit region, alpha 10 inside.
+    a.Image.setPixel(0, 0, qRgba(1, 2, 3, 5));
+    a.Image.setPixel(1, 0, qRgba(1, 2, 3, 10));
+    IconLayer big = PatternLayer(30, 30);  // a bitmap larger than its base size: stored cropped
+    big.BaseWidth = 12, big.BaseHeight = 8;
+    const QByteArray bytes = Encode({a, big}, 64, 32, int32_t(0xFF00FF00));
+
+    ClsStore::Document d;
+    ASSERT_TRUE(ClsStore::DecodeDocument(bytes, d));
+    EXPECT_EQ(d.PageWidth, 64);
+    EXPECT_EQ(d.PageHeight, 32);
+    EXPECT_EQ(uint32_t(d.PageColor), 0xFF00FF00u);
+    ASSERT_EQ(d.Layers.size(), 2u);
+    const IconLayer& r = d.Layers[0];
+    EXPECT_EQ(std::make_tuple(r.Hue, r.Contrast, r.Brightness, r.Saturation), std::make_tuple(0, 50, 50, 40));
+    EXPECT_EQ(r.Left, 2);
+    EXPECT_EQ(r.Top, 3);
+    EXPECT_EQ(r.Opacity, 0.25f);
+    EXPECT_EQ(r.OldLeft, 9);
+    EXPECT_EQ(r.ScaleOffset, 4);
+    EXPECT_EQ(r.HasClipPath, -1);
+    EXPECT_TRUE(r.ClipPath.isEmpty());
+    EXPECT_EQ(r.Image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(r.Image, a.Image);
+    EXPECT_FALSE(r.HitRegion.contains(QPoint(2, 3)));
+    EXPECT_TRUE(r.HitRegion.contains(QPoint(3, 3)));
+    EXPECT_TRUE(r.HitRegion.contains(QPoint(2 + 19, 3 + 9)));
+    EXPECT_EQ(d.Layers[1].Image, big.Image.copy(0, 0, 12, 8));
+}
+
+TEST(DocFile, SmallerPngGivesTransparentPixelsAndNativeFilesAreToldByContent)
+{
+    IconLayer l = PatternLayer(4, 4);
+    QByteArray bytes = Encode({l});
+    // Claim a larger base size than the PNG holds.
+    Put32(bytes, 34 + 40, 6);
+    Put32(bytes, 34 + 16, 5);
+    ClsStore::Document d;
+    ASSERT_TRUE(ClsStore::DecodeDocument(bytes, d));
+    const QImage& img = d.Layers[0].Image;
+    ASSERT_EQ(img.size(), QSize(6, 5));
+    EXPECT_EQ(img.pixel(3, 3), l.Image.pixel(3, 3));
+    EXPECT_EQ(qAlpha(img.pixel(5, 0)), 0);
+    EXPECT_EQ(qAlpha(img.pixel(0, 4)), 0);
+
+    QTemporaryDir dir;
+    const QString noExt = dir.filePath(QStringLiteral("Saved Icon"));
+    QFile f(noExt);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    EXPECT_TRUE(ClsStore::IsDocumentFile(noExt));
+    ClsStore::Document e;
+    EXPECT_TRUE(ClsStore::OpenDocument(noExt, e));
+}
+
+TEST(DocFile, MalformedFilesAreRefusedWhole)
+{
+    const QByteArray good = Encode({PatternLayer(8, 8), PatternLayer(5, 3)});
+    const int rec = 34;
+    const int32_t n0 = I32(good, rec + 72);
+    const int rec1 = rec + 76 + n0 + 1;
+    using Mutate = std::function<void(QByteArray&)>;
+    const std::pair<const char*, Mutate> cases[] = {
+        {"upper-case signature", [](QByteArray& b) { b.replace(0, 5, "MPVF "); }},
+        {"no blank after mpvf", [](QByteArray& b) { b[4] = 'x'; }},
+        {"empty file", [](QByteArray& b) { b.clear(); }},
+        {"truncated header", [](QByteArray& b) { b.truncate(33); }},
+        {"truncated record", [&](QByteArray& b) { b.truncate(rec + 40); }},
+        {"truncated png", [&](QByteArray& b) { b.truncate(rec + 76 + n0 / 2); }},
+        {"missing zero byte at the end", [](QByteArray& b) { b.chop(1); }},
+        {"count beyond the bytes", [](QByteArray& b) { Put32(b, 30, 3); }},
+        {"huge count", [](QByteArray& b) { Put32(b, 30, 0x7FFFFFFF); }},
+        {"negative count", [](QByteArray& b) { Put32(b, 30, -1); }},
+        {"huge png length", [&](QByteArray& b) { Put32(b, rec + 72, 0x7FFFFFFF); }},
+        {"negative png length", [&](QByteArray& b) { Put32(b, rec + 72, -2); }},
+        {"page width 0", [](QByteArray& b) { Put32(b, 18, 0); }},
+        {"negative page height", [](QByteArray& b) { Put32(b, 22, -40); }},
+        {"huge page", [](QByteArray& b) { Put32(b, 18, 1 << 20); }},
+        {"negative base width", [&](QByteArray& b) { Put32(b, rec + 40, -8); }},
+        {"huge base height", [&](QByteArray& b) { Put32(b, rec1 + 16, 100000); }},
+        {"base size beyond the pixel budget", [&](QByteArray& b) {
+             Put32(b, rec + 40, 16384);
+             Put32(b, rec + 16, 16384);
+             Put32(b, rec1 + 40, 16384);
+         }},
+        {"NaN opacity", [&](QByteArray& b) { PutF(b, rec + 20, std::nanf("")); }},
+        {"infinite left", [&](QByteArray& b) { PutF(b, rec1 + 44, INFINITY); }},
+        {"NaN old height", [&](QByteArray& b) { PutF(b, rec + 36, -std::nanf("")); }},
+        {"bad png", [&](QByteArray& b) { b[rec + 76 + 20] = char(b[rec + 76 + 20] ^ 0x5A); b[rec + 77] = 'X'; }},
+    };
+    for (const auto& [name, mutate] : cases) {
+        QByteArray b = good;
+        mutate(b);
+        ClsStore::Document d = Sentinel();
+        EXPECT_FALSE(ClsStore::DecodeDocument(b, d)) << name;
+        EXPECT_EQ(d.PageWidth, 7) << name;
+        EXPECT_EQ(d.PageColor, 5) << name;
+        EXPECT_EQ(d.Layers.size(), 1u) << name;
+    }
+    // The budget counts each image at the size its PNG declares: two 64 x 64 PNGs stored for
+    // 4 x 4 records fit one at a time but not side by side.
+    QByteArray big = Encode({PatternLayer(64, 64), PatternLayer(64, 64)});
+    const int bigRec1 = rec + 76 + I32(big, rec + 72) + 1;
+    for (int at : {rec, bigRec1}) {
+        Put32(big, at + 16, 4);
+        Put32(big, at + 40, 4);
+    }
+    ClsStore::Limits tight;
+    tight.maxPixelBytes = 64 * 64 * 4 + 1000;
+    ClsStore::Document s = Sentinel();
+    EXPECT_FALSE(ClsStore::DecodeDocument(big, s, tight));
+    EXPECT_EQ(s.Layers.size(), 1u);
+    tight.maxPixelBytes = 2 * 64 * 64 * 4;
+    ASSERT_TRUE(ClsStore::DecodeDocument(big, s, tight));
+    EXPECT_EQ(s.Layers[1].Image.size(), QSize(4, 4));
+
+    // Version and product text are not checked.
+    QByteArray b = good;
+    b[5] = 3;
+    b.replace(7, 11, "ABCDEFGHIJK");
+    ClsStore::Document d;
+    EXPECT_TRUE(ClsStore::DecodeDocument(b, d));
+}
+
+TEST(DocFile, FailedSaveLeavesTheOldFileByteIdentical)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.mpvf"));
+    std::vector<IconLayer> layers{PatternLayer(8, 8)};
+    QString error;
+    ASSERT_TRUE(ClsStore().SaveDocument(path, 16, 16, 0, layers, 1, error));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    // One layer whose image cannot be encoded: nothing is written.
+    std::vector<IconLayer> bad{PatternLayer(4, 4), PatternLayer(4, 4)};
+    bad[1].BaseWidth = 0;
+    error.clear();
+    EXPECT_FALSE(ClsStore().SaveDocument(path, 16, 16, 0, bad, 2, error));
+    EXPECT_FALSE(error.isEmpty());
+    // A target that cannot be written.
+    error.clear();
+    EXPECT_FALSE(ClsStore().SaveDocument(dir.filePath(QStringLiteral("no/such/folder/x.mpvf")), 16, 16, 0, layers, 1,
+                                         error));
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+}
+
+namespace {
+
+struct Read {
+    ClsStore::ReadResult result;
+    ClsStore::Document doc;
+};
+Read ReadBytes(const QByteArray& bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    Read r;
+    r.doc = Sentinel();
+    r.result = ClsStore::ReadDocument(buffer, r.doc);
+    return r;
+}
+
+// Offsets of the records of a document written by Encode.
+std::vector<int> RecordOffsets(const QByteArray& b)
+{
+    std::vector<int> at;
+    int pos = 34;
+    for (int i = 0; i < I32(b, 30) && pos + 76 <= b.size(); ++i) {
+        at.push_back(pos);
+        pos += 76 + I32(b, pos + 72) + 1;
+    }
+    return at;
+}
+
+}  // namespace
+
+// A sound header with some unreadable layers gives the layers read whole, in order, and how
+// many were lost; a header that is no document (or one the program never writes) gives none.
+TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
+{
+    using S = ClsStore::ReadStatus;
+    const QByteArray good = Encode({PatternLayer(5, 4), PatternLayer(6, 3), PatternLayer(7, 2)});
+    const std::vector<int> rec = RecordOffsets(good);
+    ASSERT_EQ(rec.size(), 3u);
+    auto pngAt = [&](int i) { return rec[size_t(i)] + 76; };
+    using Mutate = std::function<void(QByteArray&)>;
+    struct Case {
+        const char* name;
+        Mutate mutate;
+        S status;
+        std::vector<int> widths;  // of the layers read, in order
+    };
+    const Case cases[] = {
+        {"whole", [](QByteArray&) {}, S::Whole, {5, 6, 7}},
+        {"cut in the second png", [&](QByteArray& b) { b.truncate(pngAt(1) + 30); }, S::Damaged, {5}},
+        {"cut in the second record", [&](QByteArray& b) { b.truncate(rec[1] + 40); }, S::Damaged, {5}},
+        {"no zero byte at the end", [](QByteArray& b) { b.chop(1); }, S::Damaged, {5, 6}},
+        {"count beyond the records", [](QByteArray& b) { Put32(b, 30, 5); }, S::Damaged, {5, 6, 7}},
+        {"first png broken", [&](QByteArray& b) { b[pngAt(0) + 40] = char(b[pngAt(0) + 40] ^ 0x55); },
+         S::Damaged, {6, 7}},
+        {"second png no png", [&](QByteArray& b) { b[pngAt(1) + 1] = 'X'; }, S::Damaged, {5, 7}},
+        {"png declaring 16384 square", [&](QByteArray& b) {
+             Put32(b, pngAt(1) + 16, qToBigEndian<int32_t>(16384));
+             Put32(b, pngAt(1) + 20, qToBigEndian<int32_t>(16384));
+         }, S::Damaged, {5, 7}},
+        {"png length beyond the file", [&](QByteArray& b) { Put32(b, rec[1] + 72, 0x7FFFFFF0); }, S::Damaged, {5}},
+        {"negative png length", [&](QByteArray& b) { Put32(b, rec[2] + 72, -5); }, S::Damaged, {5, 6}},
+        {"ScaleOffset 2147483647", [&](QByteArray& b) { Put32(b, rec[0] + 60, 0x7FFFFFFF); }, S::Damaged, {6, 7}},
+        {"ScaleOffset 51", [&](QByteArray& b) { Put32(b, rec[1] + 60, 51); }, S::Damaged, {5, 7}},
+        {"ScaleOffset -51", [&](QByteArray& b) { Put32(b, rec[2] + 60, -51); }, S::Damaged, {5, 6}},
+        {"ScaleOffset 50 and -50", [&](QByteArray& b) {
+             Put32(b, rec[1] + 60, 50);
+             Put32(b, rec[2] + 60, -50);
+         }, S::Whole, {5, 6, 7}},
+        {"opacity above 1", [&](QByteArray& b) { PutF(b, rec[0] + 20, 1.01f); }, S::Damaged, {6, 7}},
+        {"negative opacity", [&](QByteArray& b) { PutF(b, rec[1] + 20, -0.5f); }, S::Damaged, {5, 7}},
+        {"drawn width 0", [&](QByteArray& b) { PutF(b, rec[2] + 52, 0); }, S::Damaged, {5, 6}},
+        {"drawn height beyond a side", [&](QByteArray& b) { PutF(b, rec[2] + 56, 8193); }, S::Damaged, {5, 6}},
+        {"base width 8193", [&](QByteArray& b) { Put32(b, rec[0] + 40, 8193); }, S::Damaged, {6, 7}},
+        {"base sizes 8192 square twice", [&](QByteArray& b) {
+             for (int i : {0, 1}) {
+                 Put32(b, rec[size_t(i)] + 16, 8192);
+                 Put32(b, rec[size_t(i)] + 40, 8192);
+             }
+         }, S::Damaged, {8192}},  // the first fills the pixel budget alone
+        {"page width 0", [](QByteArray& b) { Put32(b, 18, 0); }, S::Invalid, {}},
+        {"page 8193 wide", [](QByteArray& b) { Put32(b, 18, 8193); }, S::TooLarge, {}},
+        {"page 8192 square", [](QByteArray& b) { Put32(b, 18, 8192), Put32(b, 22, 8192); }, S::Whole, {5, 6, 7}},
+        {"count beyond the layer limit", [](QByteArray& b) { Put32(b, 30, 5002); }, S::Invalid, {}},
+        {"negative count", [](QByteArray& b) { Put32(b, 30, -1); }, S::Invalid, {}},
+        {"cut in the header", [](QByteArray& b) { b.truncate(30); }, S::Invalid, {}},
+        {"no signature", [](QByteArray& b) { b[0] = 'M'; }, S::Invalid, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArray b = good;
+        c.mutate(b);
+        const Read r = ReadBytes(b);
+        EXPECT_EQ(r.result.status, c.status) << c.name;
+        std::vector<int> widths;
+        for (const IconLayer& l : r.doc.Layers) {
+            widths.push_back(l.BaseWidth);
+            EXPECT_EQ(l.Image.size(), QSize(l.BaseWidth, l.BaseHeight)) << c.name;
+        }
+        if (c.status == S::Invalid || c.status == S::TooLarge) {
+            EXPECT_EQ(r.doc.PageWidth, 7) << c.name;  // untouched
+            EXPECT_EQ(r.doc.Layers.size(), 1u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(widths, c.widths) << c.name;
+        EXPECT_EQ(r.result.count, I32(b, 30)) << c.name;
+        EXPECT_EQ(r.result.lost, r.result.count - int32_t(c.widths.size())) << c.name;
+        EXPECT_EQ(r.doc.PageColor, 0x11223344) << c.name;
+    }
+    // Damaged files are never whole for the strict entries.
+    QByteArray cut = good;
+    cut.chop(1);
+    ClsStore::Document d = Sentinel();
+    EXPECT_FALSE(ClsStore::DecodeDocument(cut, d));
+    EXPECT_EQ(d.Layers.size(), 1u);
+}
+
+// The reader reads a PNG's size from its header; what the program makes round-trips at
+// the limits themselves.
+TEST(DocFile, PngHeaderSizeAndTheLimitsThemselves)
+{
+    IconLayer wide = PatternLayer(8192, 1);
+    const QByteArray b = Encode({wide}, 8192, 8192);
+    const QByteArray png = b.mid(34 + 76, I32(b, 34 + 72));
+    EXPECT_EQ(ClsStore::PngHeaderSize(png.constData(), png.size()), QSize(8192, 1));
+    EXPECT_FALSE(ClsStore::PngHeaderSize(png.constData(), 23).isValid());
+    EXPECT_FALSE(ClsStore::PngHeaderSize("GIF89a....................", 26).isValid());
+    const Read r = ReadBytes(b);
+    ASSERT_EQ(r.result.status, ClsStore::ReadStatus::Whole);
+    EXPECT_EQ(r.doc.Layers[0].Image, wide.Image);
+    EXPECT_EQ(doclimits::kMaxSide, 8192);
+    EXPECT_EQ(doclimits::kMaxPixelBytes, int64_t(256) << 20);
+    EXPECT_TRUE(ClsStore::FitsLimits(8192, 8192, 0));
+    EXPECT_FALSE(ClsStore::FitsLimits(8192, 8192, 4));
+    EXPECT_FALSE(ClsStore::FitsLimits(17000, 50, 0));
+    EXPECT_EQ(ClsStore::Limits().maxLayers, layerops::MaxLayers);
+}

@@ -1,0 +1,361 @@
+// The document limits at every way into the window: Open and a hand-off of damaged or
+// oversized documents, Paste of oversized images (refused from the PNG header, without
+// decoding), the resize slider, the commands that make or grow layers; and Paste following
+// the clipboard whatever has the focus.
+#include "editor/document/ClsStore.h"
+#include "editor/window/mForm.h"
+#include "imaging/ClsFilters.h"
+#include "imaging/ModGdiPlus.h"
+#include "platform/MessageBox.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+IconLayer Solid(int w, int h, unsigned argb)
+{
+    IconLayer l;
+    l.Image = testsupport::solidImage(w, h, argb);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    l.Width = float(w);
+    l.Height = float(h);
+    l.OldWidth = l.Width;
+    l.OldHeight = l.Height;
+    l.HitRegion = QRegion(0, 0, w, h);
+    return l;
+}
+
+IconLayer At(IconLayer l, float left, float top)
+{
+    l.Left = l.OldLeft = left;
+    l.Top = l.OldTop = top;
+    l.HitRegion.translate(int(left), int(top));
+    return l;
+}
+
+// A hidden layer declaring w x h pixels while holding one: the limits count the sizes layers
+// declare, as the reader does, so it brings a document near its pixel budget cheaply.
+IconLayer Ballast(int w, int h)
+{
+    IconLayer l = Solid(1, 1, 0xFF808080u);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    l.Width = l.OldWidth = float(w);
+    l.Height = l.OldHeight = float(h);
+    l.Visible = 0;
+    return l;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Png(const QImage& img)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return out;
+}
+
+class DocLimits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::clearSettings();
+        testsupport::shownMessages().clear();
+        testsupport::setMessageAnswer(platform::MsgResOk);
+        f = std::make_unique<mForm>();
+        f->PromptHook = [] { return 1; };
+        f->resize(1000, 760);
+        f->show();
+        QApplication::processEvents();
+        ModGdiPlus::setFileDialogHook([this](const QString&, bool open) {
+            ++dialogs;
+            return open ? openAnswer : QString();
+        });
+        f->Doc.DocumentOpen = -1;
+        f->Doc.PageWidth = 40;
+        f->Doc.PageHeight = 30;
+        f->Doc.Layers = {Solid(40, 30, 0xFFFF0000u)};
+        f->Doc.SelectedLayer = 0;
+        f->ui.Scene->Tag = QStringLiteral("Exist");
+        f->RenderDocument(5, true);
+        f->ClearUndo();
+        f->Doc.Modified = 0;
+    }
+    void TearDown() override
+    {
+        ModGdiPlus::setFileDialogHook({});
+        f->close();
+    }
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString p = dir.filePath(name);
+        QFile file(p);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return p;
+    }
+    QStringList Messages()
+    {
+        QStringList m;
+        for (const auto& s : testsupport::shownMessages()) m << s.text;
+        testsupport::shownMessages().clear();
+        return m;
+    }
+    void ExpectUnchanged(const char* name)
+    {
+        ASSERT_EQ(f->Doc.LayerCount(), 1) << name;
+        EXPECT_EQ(f->Doc.Layers[0].BaseWidth, 40) << name;
+        EXPECT_EQ(f->Doc.PageWidth, 40) << name;
+        EXPECT_EQ(f->History.UndoPos(), 0) << name;
+        EXPECT_EQ(f->Doc.Modified, 0) << name;
+    }
+
+    std::unique_ptr<mForm> f;
+    QTemporaryDir dir;
+    QString openAnswer;
+    int dialogs = 0;
+};
+
+}  // namespace
+
+TEST_F(DocLimits, DamagedDocumentOpensWhatCanBeReadWithoutItsPath)
+{
+    std::vector<IconLayer> layers{Solid(8, 8, 0xFF00FF00u), Solid(9, 9, 0xFF0000FFu), Solid(10, 10, 0xFFFFFF00u)};
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(ClsStore().EncodeDocument(20, 20, 0, layers, 3, bytes, error));
+    bytes.chop(40);  // the last layer's PNG is cut short
+    const QString path = Write(QStringLiteral("cut.mpvf"), bytes);
+    for (int handOff : {0, 1}) {
+        SCOPED_TRACE(handOff ? "hand-off" : "File, Open");
+        if (handOff) {
+            int16_t cancel = 1;
+            f->Form_LinkExecute(QLatin1Char('"') + path + QLatin1Char('"'), cancel);
+        } else {
+            openAnswer = path;
+            f->m_Open_Click();
+        }
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("1 of 3 layers could not be read.")});
+        ASSERT_EQ(f->Doc.LayerCount(), 2);
+        EXPECT_EQ(f->Doc.Layers[1].BaseWidth, 9);
+        EXPECT_EQ(f->Doc.PageWidth, 20);
+        EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());
+        EXPECT_EQ(f->Doc.Modified, -1);
+        EXPECT_FALSE(f->windowTitle().contains(QStringLiteral("cut.mpvf")));
+        // Save asks for a name and never writes over the damaged file.
+        dialogs = 0;
+        EXPECT_FALSE(f->m_Save_Click());
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(FileBytes(path), bytes);
+    }
+}
+
+TEST_F(DocLimits, OversizedPageAndNonDocumentsChangeNothing)
+{
+    std::vector<IconLayer> layers{Solid(8, 8, 0xFF00FF00u)};
+    QByteArray bytes;
+    QString error;
+    ASSERT_TRUE(ClsStore().EncodeDocument(8193, 20, 0, layers, 1, bytes, error));
+    const std::pair<QString, QString> cases[] = {
+        {Write(QStringLiteral("wide.mpvf"), bytes), QStringLiteral("The image is too large.")},
+        {Write(QStringLiteral("text.mpvf"), QByteArray("mpvx not a document at all, long enough")),
+         QStringLiteral("Invalid File")},
+    };
+    for (const auto& [path, message] : cases) {
+        openAnswer = path;
+        f->m_Open_Click();
+        EXPECT_EQ(Messages(), QStringList{message}) << path.toStdString();
+        ExpectUnchanged(qPrintable(path));
+    }
+}
+
+TEST_F(DocLimits, PasteRefusesImagesOverTheLimitsWithoutDecodingThem)
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    // A PNG whose header declares 20000 x 20000 but whose pixels are cut off: only a reader
+    // that trusts the header's size before decoding can tell it is too large.
+    QByteArray huge = Png(testsupport::solidImage(4, 4, 0xFF00FF00u)).left(33);
+    qToBigEndian<uint32_t>(20000, huge.data() + 16);
+    qToBigEndian<uint32_t>(20000, huge.data() + 20);
+    struct Case {
+        const char* name;
+        std::function<QMimeData*()> make;
+    };
+    const Case cases[] = {
+        {"png header 20000 square", [&] {
+             auto* md = new QMimeData;
+             md->setData(QStringLiteral("image/png"), huge);
+             return md;
+         }},
+        {"png 17000 x 50", [&] {
+             auto* md = new QMimeData;
+             md->setData(QStringLiteral("image/png"), Png(testsupport::solidImage(17000, 50, 0xFF00FF00u)));
+             return md;
+         }},
+        {"image 8193 x 2", [&] {
+             auto* md = new QMimeData;
+             md->setImageData(testsupport::solidImage(8193, 2, 0xFF00FF00u));
+             return md;
+         }},
+    };
+    for (const Case& c : cases) {
+        cb->setMimeData(c.make());
+        f->m_Paste_Click();
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("The image is too large.")}) << c.name;
+        ExpectUnchanged(c.name);
+    }
+    // Within the limits the PNG data pastes as it is.
+    auto* md = new QMimeData;
+    md->setData(QStringLiteral("image/png"), Png(testsupport::solidImage(8192, 3, 0xFF00FF00u)));
+    cb->setMimeData(md);
+    f->m_Paste_Click();
+    EXPECT_TRUE(Messages().isEmpty());
+    ASSERT_EQ(f->Doc.LayerCount(), 2);
+    EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(8192, 3));
+    EXPECT_EQ(f->History.UndoPos(), 1);
+}
+
+TEST_F(DocLimits, ResizeSliderStopsAtTheLimits)
+{
+    f->Doc.Layers[0] = Solid(8170, 4, 0xFFFF0000u);
+    const IconLayer before = f->Doc.Layers[0];
+    f->ScaleScroll_MouseDown();
+    f->ui.ScaleScroll->setValue(100);  // +50 pixels: 8220 wide
+    f->ScaleScroll_Change();
+    f->ScaleScroll_MouseUp();
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("The image is too large.")});
+    const IconLayer& l = f->Doc.Layers[0];
+    EXPECT_EQ(l.BaseWidth, 8170);
+    EXPECT_EQ(l.Width, before.Width);
+    EXPECT_EQ(l.Height, before.Height);
+    EXPECT_EQ(l.Image.cacheKey(), before.Image.cacheKey());
+    // Up to the limit it resizes.
+    f->ScaleScroll_MouseDown();
+    f->ui.ScaleScroll->setValue(72);  // +22: 8192 wide
+    f->ScaleScroll_Change();
+    f->ScaleScroll_MouseUp();
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(f->Doc.Layers[0].BaseWidth, 8192);
+}
+
+// Every command that makes or grows a layer: one whose result would take a layer's side, the
+// document's pixels or its layer count over the limits says so and changes nothing; up to the
+// limits it works.
+TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
+{
+    const unsigned blue = 0xFF3060C0u;
+    // 192 pixels short of the budget: 8192 x 8191 hidden and a shown 100 x 80 shape.
+    const std::vector<IconLayer> nearBudget{Ballast(8192, 8191), At(Solid(100, 80, blue), 10, 10)};
+    const std::vector<IconLayer> fullTable(size_t(doclimits::kMaxLayers), Solid(1, 1, blue));
+    const auto apart = [&](float gap) {
+        return std::vector<IconLayer>{Solid(4, 4, blue), At(Solid(4, 4, blue), gap, 0)};
+    };
+    const auto wide = [&](int w) { return std::vector<IconLayer>{Solid(w, 2, blue)}; };
+    const auto cut = [&] {
+        f->Tools.Current = canvas::Move;
+        f->Filter().CreateCrop();
+        f->Filter().SetCropDatas(20, 20, 40, 40, 0, 1.0f);
+        const canvas::PageView v = f->SceneView();
+        ASSERT_TRUE(v.Usable());
+        f->Scene_MouseDown(1, 0, float(v.x0 + 30.5 * v.zoom), float(v.y0 + 30.5 * v.zoom));
+    };
+    struct Case {
+        const char* name;
+        std::vector<IconLayer> layers;  // the top one selected, on a 128 x 128 page
+        std::function<void()> run;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"merge down 8194 wide", apart(8190), [&] { f->menu_Merge_Click(); }, false},
+        {"merge down 8192 wide", apart(8188), [&] { f->menu_Merge_Click(); }, true},
+        // Exactly at the budget: the merged 164 x 164 holds more than the two 64 x 64.
+        {"merge down over the pixels",
+         {Ballast(8192, 8191), Solid(64, 64, blue), At(Solid(64, 64, blue), 100, 100)},
+         [&] { f->menu_Merge_Click(); }, false},
+        {"new layer over the pixels", nearBudget, [&] { f->ToolBarvs4_MouseUp(1); }, false},
+        {"new layer, table full", fullTable, [&] { f->ToolBarvs4_MouseUp(1); }, false},
+        {"cut selection to a layer", nearBudget, cut, false},
+        {"crystal", nearBudget, [&] { f->m_Crystal_Click(); }, false},
+        {"vista", nearBudget, [&] { f->m_Vistastyle_Click(); }, false},
+        {"origami", nearBudget, [&] { f->m_origamistylelevel_Click(1); }, false},
+        {"reflection", nearBudget, [&] { f->m_Reflection_Click(); }, false},
+        {"shade", nearBudget, [&] { f->m_Shade_Click(); }, false},
+        {"round style", nearBudget, [&] { f->m_roundstyle_Click(); }, false},
+        {"ios style", nearBudget, [&] { f->m_iosstyle_Click(); }, false},
+        {"reflection, table full", fullTable, [&] { f->m_Reflection_Click(); }, false},
+        {"drop shadow 8193 wide", wide(8191), [&] { f->m_Shadow_Click(); }, false},
+        {"drop shadow 8192 wide", wide(8190), [&] { f->m_Shadow_Click(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f->Doc.PageWidth = f->Doc.PageHeight = 128;
+        f->Doc.Layers = c.layers;
+        f->Doc.SelectedLayer = int16_t(c.layers.size() - 1);
+        f->Filter().ClearCrop();
+        f->ClearUndo();
+        f->Doc.Modified = 0;
+        Messages();
+        const std::vector<IconLayer> before = f->Doc.Layers;
+        c.run();
+        if (c.fits) {
+            EXPECT_TRUE(Messages().isEmpty());
+            EXPECT_EQ(f->History.UndoPos(), 1);
+            continue;
+        }
+        EXPECT_EQ(Messages(), QStringList{QStringLiteral("The image is too large.")});
+        EXPECT_EQ(f->History.UndoPos(), 0);
+        EXPECT_EQ(f->Doc.Modified, 0);
+        EXPECT_EQ(f->Doc.SelectedLayer, int16_t(before.size() - 1));
+        EXPECT_EQ(f->Doc.Layers.size(), before.size());
+        if (f->Doc.Layers.size() != before.size()) continue;
+        for (size_t i = 0; i < before.size(); ++i) {
+            const IconLayer &a = before[i], &b = f->Doc.Layers[i];
+            EXPECT_EQ(b.Image.cacheKey(), a.Image.cacheKey()) << i;
+            EXPECT_EQ(QRectF(b.Left, b.Top, b.Width, b.Height), QRectF(a.Left, a.Top, a.Width, a.Height)) << i;
+            EXPECT_EQ(QSize(b.BaseWidth, b.BaseHeight), QSize(a.BaseWidth, a.BaseHeight)) << i;
+        }
+    }
+}
+
+// Another program puts an image on the clipboard while the Paste item is still disabled from
+// before; Ctrl+V pastes it at once although the canvas does not have the focus.
+TEST_F(DocLimits, CtrlVFollowsTheClipboardWhateverHasTheFocus)
+{
+    QGuiApplication::clipboard()->clear();
+    f->menu_Edit_Click();
+    ASSERT_FALSE(f->ui.m_Paste->isEnabled());
+    auto* md = new QMimeData;
+    md->setData(QStringLiteral("image/png"), Png(testsupport::solidImage(7, 5, 0xFF00FF00u)));
+    {
+        const QSignalBlocker quiet(QGuiApplication::clipboard());  // as if the change went unnoticed
+        QGuiApplication::clipboard()->setMimeData(md);
+    }
+    ASSERT_FALSE(f->ui.m_Paste->isEnabled());
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->ui.CtlScroll21->setFocusPolicy(Qt::StrongFocus);
+    f->ui.CtlScroll21->setFocus();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), static_cast<QWidget*>(f->ui.Scene));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_V,
+                    Qt::ControlModifier);
+    ASSERT_EQ(f->Doc.LayerCount(), 2);
+    EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(7, 5));
+}

@@ -1,0 +1,222 @@
+// Opening hostile documents stays within bounded memory and leaves the window answering:
+// each file of a generated table is opened with File, Open by a child process (this test
+// program again), whose peak memory the parent reads from the system when it ends.
+#include "editor/document/ClsStore.h"
+#include "editor/window/mForm.h"
+#include "imaging/ModGdiPlus.h"
+#include "platform/MessageBox.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <zlib.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int64_t kMaxPeakKb = int64_t(1) << 20;  // 1 GiB
+constexpr qint64 kMaxAnswerMs = 2000;
+
+using RowFill = std::function<void(int y, uchar* rgba)>;
+
+QByteArray Chunk(const char* tag, const QByteArray& data)
+{
+    QByteArray c(4, '\0');
+    qToBigEndian<uint32_t>(uint32_t(data.size()), c.data());
+    const QByteArray body = QByteArray(tag, 4) + data;
+    c += body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<uint32_t>(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+                           crc.data());
+    return c + crc;
+}
+
+// An RGBA PNG of w x h whose rows `fill` gives, compressed as it goes (no w x h buffer).
+QByteArray Png(int w, int h, const RowFill& fill)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<uint32_t>(uint32_t(w), ihdr.data());
+    qToBigEndian<uint32_t>(uint32_t(h), ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = 6;
+    z_stream z{};
+    deflateInit(&z, 1);
+    QByteArray idat, row(1 + qsizetype(w) * 4, '\0');
+    std::vector<Bytef> out(1 << 20);
+    for (int y = 0; y < h; ++y) {
+        row[0] = 0;
+        fill(y, reinterpret_cast<uchar*>(row.data() + 1));
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = uInt(row.size());
+        const int flush = y == h - 1 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            idat.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", {});
+}
+
+const RowFill kClear = [](int, uchar*) {};  // rows come zeroed
+
+struct Rec {
+    QByteArray png;
+    int32_t baseW, baseH;
+    int32_t n = -1;  // stored PNG length; -1: the PNG's own
+};
+
+QByteArray Document(int32_t pageW, int32_t pageH, const std::vector<Rec>& recs, int32_t count = -1)
+{
+    QByteArray b("mpvf \x08\x00Vellumcraft", 18);
+    auto i32 = [&b](int32_t v) {
+        char c[4];
+        qToLittleEndian(v, c);
+        b.append(c, 4);
+    };
+    auto f32 = [&i32](float v) {
+        int32_t u;
+        std::memcpy(&u, &v, 4);
+        i32(u);
+    };
+    i32(pageW);
+    i32(pageH);
+    i32(0);
+    i32(count < 0 ? int32_t(recs.size()) : count);
+    for (const Rec& r : recs) {
+        for (int v : {0, 50, 50, 40}) i32(v);
+        i32(r.baseH);
+        for (float v : {1.0f, 0.0f, 0.0f, float(r.baseW), float(r.baseH)}) f32(v);
+        i32(r.baseW);
+        for (float v : {0.0f, 0.0f, float(r.baseW), float(r.baseH)}) f32(v);
+        i32(0);  // ScaleOffset
+        b.append("\xff\xff\0\0", 4);
+        i32(0);
+        i32(r.n < 0 ? int32_t(r.png.size()) : r.n);
+        b += r.png;
+        b.append('\0');
+    }
+    return b;
+}
+
+const QByteArray& ClearPng8192()
+{
+    static const QByteArray png = Png(8192, 8192, kClear);
+    return png;
+}
+
+}  // namespace
+
+// Runs only as the child of HostileOpen.PeakMemoryAndAnswer: opens one file and reports how
+// long after its message the window answered.
+TEST(HostileOpen, Child)
+{
+    const QString path = qEnvironmentVariable("VC_HOSTILE_FILE");
+    if (path.isEmpty()) GTEST_SKIP() << "child process only";
+    auto f = std::make_unique<mForm>();
+    f->PromptHook = [] { return 1; };
+    f->resize(1000, 760);
+    f->show();
+    QApplication::processEvents();
+    ModGdiPlus::setFileDialogHook([path](const QString&, bool) { return path; });
+    QElapsedTimer sinceMessage;
+    platform::setMsgBoxHook([&](const QString&, int, const QString&) {
+        sinceMessage.start();
+        return int(platform::MsgResOk);
+    });
+    f->m_Open_Click();
+    if (!sinceMessage.isValid()) sinceMessage.start();  // a whole document: no message
+    QApplication::processEvents();
+    const QImage shown = f->ui.Scene->grab().toImage();  // the canvas paints again
+    const qint64 ms = sinceMessage.elapsed();
+    std::printf("answered %lld ms after the message, %d layers\n", static_cast<long long>(ms),
+                int(f->Doc.LayerCount()));
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_LT(ms, kMaxAnswerMs);
+    f->close();
+}
+
+TEST(HostileOpen, PeakMemoryAndAnswer)
+{
+    QTemporaryDir dir;
+    const QByteArray tinyPng = Png(4, 4, [](int, uchar* p) { std::memset(p, 0xFF, 16); });
+    // A PNG header that declares a size its few bytes never hold.
+    auto declared = [&](int w, int h) {
+        QByteArray p = tinyPng;
+        qToBigEndian<uint32_t>(uint32_t(w), p.data() + 16);
+        qToBigEndian<uint32_t>(uint32_t(h), p.data() + 20);
+        return p;
+    };
+    const QByteArray checker = Png(8192, 8192, [](int y, uchar* p) {
+        for (int x = y & 1; x < 8192; x += 2) p[x * 4 + 3] = 255;
+    });
+    std::vector<Rec> many;
+    for (int i = 0; i < doclimits::kMaxLayers; ++i) many.push_back({tinyPng, 4, 4});
+    const std::pair<const char*, std::function<void(QFile&)>> cases[] = {
+        {"16384 square layer on a 64 page",
+         [&](QFile& f) { f.write(Document(64, 64, {{declared(16384, 16384), 16384, 16384}})); }},
+        {"16384 square layer on a 16384 page",
+         [&](QFile& f) { f.write(Document(16384, 16384, {{declared(16384, 16384), 16384, 16384}})); }},
+        {"four 8192 square layers on a 64 page", [&](QFile& f) {
+             f.write(Document(64, 64, std::vector<Rec>(4, {ClearPng8192(), 8192, 8192})));
+         }},
+        {"four 8192 square layers on an 8192 page", [&](QFile& f) {
+             f.write(Document(8192, 8192, std::vector<Rec>(4, {ClearPng8192(), 8192, 8192})));
+         }},
+        {"8192 square pngs in 4 x 4 records", [&](QFile& f) {
+             f.write(Document(64, 64, std::vector<Rec>(6, {ClearPng8192(), 4, 4})));
+         }},
+        {"sixteen 2048 square pngs in 2047 x 2048 records", [&](QFile& f) {
+             f.write(Document(64, 64, std::vector<Rec>(16, {Png(2048, 2048, kClear), 2047, 2048})));
+         }},
+        {"checkerboard alpha 8192 square", [&](QFile& f) { f.write(Document(256, 256, {{checker, 8192, 8192}})); }},
+        {"2 GiB png length in a sparse file", [&](QFile& f) {
+             f.write(Document(64, 64, {{tinyPng, 4, 4, 0x7FFFFFF0}}));
+             f.resize(int64_t(0x7FFFFFF0) + 200);
+         }},
+        {"layer count 32767 of one-pixel layers", [&](QFile& f) {
+             f.write(Document(64, 64, std::vector<Rec>(32767, {Png(1, 1, kClear), 1, 1})));
+         }},
+        {"the layer limit of 4 x 4 layers, cut short", [&](QFile& f) {
+             f.write(Document(64, 64, many).chopped(10));
+         }},
+    };
+    const QByteArray exe = QFile::encodeName(QCoreApplication::applicationFilePath());
+    for (const auto& [name, write] : cases) {
+        const QString path = dir.filePath(QStringLiteral("hostile.mpvf"));
+        QFile::remove(path);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            write(f);
+        }
+        std::vector<std::string> env{"VC_HOSTILE_FILE=" + path.toStdString(), "QT_QPA_PLATFORM=offscreen"};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "VC_HOSTILE_FILE=", 16) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& s : env) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::string filter = "--gtest_filter=HostileOpen.Child";
+        char* argv[] = {const_cast<char*>(exe.constData()), filter.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, exe.constData(), nullptr, nullptr, argv, envp.data()), 0) << name;
+        int status = 0;
+        rusage ru{};
+        ASSERT_EQ(wait4(pid, &status, 0, &ru), pid) << name;
+        std::printf("%-50s peak %5ld MiB\n", name, ru.ru_maxrss / 1024);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+        EXPECT_LT(ru.ru_maxrss, kMaxPeakKb) << name;
+    }
+}

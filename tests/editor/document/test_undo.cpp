@@ -1,0 +1,576 @@
+// The undo history: an oracle over a scripted session, sharing and memory, cropping, trimming;
+// and the main window's undo, redo and layer commands with their controls.
+#include "editor/document/LayerOps.h"
+#include "editor/document/UndoHistory.h"
+#include "editor/window/mForm.h"
+#include "imaging/ClsFilters.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QMenu>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Everything a step restores, as text: count, selection, every field, pixels and region.
+QString Fingerprint(const IconDocument& d)
+{
+    QString s = QStringLiteral("n%1 s%2").arg(d.LayerCount()).arg(d.SelectedLayer);
+    for (const IconLayer& l : d.Layers) {
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (int y = 0; y < l.Image.height(); ++y)
+            h.addData(QByteArrayView(reinterpret_cast<const char*>(l.Image.constScanLine(y)), l.Image.width() * 4));
+        QString rects;
+        for (const QRect& r : l.HitRegion) rects += QStringLiteral("%1,%2,%3,%4;").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        const QRectF clip = l.ClipPath.boundingRect();
+        rects += QStringLiteral(" clip%1:%2,%3,%4,%5").arg(l.ClipPath.elementCount()).arg(clip.x()).arg(clip.y())
+                     .arg(clip.width()).arg(clip.height());
+        s += QStringLiteral(" [%1x%2 %3 o%4 %5,%6,%7,%8 old%9,%10,%11,%12 b%13x%14 v%15 c%16 a%17/%18/%19/%20 r%21]")
+                 .arg(l.Image.width()).arg(l.Image.height()).arg(QString::fromLatin1(h.result().toHex().left(12)))
+                 .arg(double(l.Opacity)).arg(double(l.Left)).arg(double(l.Top)).arg(double(l.Width)).arg(double(l.Height))
+                 .arg(double(l.OldLeft)).arg(double(l.OldTop)).arg(double(l.OldWidth)).arg(double(l.OldHeight))
+                 .arg(l.BaseWidth).arg(l.BaseHeight).arg(l.Visible).arg(l.HasClipPath)
+                 .arg(l.Hue).arg(l.Contrast).arg(l.Brightness).arg(l.Saturation).arg(rects);
+    }
+    return s;
+}
+
+IconLayer Painted(int w, int h, float left, float top, unsigned seed)
+{
+    IconLayer l;
+    l.Image = QImage(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) l.Image.setPixel(x, y, (x + y) % 3 ? (0xFF000000u | (seed * 7919u + x * 31u + y)) : 0u);
+    l.Left = left;
+    l.Top = top;
+    l.Width = float(w);
+    l.Height = float(h);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    l.HitRegion = layerops::LayerRegion(l);
+    return l;
+}
+
+IconDocument ThreeLayers()
+{
+    IconDocument d;
+    d.DocumentOpen = -1;
+    d.PageWidth = 24;
+    d.PageHeight = 16;
+    d.Layers = {Painted(24, 16, 0, 0, 1), Painted(7, 5, 3, 2, 2), Painted(6, 9, 10, 4, 3)};
+    // A rounded background: the layers above it are clipped to its outline.
+    d.Layers[0].ClipPath.addRoundedRect(QRectF(0, 0, 24, 16), 4, 4);
+    d.Layers[0].HasClipPath = -1;
+    d.SelectedLayer = 1;
+    return d;
+}
+
+int64_t Bytes(int w, int h) { return int64_t(w) * h * 4; }
+
+}  // namespace
+
+TEST(UndoHistory, OracleUndoesAndRedoesEveryStepExactly)
+{
+    IconDocument d = ThreeLayers();
+    UndoHistory h;
+    // Each recorded command: record, then change. Hiding records nothing (it goes into the
+    // next step's state).
+    struct Op {
+        bool recorded;
+        std::function<void(IconDocument&)> run;
+    };
+    const std::vector<Op> script = {
+        {true, [](IconDocument& x) { layerops::InsertBlank(x, 24, 16); }},
+        {true, [](IconDocument& x) { layerops::DeleteSelected(x); }},
+        {true, [](IconDocument& x) { layerops::Arrange(x, layerops::ToFront); }},
+        {true, [](IconDocument& x) { layerops::FlipRotateSelected(x, layerops::FlipHorizontal); }},
+        {false, [](IconDocument& x) { x.Layers[0].Visible = 0; }},
+        {true, [](IconDocument& x) { layerops::FlipRotateSelected(x, layerops::Rotate90CCW); }},
+        {true, [](IconDocument& x) { layerops::MergeDown(x); }},
+        {true, [](IconDocument& x) { x.Layers[0].Image.setPixel(1, 1, 0xFF00FF00); }},  // a stroke
+    };
+    std::vector<QString> states;  // the state each recorded command started from, then the end
+    for (const Op& op : script) {
+        if (op.recorded) {
+            states.push_back(Fingerprint(d));
+            h.ClearRedo();
+            h.Record(d);
+        }
+        op.run(d);
+    }
+    states.push_back(Fingerprint(d));
+    const int steps = int(states.size()) - 1;
+    ASSERT_EQ(h.UndoPos(), steps);
+    EXPECT_NE(states[size_t(steps)], states[size_t(steps - 1)]);
+
+    for (int i = steps - 1; i >= 0; --i) {
+        ASSERT_TRUE(h.Undo(d));
+        EXPECT_EQ(Fingerprint(d), states[size_t(i)]) << "undo to " << i;
+        EXPECT_EQ(h.UndoCount(), steps);
+    }
+    EXPECT_FALSE(h.Undo(d));
+    EXPECT_EQ(Fingerprint(d), states[0]);
+    for (int i = 1; i <= steps; ++i) {
+        ASSERT_TRUE(h.Redo(d));
+        EXPECT_EQ(Fingerprint(d), states[size_t(i)]) << "redo to " << i;
+    }
+    EXPECT_FALSE(h.Redo(d));
+
+    // A change after two undos drops the redo steps: one undo step more than before it.
+    h.Undo(d);
+    h.Undo(d);
+    h.ClearRedo();
+    h.Record(d);
+    layerops::Arrange(d, layerops::BackOne);
+    EXPECT_EQ(h.UndoPos(), steps - 1);
+    EXPECT_EQ(h.RedoCount(), 0);
+    EXPECT_FALSE(h.Redo(d));
+    ASSERT_TRUE(h.Undo(d));
+    EXPECT_EQ(Fingerprint(d), states[size_t(steps - 2)]);
+}
+
+TEST(UndoHistory, StepsShareUnchangedLayersAndCountOnlyChangedOnes)
+{
+    IconDocument d;
+    for (int i = 0; i < 4; ++i) d.Layers.push_back(Painted(64, 64, 0, 0, unsigned(i)));
+    d.SelectedLayer = 0;
+    UndoHistory h;
+    for (int step = 0; step < 10; ++step) {
+        h.Record(d);
+        d.Layers[size_t(step % 4)].Image.setPixel(0, 0, 0xFF000000u | unsigned(step));
+    }
+    // Each change left one old version behind; nothing else is held by the history alone.
+    EXPECT_EQ(h.HeldBytes(d), 10 * Bytes(64, 64));
+    EXPECT_EQ(h.Slot(9).Layers[0].Image.cacheKey(), d.Layers[0].Image.cacheKey());  // last changed: 8
+    EXPECT_EQ(h.Slot(9).Layers[3].Image.cacheKey(), d.Layers[3].Image.cacheKey());
+    // Undo and Redo restore shared images, and Clear releases all.
+    h.Undo(d);
+    EXPECT_EQ(d.Layers[1].Image.cacheKey(), h.Slot(9).Layers[1].Image.cacheKey());
+    h.Clear();
+    EXPECT_EQ(h.TotalBytes(), 0);
+    EXPECT_EQ(h.UndoPos(), 0);
+    EXPECT_EQ(h.RedoCount(), 0);
+}
+
+TEST(UndoHistory, CropToBaseTable)
+{
+    const QImage img = Painted(10, 8, 0, 0, 5).Image;
+    struct Case {
+        int bw, bh;
+        QSize size;
+        bool shared;
+    } cases[] = {
+        {10, 8, {10, 8}, true},    // already at its base size: shared
+        {6, 4, {6, 4}, false},     // larger than drawn: cropped
+        {20, 20, {10, 8}, true},   // base beyond the bitmap: clamped, never blank
+        {12, 3, {10, 3}, false},
+        {0, 0, {10, 8}, true},
+    };
+    for (const Case& c : cases) {
+        const QImage r = undo::CropToBase(img, c.bw, c.bh);
+        EXPECT_EQ(r.size(), c.size) << c.bw << "x" << c.bh;
+        EXPECT_EQ(r.cacheKey() == img.cacheKey(), c.shared) << c.bw << "x" << c.bh;
+        EXPECT_EQ(r.pixel(1, 2), img.pixel(1, 2));
+        EXPECT_EQ(r.format(), QImage::Format_ARGB32);
+    }
+    EXPECT_EQ(undo::CropToBase(img.convertToFormat(QImage::Format_RGB32), 10, 8).format(), QImage::Format_ARGB32);
+
+    // Recording crops; Undo writes the exact current state; Redo restores it cropped.
+    IconDocument d;
+    IconLayer big = Painted(10, 8, 0, 0, 5);
+    big.BaseWidth = 6;
+    big.BaseHeight = 4;
+    d.Layers = {big};
+    d.SelectedLayer = 0;
+    UndoHistory h;
+    h.Record(d);
+    EXPECT_EQ(h.Slot(0).Layers[0].Image.size(), QSize(6, 4));
+    h.Undo(d);
+    EXPECT_EQ(d.Layers[0].Image.size(), QSize(6, 4));
+    EXPECT_EQ(h.Slot(1).Layers[0].Image.size(), QSize(10, 8));
+    h.Redo(d);
+    EXPECT_EQ(d.Layers[0].Image.size(), QSize(6, 4));
+    EXPECT_EQ(d.Layers[0].Image.pixel(5, 3), img.pixel(5, 3));
+}
+
+TEST(UndoHistory, OldestStepsDropPastStepLimitAndBudget)
+{
+    IconDocument d;
+    d.Layers = {Painted(16, 16, 0, 0, 1)};
+    UndoHistory h;
+    // The default limit: 5000 steps, the counters keep counting right past it.
+    for (int i = 0; i < 5003; ++i) h.Record(d);
+    EXPECT_EQ(h.UndoPos(), 5000);
+    h.Clear();
+
+    h.SetMaxSteps(3);
+    std::vector<QString> states;
+    for (int i = 0; i < 5; ++i) {
+        d.Layers[0].Hue = i;
+        states.push_back(Fingerprint(d));
+        h.Record(d);
+    }
+    EXPECT_EQ(h.UndoPos(), 3);
+    while (h.Undo(d)) {}
+    EXPECT_EQ(Fingerprint(d), states[2]);  // the two oldest are gone
+
+    // Budget: at each recording, three old 16 x 16 versions fit in 3.5 versions' bytes (the
+    // current one is the document's); the newest step stays even when it alone exceeds it.
+    h.Clear();
+    h.SetMaxSteps(100);
+    h.SetBudget(Bytes(16, 16) * 7 / 2);
+    for (int i = 0; i < 6; ++i) {
+        h.Record(d);
+        EXPECT_LE(h.HeldBytes(d), Bytes(16, 16) * 7 / 2);
+        d.Layers[0].Image.setPixel(0, 0, 0xFF000000u | unsigned(i + 1));
+    }
+    EXPECT_EQ(h.UndoPos(), 4);
+    h.SetBudget(1);
+    h.Record(d);
+    d.Layers[0].Image.setPixel(0, 0, 0xFF0000FF);
+    h.Record(d);
+    EXPECT_EQ(h.UndoPos(), 1);
+}
+
+// ---- the main window ----
+
+namespace {
+
+std::unique_ptr<mForm> WindowWithPage(int w, int h)
+{
+    testsupport::clearSettings();
+    auto f = std::make_unique<mForm>();
+    f->resize(1000, 760);
+    f->show();
+    QApplication::processEvents();
+    f->PromptHook = [] { return 1; };
+    f->NewDocument(w, h, true);
+    f->Timer4.stop();  // the page at 100 % at once, not through the zoom animation
+    f->Zoom.Factor = 1.0;
+    return f;
+}
+
+void Toolbar(mForm& f, int button) { f.ToolBarvs4_MouseUp(int16_t(button)); }
+
+bool SlidersEnabled(const mForm& f)
+{
+    return f.ui.CtlScroll21->isEnabled() || f.ui.HUEscroll->isEnabled() || f.ui.BrightnessScroll->isEnabled() ||
+           f.ui.SaturationScroll->isEnabled() || f.ui.ContrastScroll->isEnabled() || f.ui.ScaleScroll->isEnabled();
+}
+
+}  // namespace
+
+TEST(MainWindowUndo, ToolbarInsertUndoRedoAndControls)
+{
+    auto f = WindowWithPage(32, 24);
+    ASSERT_EQ(f->Doc.LayerCount(), 1);
+    EXPECT_EQ(f->History.UndoPos(), 1);  // New with a blank layer records one step
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(2));  // the only layer: "Remove Layer" off
+    Toolbar(*f, 1);
+    ASSERT_EQ(f->Doc.LayerCount(), 2);
+    EXPECT_EQ(f->Doc.SelectedLayer, 1);
+    EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(32, 24));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(2));
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(6));
+    EXPECT_EQ(f->ui.LayerPanel->SelectedIndex(), 1);
+    EXPECT_TRUE(f->ui.m_Undo->isEnabled());
+    EXPECT_FALSE(f->ui.m_Redo->isEnabled());
+
+    // Page size and colour are not part of a step.
+    f->Doc.PageColor = int32_t(0xFF336699);
+    f->Doc.PageWidth = 40;
+    f->m_Undo_Click();
+    EXPECT_EQ(f->Doc.LayerCount(), 1);
+    EXPECT_EQ(f->Doc.PageWidth, 40);
+    EXPECT_EQ(f->Doc.PageColor, int32_t(0xFF336699));
+    EXPECT_TRUE(f->ui.m_Redo->isEnabled());
+    EXPECT_TRUE(f->ui.ToolBarvs1->GetButtonEnable(7));
+    EXPECT_EQ(f->Doc.Modified, -1);
+    f->m_Redo_Click();
+    EXPECT_EQ(f->Doc.LayerCount(), 2);
+    EXPECT_EQ(f->Doc.SelectedLayer, 1);
+    EXPECT_FALSE(f->ui.m_Redo->isEnabled());
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(5));  // after a Redo: selected > 0
+    // "Set Order" after an Undo as after the commands: two layers, the selected one visible.
+    Toolbar(*f, 1);  // layer 2
+    f->Doc.SelectedLayer = 1;
+    f->UndoStep();   // back to two layers, layer 1 selected
+    EXPECT_EQ(f->Doc.SelectedLayer, 1);
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(5));
+    f->RedoStep();
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(5));
+
+    // Undo right back to the start: an empty page, no selection, everything off.
+    while (f->History.CanUndo()) f->UndoStep();
+    EXPECT_EQ(f->Doc.LayerCount(), 0);
+    EXPECT_EQ(f->Doc.SelectedLayer, -1);
+    EXPECT_FALSE(SlidersEnabled(*f));
+    for (int b : {2, 3, 5, 6}) EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(int16_t(b))) << b;
+    EXPECT_FALSE(f->ui.m_Undo->isEnabled());
+    f->m_Undo_Click();  // nothing to undo: nothing happens
+    EXPECT_EQ(f->History.RedoCount(), 3);
+    f->close();
+}
+
+namespace {
+
+// What the layer toolbar, the Edit menu's layer items and the order pop-up show.
+std::vector<bool> LayerCommandsShown(const mForm& f)
+{
+    std::vector<bool> v;
+    for (int b : {2, 3, 5, 6}) v.push_back(f.ui.ToolBarvs4->GetButtonEnable(int16_t(b)));
+    v.push_back(f.ui.ToolBarvs4->GetButtonPressState(3));
+    for (QAction* a : {f.ui.m_Cut, f.ui.m_Copy, f.ui.m_Del, f.ui.menu_Merge, f.ui.menu_FlipH, f.ui.menu_FlipV, f.ui.m_90CW, f.ui.m_90CWW,
+                       f.ui.m_BackOne, f.ui.m_ToBack, f.ui.m_FowardOne, f.ui.m_ToFront})
+        v.push_back(a->isEnabled());
+    for (QAction* a : f.ui.menu_Orders) v.push_back(a->isEnabled());
+    return v;
+}
+
+// The same list as the document's state gives it.
+std::vector<bool> LayerCommandsOf(const IconDocument& d)
+{
+    const layerops::LayerCommandState s = layerops::LayerCommands(d, false);
+    const auto& m = s.menu;
+    return {s.remove, s.hide, s.order, s.merge, s.shown, m.cutCopy, m.cutCopy, m.layerEdit, m.merge,
+            m.layerEdit, m.layerEdit, m.layerEdit, m.layerEdit, m.back, m.back, m.front, m.front,
+            s.orderBack, s.orderFront, s.orderBack, s.orderFront};
+}
+
+void SelectRow(mForm& f, int row)
+{
+    f.ui.LayerPanel->setSelectedIndex(row);
+    f.LayerPanel_MouseDown();
+}
+
+}  // namespace
+
+// A state shows the same layer commands whether it was reached by the commands themselves,
+// by Undo or by Redo; Merge Down stays refused for a hidden layer on every road.
+TEST(MainWindowUndo, LayerCommandsTheSameWhicheverWayAStateIsReached)
+{
+    struct Case {
+        const char* name;
+        int layers;                 // New gives one; the toolbar adds the rest
+        int select;
+        std::vector<int> hidden;    // hidden with the toolbar's button 3, in this order
+        bool merge, order;
+    } cases[] = {
+        {"single layer", 1, 0, {}, false, false},
+        {"layer 1 of 3", 3, 1, {}, true, true},
+        {"layer 2 of 3", 3, 2, {}, true, true},
+        {"bottom of 2", 2, 0, {}, false, true},
+        {"hidden layer 1 of 2", 2, 1, {1}, false, false},
+        {"layer below hidden", 2, 1, {0}, false, true},
+    };
+    for (const Case& c : cases) {
+        auto f = WindowWithPage(16, 16);
+        for (int i = 1; i < c.layers; ++i) Toolbar(*f, 1);
+        for (int h : c.hidden) {
+            SelectRow(*f, h);
+            Toolbar(*f, 3);
+        }
+        SelectRow(*f, c.select);
+        const std::vector<bool> before = LayerCommandsShown(*f);
+        EXPECT_EQ(before, LayerCommandsOf(f->Doc)) << c.name;
+        EXPECT_EQ(f->ui.ToolBarvs4->GetButtonEnable(6), c.merge) << c.name;
+        EXPECT_EQ(f->ui.ToolBarvs4->GetButtonEnable(5), c.order) << c.name;
+        // A command that leaves selection and visibility as they are, then Undo and Redo.
+        f->FlipRotateLayer(layerops::FlipHorizontal, false);
+        const std::vector<bool> after = LayerCommandsShown(*f);
+        EXPECT_EQ(after, before) << c.name;
+        f->UndoStep();
+        EXPECT_EQ(LayerCommandsShown(*f), before) << c.name << " after Undo";
+        f->RedoStep();
+        EXPECT_EQ(LayerCommandsShown(*f), after) << c.name << " after Redo";
+        // Merge Down itself (Ctrl+E, the toolbar) refuses where it is shown disabled.
+        const int count = f->Doc.LayerCount(), steps = f->History.UndoPos();
+        f->CombineIcon();
+        EXPECT_EQ(f->Doc.LayerCount(), c.merge ? count - 1 : count) << c.name;
+        EXPECT_EQ(f->History.UndoPos(), c.merge ? steps + 1 : steps) << c.name;
+        f->close();
+    }
+}
+
+TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
+{
+    auto f = WindowWithPage(16, 16);
+    f->Doc.Modified = 0;
+    const int steps = f->History.UndoPos();
+    Toolbar(*f, 3);
+    EXPECT_EQ(f->Doc.Layers[0].Visible, 0);
+    EXPECT_EQ(f->Doc.Modified, -1);  // saved with the document: the close asks
+    EXPECT_EQ(f->History.UndoPos(), steps);
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonPressState(3));
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(5));
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(6));
+    Toolbar(*f, 3);
+    EXPECT_EQ(f->Doc.Layers[0].Visible, -1);
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonPressState(3));
+    EXPECT_EQ(f->History.UndoPos(), steps);
+
+    // Recorded while visible, hidden afterwards: Undo shows it again.
+    f->FlipRotateLayer(layerops::FlipHorizontal, false);
+    Toolbar(*f, 3);
+    f->UndoStep();
+    EXPECT_EQ(f->Doc.Layers[0].Visible, -1);
+    // Restoring a state whose selected layer is hidden: "Hide Layer" on and not pressed, so
+    // the layer can be shown again, as when it was hidden by the button.
+    Toolbar(*f, 3);
+    f->FlipRotateLayer(layerops::FlipVertical, false);
+    f->UndoStep();
+    EXPECT_EQ(f->Doc.Layers[0].Visible, 0);
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(3));
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonPressState(3));
+    f->close();
+}
+
+TEST(MainWindowUndo, CommandsWithoutASelectionRecordNothing)
+{
+    auto f = WindowWithPage(16, 16);
+    Toolbar(*f, 1);
+    f->Doc.SelectedLayer = -1;
+    f->Doc.Modified = 0;
+    const int steps = f->History.UndoPos();
+    Toolbar(*f, 2);  // "Remove Layer" with nothing selected
+    f->DeleteIcon(true);
+    f->ArrangeLayer(layerops::ToFront);
+    f->FlipRotateLayer(layerops::Rotate90CW, false);
+    f->CombineIcon();
+    f->Doc.SelectedLayer = 9;  // stale
+    f->DeleteIcon(true);
+    f->CombineIcon();
+    EXPECT_EQ(f->Doc.LayerCount(), 2);
+    EXPECT_EQ(f->History.UndoPos(), steps);
+    EXPECT_EQ(f->Doc.Modified, 0);
+    // A single layer: the order commands record nothing either.
+    f->Doc.SelectedLayer = 1;
+    f->DeleteIcon(true);
+    EXPECT_EQ(f->History.UndoPos(), steps + 1);
+    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(2));  // one layer left
+    f->ArrangeLayer(layerops::ToFront);
+    EXPECT_EQ(f->History.UndoPos(), steps + 1);
+    f->close();
+}
+
+TEST(MainWindowUndo, MergeDownIsOneStep)
+{
+    auto f = WindowWithPage(32, 32);
+    f->Doc.Layers[0] = Painted(16, 16, 0, 0, 1);
+    f->Doc.Layers.push_back(Painted(20, 20, 10, 10, 2));
+    f->Doc.SelectedLayer = 1;
+    const QString before = Fingerprint(f->Doc);
+    const int steps = f->History.UndoPos();
+    f->menu_Merge_Click();
+    ASSERT_EQ(f->Doc.LayerCount(), 1);
+    EXPECT_EQ(f->Doc.Layers[0].Image.size(), QSize(30, 30));
+    EXPECT_EQ(f->History.UndoPos(), steps + 1);
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonPressState(3));
+    f->UndoStep();
+    EXPECT_EQ(Fingerprint(f->Doc), before);
+    f->close();
+}
+
+TEST(MainWindowUndo, EditMenuOpensWithLiveStates)
+{
+    auto f = WindowWithPage(16, 16);
+    Toolbar(*f, 1);
+    f->ClipboardHasImageHook = [] { return true; };
+    f->Doc.Layers[1].HasClipPath = -1;
+    f->menu_Edit_Click();
+    EXPECT_FALSE(f->ui.m_Cut->isEnabled());
+    EXPECT_FALSE(f->ui.m_Del->isEnabled());
+    EXPECT_FALSE(f->ui.m_90CWW->isEnabled());
+    EXPECT_FALSE(f->ui.m_BackOne->isEnabled());
+    EXPECT_TRUE(f->ui.menu_Merge->isEnabled());
+    EXPECT_TRUE(f->ui.m_Paste->isEnabled());
+    f->Doc.Layers[1].HasClipPath = 0;
+    f->Doc.SelectedLayer = 0;
+    f->ClipboardHasImageHook = [] { return false; };
+    f->menu_Edit_Click();
+    EXPECT_TRUE(f->ui.m_Copy->isEnabled());
+    EXPECT_TRUE(f->ui.m_FowardOne->isEnabled());
+    EXPECT_TRUE(f->ui.m_ToFront->isEnabled());
+    EXPECT_FALSE(f->ui.m_ToBack->isEnabled());
+    EXPECT_FALSE(f->ui.menu_Merge->isEnabled());
+    EXPECT_FALSE(f->ui.m_Paste->isEnabled());
+    // The order pop-up of the layer toolbar: only the moves that lead somewhere.
+    const auto orders = [&f] {
+        f->ToolBarvs4_MouseUp(5);
+        std::vector<bool> on;
+        for (QAction* a : f->ui.menu_Orders) on.push_back(a->isEnabled());
+        f->ui.menu_Rightmenu->close();
+        return on;
+    };
+    EXPECT_EQ(orders(), (std::vector<bool>{false, true, false, true}));  // layer 0: forward, to front
+    f->Doc.SelectedLayer = 1;
+    EXPECT_EQ(orders(), (std::vector<bool>{true, false, true, false}));  // top: back one, to back
+    f->ui.LayerPanel->setSelectedIndex(0);
+    f->LayerPanel_MouseDown();
+    // The menu items run their commands.
+    f->ui.m_ToFront->trigger();
+    EXPECT_EQ(f->Doc.SelectedLayer, 1);
+    f->ui.m_90CW->trigger();
+    EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(16, 16));
+    f->ui.menu_Orders[2]->trigger();  // "To Back" from the order pop-up
+    EXPECT_EQ(f->Doc.SelectedLayer, 0);
+    f->close();
+}
+
+TEST(MainWindowUndo, RemovingALayerShowsTheNewSelectionsControls)
+{
+    auto f = WindowWithPage(16, 16);
+    Toolbar(*f, 1);
+    IconLayer& top = f->Doc.Layers[1];
+    top.Hue = 30;
+    top.Saturation = 70;
+    top.Opacity = 0.25f;
+    top.ScaleOffset = 6;
+    f->ui.LayerPanel->setSelectedIndex(1);
+    f->LayerPanel_MouseDown();
+    ASSERT_EQ(f->ui.HUEscroll->Value(), 30);
+    Toolbar(*f, 2);
+    ASSERT_EQ(f->Doc.SelectedLayer, 0);
+    // The panels show the layer now selected, not the removed one.
+    EXPECT_EQ(f->ui.HUEscroll->Value(), 0);
+    EXPECT_EQ(f->ui.SaturationScroll->Value(), 40);
+    EXPECT_EQ(f->ui.CtlScroll21->Value(), 100);
+    EXPECT_EQ(f->ui.ScaleScroll->Value(), 50);
+    EXPECT_EQ(f->ui.ScaleValue->text(), QStringLiteral("0"));
+    // Undo stores the sliders into the selected layer first: its own values come back on Redo.
+    f->UndoStep();
+    f->RedoStep();
+    ASSERT_EQ(f->Doc.LayerCount(), 1);
+    EXPECT_EQ(f->Doc.Layers[0].Hue, 0);
+    EXPECT_EQ(f->Doc.Layers[0].Saturation, 40);
+    // Nothing left to adjust once the last layer is gone.
+    Toolbar(*f, 2);
+    EXPECT_EQ(f->Doc.LayerCount(), 0);
+    EXPECT_FALSE(SlidersEnabled(*f));
+    f->close();
+}
+
+TEST(MainWindowUndo, ToolbarButtonsDropTheCropSelectionFromTheCanvas)
+{
+    auto f = WindowWithPage(16, 16);
+    f->RenderDocument(5, true);
+    const QImage plain = f->ui.Scene->Image;
+    // Buttons whose command changes nothing here: no layer below to merge into, removal and
+    // hiding with nothing selected, and the split line.
+    for (int button : {6, 2, 3, 4}) {
+        if (button == 2) f->Doc.SelectedLayer = -1;
+        f->Filter().CreateCrop();
+        f->Filter().SetCropDatas(2, 2, 10, 10, 0, 1.0f);
+        f->RenderDocument(5, true);
+        ASSERT_FALSE(f->ui.Scene->Image == plain) << button;  // the page outside it is dimmed
+        Toolbar(*f, button);
+        EXPECT_FALSE(f->Filter().SelectionOK()) << button;
+        EXPECT_TRUE(f->ui.Scene->Image == plain) << button;
+    }
+    f->close();
+}

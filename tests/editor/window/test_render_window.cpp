@@ -1,0 +1,159 @@
+// What the window paints after a change: one canvas paint per pointer move, limited to what
+// changed, a picture that matches a full repaint, and layer list rows repainted only for the
+// layers a step changed.
+#include "editor/document/Render.h"
+#include "editor/window/mForm.h"
+#include "imaging/ClsFilters.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Records the paint events of one widget.
+class PaintLog : public QObject {
+public:
+    std::vector<QRect> areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(e)->rect());
+        return false;
+    }
+};
+
+IconLayer Layer(int side, QRgb argb, float opacity)
+{
+    IconLayer l;
+    l.Image = testsupport::solidImage(side, side, argb);
+    l.Width = l.Height = float(side);
+    l.BaseWidth = l.BaseHeight = side;
+    l.Opacity = opacity;
+    l.HitRegion = QRegion(0, 0, side, side);
+    return l;
+}
+
+// A shown window with five translucent 64 x 64 layers at zoom 4, the middle one selected.
+struct Window {
+    std::unique_ptr<mForm> f;
+    PaintLog canvas;
+    Window()
+    {
+        testsupport::clearSettings();
+        f = std::make_unique<mForm>();
+        f->PromptHook = [] { return 1; };
+        f->resize(1000, 760);
+        f->show();
+        f->Doc.DocumentOpen = -1;
+        f->Doc.PageWidth = f->Doc.PageHeight = 64;
+        const QRgb colours[] = {0xFF2050A0, 0x80FF0000, 0xC000C000, 0x400000FF, 0x90FFFF00};
+        for (int i = 0; i < 5; ++i) f->Doc.Layers.push_back(Layer(64, colours[i], 0.5f + 0.1f * float(i)));
+        f->Doc.SelectedLayer = 2;
+        f->Zoom.Factor = 4.0;
+        f->Form_Resize();
+        f->ShowLayerPanel(true);
+        f->RenderDocument(5, true);
+        f->RefreshLayerPanel();
+        f->ClearUndo();
+        QApplication::processEvents();
+        f->ui.Scene->installEventFilter(&canvas);
+        f->ColorSlots[0] = 0xFF000000u;
+    }
+    ~Window()
+    {
+        f->Doc.Modified = 0;
+        f->close();
+    }
+    static void Flush() { QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+    QPointF At(double px, double py) const
+    {
+        const canvas::PageView v = f->SceneView();
+        return {v.x0 + (px + 0.5) * v.zoom, v.y0 + (py + 0.5) * v.zoom};
+    }
+    void Press(QPointF p) { f->Scene_MouseDown(1, 0, float(p.x()), float(p.y())); }
+    void Move(QPointF p) { f->Scene_MouseMove(1, 0, float(p.x()), float(p.y())); }
+    void Release(QPointF p) { f->Scene_MouseUp(1, 0, float(p.x()), float(p.y())); }
+};
+
+}  // namespace
+
+// Each move of a pencil stroke and of a layer drag paints the canvas once, only around what
+// changed, and the picture built from partial paints is the one a full repaint gives.
+TEST(RenderWindow, OnePaintPerPointerMoveLimitedToTheChange)
+{
+    for (int32_t tool : {canvas::Pencil, canvas::Move}) {
+        Window w;
+        w.f->Tools.Current = tool;
+        w.Press(w.At(10, 10));
+        w.Move(w.At(11, 10));  // the window has settled in (its first layout resized the canvas)
+        Window::Flush();
+        w.canvas.areas.clear();
+        for (int i = 1; i <= 6; ++i) {
+            w.Move(w.At(10 + 2 * i, 10 + i));
+            Window::Flush();
+            ASSERT_EQ(w.canvas.areas.size(), size_t(i)) << "tool " << tool << " move " << i;
+            const QRect painted = w.canvas.areas.back();
+            if (tool == canvas::Pencil) {
+                // The new segment at zoom 4, not the page (256 x 256) nor the canvas.
+                EXPECT_LT(painted.width() * painted.height(), 64 * 64) << painted.width() << "x" << painted.height();
+            } else {
+                EXPECT_LE(painted.width(), 64 * 4 + 2 * 4 + 24);  // the page and the frame's move
+            }
+        }
+        w.f->View();  // a composition left approximate by the run is finished (and repainted)
+        const QImage partial = w.f->ui.Scene->Image.copy();
+        w.f->DrawScene(w.f->ViewBuffer->Bitmap, true, 1.0f);
+        EXPECT_TRUE(partial == w.f->ui.Scene->Image) << "tool " << tool;
+        // The composed page is the one composing every layer afresh gives.
+        DIBSave reference;
+        ClsFilters filters;
+        render::RenderDocument(w.f->Doc, reference, filters);
+        EXPECT_TRUE(w.f->View().Bitmap == reference.Bitmap) << "tool " << tool;
+        w.Release(w.At(22, 16));
+    }
+}
+
+// Undo and Redo of a stroke on one layer repaint that layer's row of the list, not every row.
+TEST(RenderWindow, UndoRepaintsOnlyTheChangedLayersRow)
+{
+    Window w;
+    w.f->Tools.Current = canvas::Pencil;
+    w.Press(w.At(5, 5));
+    w.Move(w.At(30, 20));
+    w.Release(w.At(30, 20));
+    QApplication::processEvents();
+    ASSERT_TRUE(w.f->ui.LayerPanel->isVisible());
+    ASSERT_GE(w.f->ui.LayerPanel->height(), 5 * CtlLayers::RowHeight / 2);  // several rows in view
+
+    w.f->m_Undo_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(w.f->ui.LayerPanel->lastPaintedRows(), 1);
+    w.f->m_Redo_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(w.f->ui.LayerPanel->lastPaintedRows(), 1);
+
+    DIBSave reference;
+    ClsFilters filters;
+    render::RenderDocument(w.f->Doc, reference, filters);
+    EXPECT_TRUE(w.f->View().Bitmap == reference.Bitmap);
+}
+
+// A change after the crop selection went away repaints the whole picture: the dimmed outside of
+// the selection does not stay on the canvas.
+TEST(RenderWindow, ChangeAfterTheCropSelectionRepaintsItsDimming)
+{
+    Window w;
+    w.f->Filter().CreateCrop();
+    w.f->Filter().SetCropDatas(20, 20, 4, 4, 0, 4.0f);
+    w.f->RenderDocument(5, true);
+    w.f->Filter().ClearCrop();
+    w.f->Doc.Layers[2].Image.setPixel(8, 8, 0xFF000000u);
+    w.f->RenderDocument(5, true);
+    const QImage shown = w.f->ui.Scene->Image.copy();
+    w.f->DrawScene(w.f->View().Bitmap, true, 1.0f);
+    EXPECT_TRUE(shown == w.f->ui.Scene->Image);
+}
