@@ -1,5 +1,6 @@
 #include "editor/document/Render.h"
 
+#include "editor/document/DocLimits.h"
 #include "editor/document/PageMapping.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
@@ -97,8 +98,8 @@ QSize PageSize(IconDocument& doc)
 {
     if (doc.PageWidth < 1) doc.PageWidth = 1;
     if (doc.PageHeight < 1) doc.PageHeight = 1;
-    // Pages are at most 512 x 512 from the commands; a corrupt value must not allocate wildly.
-    return {std::min(doc.PageWidth, 16384), std::min(doc.PageHeight, 16384)};
+    // Every way in keeps the page within the document limits; a corrupt value must not allocate wildly.
+    return {std::min(doc.PageWidth, doclimits::kMaxSide), std::min(doc.PageHeight, doclimits::kMaxSide)};
 }
 
 // Every layer drawn in turn onto a fresh transparent page, premultiplied.
