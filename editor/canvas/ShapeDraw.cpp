@@ -14,15 +14,16 @@ namespace shapes {
 
 namespace {
 
-// Pixel centres: the shapes are laid out with pixel centres on whole coordinates, Qt's sit
-// half a pixel further. Aliased drawing already lands on the right pixels; antialiased
-// drawing and the sampled radial gradient are moved by half a pixel.
+// Pixel centres: outlines are laid out with pixel centres on whole coordinates, Qt's sit
+// half a pixel further. Qt's one-pixel aliased pens already land on the right pixels; other
+// line and ellipse pens are moved by half a pixel. Fills cover whole pixels, edge to edge.
 constexpr double kHalf = 0.5;
 
 // The radial gradient's brush is a picture of the fill; `clip` gets its place, outside which
-// nothing may be painted (a texture brush would repeat it).
+// nothing may be painted (a texture brush would repeat it). `bounds` is where the image may
+// be painted at all.
 std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, int top, int w, int h,
-                                double offset, QRectF& clip)
+                                double offset, const QRect& bounds, QRectF& clip)
 {
     const QColor c0 = QColor::fromRgba(p.c0), c1 = QColor::fromRgba(p.c1);
     if (p.tool == canvas::Pencil || p.fillType <= 0 || p.fillType > 3)
@@ -41,30 +42,37 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
         g.setSpread(QGradient::ReflectSpread);
         return QBrush(g);
     }
-    // Radial: from c0 at the middle of the drag rectangle to c1 on the path's outline;
-    // nothing outside the path.
+    // Radial: from c0 at the middle of the drag rectangle to c1 on the path's outline. The
+    // path covers the drag's pixels edge to edge; a fill stops at it, a pen reaching past it
+    // is painted c1 there.
     const int wr = w - 2, hr = h - 2;
+    const bool filled = p.tool == canvas::FilledRectangle || p.tool == canvas::FilledEllipse;
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     if (p.tool == canvas::Line) {
-        const int s = std::max(wr, hr);
+        const int s = std::max(wr, hr) + 1;
         path.addRect(left, top, s, s);
     } else if (p.tool == canvas::Ellipse || p.tool == canvas::FilledEllipse) {
-        path.addEllipse(left, top, wr, hr);
+        path.addEllipse(left, top, wr + 1, hr + 1);
     } else {
-        path.addRect(left, top, wr, hr);
+        path.addRect(left, top, wr + 1, hr + 1);
     }
-    if (path.boundingRect().isEmpty()) return std::nullopt;
     platform::PathGradient grad;
-    // The fill's outline is sampled at whole coordinates, as the shapes are laid out, while
-    // its colour is taken at Qt's pixel centres: the centre moves by half a pixel so pixel
-    // (x, y) takes the colour at (x, y).
+    // The colour is taken at pixel centres: pixel (left + wr / 2, top + hr / 2) is the centre.
     grad.path = path;
     grad.centre = QPointF(left + wr / 2 + kHalf, top + hr / 2 + kHalf);
     grad.centreColor = c0;
     grad.surroundColor = c1;
+    grad.antialias = filled && p.antialias && p.tool == canvas::FilledEllipse;
+    grad.surroundOutside = !filled;
+    QRect area = bounds;
+    if (!filled) {
+        const int reach = std::max(1, p.penWidth) / 2 + 2;
+        area &= path.boundingRect().toAlignedRect().adjusted(-reach, -reach, reach, reach);
+        if (area.isEmpty()) return std::nullopt;
+    }
     QRect where;
-    const QImage fill = platform::RenderPathGradient(grad, where);
+    const QImage fill = platform::RenderPathGradient(grad, where, area);
     if (fill.isNull()) return std::nullopt;
     QBrush brush(fill);
     brush.setTransform(QTransform::fromTranslate(where.x() - offset, where.y() - offset));
@@ -143,10 +151,11 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
 
     const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
     const bool aa = p.antialias && !rect && p.tool != canvas::Pencil;
-    const double offset = aa ? kHalf : 0.0;
+    const bool centred = (p.tool == canvas::Line || p.tool == canvas::Ellipse) && (aa || p.penWidth > 1);
+    const double offset = centred ? kHalf : 0.0;
 
     QRectF clip;
-    const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset, clip);
+    const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset, img.rect(), clip);
 
     if (p.tool == canvas::Pencil) points.emplace_back(lineX, lineY);
     if (!brush) return;
@@ -154,7 +163,7 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     QPainter g(&img);
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     g.setRenderHint(QPainter::Antialiasing, aa);
-    if (aa) g.translate(kHalf, kHalf);
+    if (offset != 0.0) g.translate(offset, offset);
     if (!clip.isEmpty()) g.setClipRect(clip);
     QPen pen(*brush, p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth), Qt::SolidLine, Qt::FlatCap,
              Qt::MiterJoin);
@@ -174,6 +183,8 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
             g.fillRect(QRectF(x1 - offset, y1 - offset, 1, 1), *brush);
             break;
         }
+        // Qt leaves out the last pixel of a one-pixel aliased line unless it is capped.
+        if (!aa && pen.width() == 1) pen.setCapStyle(Qt::SquareCap);
         g.setPen(pen);
         g.drawLine(QPointF(x1, y1), QPointF(lineX, lineY));
         break;
@@ -195,9 +206,16 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
         g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);
         break;
     case canvas::FilledEllipse:
-        g.setPen(Qt::NoPen);
-        g.setBrush(*brush);
-        g.drawEllipse(QRectF(left, top, w - 1, h - 1));
+        if (!clip.isEmpty()) {
+            g.fillRect(clip, *brush);  // the radial fill's picture holds its own edge
+            break;
+        }
+        {
+            // As a path: Qt's own aliased ellipse leaves out the first and last rows.
+            QPainterPath ellipse;
+            ellipse.addEllipse(QRectF(left, top, w - 1, h - 1));
+            g.fillPath(ellipse, *brush);
+        }
         break;
     default: break;
     }
