@@ -47,6 +47,8 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     // is painted c1 there.
     const int wr = w - 2, hr = h - 2;
     const bool filled = p.tool == canvas::FilledRectangle || p.tool == canvas::FilledEllipse;
+    // An aliased filled ellipse picks its own pixels (EllipseSpans); its picture covers the box.
+    const bool ownEdge = filled && !(p.tool == canvas::FilledEllipse && !p.antialias);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     if (p.tool == canvas::Line) {
@@ -63,10 +65,10 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     grad.centre = QPointF(left + wr / 2 + kHalf, top + hr / 2 + kHalf);
     grad.centreColor = c0;
     grad.surroundColor = c1;
-    grad.antialias = filled && p.antialias && p.tool == canvas::FilledEllipse;
-    grad.surroundOutside = !filled;
+    grad.antialias = p.antialias && p.tool == canvas::FilledEllipse;
+    grad.surroundOutside = !ownEdge;
     QRect area = bounds;
-    if (!filled) {
+    if (!ownEdge) {
         const int reach = std::max(1, p.penWidth) / 2 + 2;
         area &= path.boundingRect().toAlignedRect().adjusted(-reach, -reach, reach, reach);
         if (area.isEmpty()) return std::nullopt;
@@ -78,6 +80,57 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     brush.setTransform(QTransform::fromTranslate(where.x() - offset, where.y() - offset));
     clip = QRectF(where).translated(-offset, -offset);
     return brush;
+}
+
+// Row spans (first, last column) of the ellipse filling `box`, top row first: the pixels whose
+// centre lies inside it, and at least the middle column(s) on every row and the whole width
+// on the middle row(s), so even a thin ellipse reaches each side of its box.
+std::vector<std::pair<int, int>> EllipseSpans(const QRect& box)
+{
+    std::vector<std::pair<int, int>> spans(size_t(std::max(0, box.height())));
+    const double a = box.width() / 2.0, b = box.height() / 2.0;
+    const double cx = box.left() + a, cy = box.top() + b;
+    const int midLo = box.left() + (box.width() - 1) / 2, midHi = box.left() + box.width() / 2;
+    for (int j = 0; j < box.height(); ++j) {
+        const double dy = box.top() + j + kHalf - cy;
+        int lo = midLo, hi = midHi;
+        if (std::abs(dy) <= kHalf) {
+            lo = box.left();
+            hi = box.right();
+        } else if (const double t = 1 - (dy / b) * (dy / b); t > 0) {
+            const double half = a * std::sqrt(t);
+            lo = std::min(lo, int(std::ceil(cx - half - kHalf)));
+            hi = std::max(hi, int(std::floor(cx + half - kHalf)));
+        }
+        spans[size_t(j)] = {std::max(lo, box.left()), std::min(hi, box.right())};
+    }
+    return spans;
+}
+
+// The filled ellipse's pixels, or with `outline` those of them beside a pixel outside it.
+QRegion EllipsePixels(const QRect& box, bool outline)
+{
+    const std::vector<std::pair<int, int>> spans = EllipseSpans(box);
+    std::vector<QRect> runs;
+    const int n = int(spans.size());
+    for (int j = 0; j < n; ++j) {
+        const auto [lo, hi] = spans[size_t(j)];
+        const int y = box.top() + j;
+        int inLo = hi + 1, inHi = hi;  // the inside part of the row, left out of an outline
+        if (outline && j > 0 && j + 1 < n) {
+            inLo = std::max({lo + 1, spans[size_t(j - 1)].first, spans[size_t(j + 1)].first});
+            inHi = std::min({hi - 1, spans[size_t(j - 1)].second, spans[size_t(j + 1)].second});
+        }
+        if (!outline || inLo > inHi) {
+            runs.emplace_back(QPoint(lo, y), QPoint(hi, y));
+            continue;
+        }
+        if (inLo > lo) runs.emplace_back(QPoint(lo, y), QPoint(inLo - 1, y));
+        if (inHi < hi) runs.emplace_back(QPoint(inHi + 1, y), QPoint(hi, y));
+    }
+    QRegion r;
+    if (!runs.empty()) r.setRects(runs.data(), int(runs.size()));
+    return r;
 }
 
 // Pixels of the polyline through the points (each taken at its pixel), Bresenham per segment.
@@ -151,7 +204,8 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
 
     const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
     const bool aa = p.antialias && !rect && p.tool != canvas::Pencil;
-    const bool centred = (p.tool == canvas::Line || p.tool == canvas::Ellipse) && (aa || p.penWidth > 1);
+    const int penWidth = p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth);
+    const bool centred = (p.tool == canvas::Line && (aa || penWidth > 1)) || (p.tool == canvas::Ellipse && penWidth > 1);
     const double offset = centred ? kHalf : 0.0;
 
     QRectF clip;
@@ -165,8 +219,9 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     g.setRenderHint(QPainter::Antialiasing, aa);
     if (offset != 0.0) g.translate(offset, offset);
     if (!clip.isEmpty()) g.setClipRect(clip);
-    QPen pen(*brush, p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth), Qt::SolidLine, Qt::FlatCap,
-             Qt::MiterJoin);
+    QPen pen(*brush, penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // The pixels from the press pixel to the pointer pixel.
+    const QRect box(left, top, w - 1, h - 1);
 
     switch (p.tool) {
     case canvas::Pencil: {
@@ -198,22 +253,36 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
         g.drawRect(QRectF(left, top, w - 2, h - 2));
         break;
     case canvas::Ellipse:
-        g.setPen(pen);
-        g.setBrush(Qt::NoBrush);
-        g.drawEllipse(QRectF(left, top, w - 2, h - 2));
+        if (penWidth > 1) {
+            g.setPen(pen);
+            g.setBrush(Qt::NoBrush);
+            g.drawEllipse(QRectF(left, top, w - 2, h - 2));
+        } else if (!aa) {
+            // Qt's one-pixel ellipses stray from the box at small sizes.
+            g.setClipRegion(EllipsePixels(box, true), Qt::IntersectClip);
+            g.fillRect(box, *brush);
+        } else {
+            // A ring one pixel wide just inside the box.
+            QPainterPath ring;
+            ring.setFillRule(Qt::OddEvenFill);
+            ring.addEllipse(QRectF(box));
+            if (box.width() > 2 && box.height() > 2) ring.addEllipse(QRectF(box.adjusted(1, 1, -1, -1)));
+            g.fillPath(ring, *brush);
+        }
         break;
     case canvas::FilledRectangle:
         g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);
         break;
     case canvas::FilledEllipse:
-        if (!clip.isEmpty()) {
-            g.fillRect(clip, *brush);  // the radial fill's picture holds its own edge
-            break;
-        }
-        {
-            // As a path: Qt's own aliased ellipse leaves out the first and last rows.
+        if (!aa) {
+            // Qt's aliased ellipses leave out rows and columns of the box.
+            g.setClipRegion(EllipsePixels(box, false), Qt::IntersectClip);
+            g.fillRect(box, *brush);
+        } else if (!clip.isEmpty()) {
+            g.fillRect(clip, *brush);  // the radial fill's picture holds its own soft edge
+        } else {
             QPainterPath ellipse;
-            ellipse.addEllipse(QRectF(left, top, w - 1, h - 1));
+            ellipse.addEllipse(QRectF(box));
             g.fillPath(ellipse, *brush);
         }
         break;
