@@ -47,8 +47,9 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     // is painted c1 there.
     const int wr = w - 2, hr = h - 2;
     const bool filled = p.tool == canvas::FilledRectangle || p.tool == canvas::FilledEllipse;
-    // An aliased filled ellipse picks its own pixels (EllipseSpans); its picture covers the box.
-    const bool ownEdge = filled && !(p.tool == canvas::FilledEllipse && !p.antialias);
+    // Outlines reach past the path, and an aliased filled ellipse picks its own pixels
+    // (EllipsePixels): their picture covers more than the path.
+    const bool stopsAtPath = filled && !(p.tool == canvas::FilledEllipse && !p.antialias);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     if (p.tool == canvas::Line) {
@@ -66,9 +67,9 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     grad.centreColor = c0;
     grad.surroundColor = c1;
     grad.antialias = p.antialias && p.tool == canvas::FilledEllipse;
-    grad.surroundOutside = !ownEdge;
+    grad.surroundOutside = !stopsAtPath;
     QRect area = bounds;
-    if (!ownEdge) {
+    if (!stopsAtPath) {
         const int reach = std::max(1, p.penWidth) / 2 + 2;
         area &= path.boundingRect().toAlignedRect().adjusted(-reach, -reach, reach, reach);
         if (area.isEmpty()) return std::nullopt;
@@ -205,7 +206,8 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
     const bool aa = p.antialias && !rect && p.tool != canvas::Pencil;
     const int penWidth = p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth);
-    const bool centred = (p.tool == canvas::Line && (aa || penWidth > 1)) || (p.tool == canvas::Ellipse && penWidth > 1);
+    const bool centred =
+        (p.tool == canvas::Line && (aa || penWidth > 1)) || (p.tool == canvas::Ellipse && penWidth > 1);
     const double offset = centred ? kHalf : 0.0;
 
     QRectF clip;

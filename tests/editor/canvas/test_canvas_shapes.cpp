@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 // Rectangles in failure messages.
-void PrintTo(const QRect& r, std::ostream* os) { *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height(); }
+void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
 
 namespace {
 
@@ -238,10 +241,11 @@ TEST(ShapeDraw, EveryShapeCoversThePressPixelToThePointerPixel)
                             p.c1 = kBlue;
                             std::vector<QPointF> points;
                             shapes::DrawShape(img, p, points);
-                            const std::string what = "zoom " + std::to_string(zoom) + " tool " + std::to_string(tool) +
-                                                     " fill " + std::to_string(fill) + " from " + std::to_string(a.x()) +
-                                                     "," + std::to_string(a.y()) + " to " + std::to_string(b.x()) + "," +
-                                                     std::to_string(b.y()) + (final ? " final" : " preview");
+                            const std::string what =
+                                "zoom " + std::to_string(zoom) + " tool " + std::to_string(tool) + " fill " +
+                                std::to_string(fill) + " from " + std::to_string(a.x()) + "," + std::to_string(a.y()) +
+                                " to " + std::to_string(b.x()) + "," + std::to_string(b.y()) +
+                                (final ? " final" : " preview");
                             EXPECT_EQ(Painted(img), drag) << what;
                             if (tool == canvas::Line || drag != large) continue;
                             // Each side's middle pixel well covered, the opposite sides alike.
