@@ -54,7 +54,8 @@ inline uint8_t mix(int a, int b, double t)
 
 QImage RenderPathGradient(const PathGradient& grad, QRect& where, const QRect& clip)
 {
-    where = grad.path.boundingRect().toAlignedRect();
+    const bool everywhere = grad.surroundOutside && !clip.isEmpty();
+    where = everywhere ? clip : grad.path.boundingRect().toAlignedRect();
     if (!clip.isEmpty()) where &= clip;
     if (where.isEmpty()) {
         where = QRect();
@@ -63,8 +64,8 @@ QImage RenderPathGradient(const PathGradient& grad, QRect& where, const QRect& c
     // Coverage of the path in the output's pixels.
     QImage out(where.size(), QImage::Format_ARGB32);
     if (out.isNull()) return {};
-    out.fill(Qt::transparent);
-    {
+    out.fill(everywhere ? Qt::black : Qt::transparent);
+    if (!everywhere) {
         QPainter m(&out);
         m.setRenderHint(QPainter::Antialiasing, grad.antialias);
         m.translate(-where.topLeft());

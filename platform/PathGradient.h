@@ -18,10 +18,14 @@ struct PathGradient {
     QColor centreColor;
     QColor surroundColor;
     bool antialias = false;  // soften the path's edge by coverage
+    // Outside the path the surround colour instead of nothing, over all of `clip` (a brush
+    // for a pen that reaches past the path).
+    bool surroundOutside = false;
 };
 
 // The fill as a straight ARGB32 image covering `where` (device pixels, the path's bounds
-// clipped to `clip` when it is not empty); transparent outside the path.
+// clipped to `clip` when it is not empty, or all of `clip` with surroundOutside);
+// transparent outside the path unless surroundOutside.
 QImage RenderPathGradient(const PathGradient& grad, QRect& where, const QRect& clip = QRect());
 
 // Fills the gradient on a painter: the path goes through the painter's world transform and

@@ -14,15 +14,16 @@ namespace shapes {
 
 namespace {
 
-// Pixel centres: the shapes are laid out with pixel centres on whole coordinates, Qt's sit
-// half a pixel further. Aliased drawing already lands on the right pixels; antialiased
-// drawing and the sampled radial gradient are moved by half a pixel.
+// Pixel centres: outlines are laid out with pixel centres on whole coordinates, Qt's sit
+// half a pixel further. Qt's one-pixel aliased pens already land on the right pixels; other
+// line and ellipse pens are moved by half a pixel. Fills cover whole pixels, edge to edge.
 constexpr double kHalf = 0.5;
 
 // The radial gradient's brush is a picture of the fill; `clip` gets its place, outside which
-// nothing may be painted (a texture brush would repeat it).
+// nothing may be painted (a texture brush would repeat it). `bounds` is where the image may
+// be painted at all.
 std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, int top, int w, int h,
-                                double offset, QRectF& clip)
+                                double offset, const QRect& bounds, QRectF& clip)
 {
     const QColor c0 = QColor::fromRgba(p.c0), c1 = QColor::fromRgba(p.c1);
     if (p.tool == canvas::Pencil || p.fillType <= 0 || p.fillType > 3)
@@ -41,35 +42,96 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
         g.setSpread(QGradient::ReflectSpread);
         return QBrush(g);
     }
-    // Radial: from c0 at the middle of the drag rectangle to c1 on the path's outline;
-    // nothing outside the path.
+    // Radial: from c0 at the middle of the drag rectangle to c1 on the path's outline. The
+    // path covers the drag's pixels edge to edge; a fill stops at it, a pen reaching past it
+    // is painted c1 there.
     const int wr = w - 2, hr = h - 2;
+    const bool filled = p.tool == canvas::FilledRectangle || p.tool == canvas::FilledEllipse;
+    // Outlines reach past the path, and an aliased filled ellipse picks its own pixels
+    // (EllipsePixels): their picture covers more than the path.
+    const bool stopsAtPath = filled && !(p.tool == canvas::FilledEllipse && !p.antialias);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     if (p.tool == canvas::Line) {
-        const int s = std::max(wr, hr);
+        const int s = std::max(wr, hr) + 1;
         path.addRect(left, top, s, s);
     } else if (p.tool == canvas::Ellipse || p.tool == canvas::FilledEllipse) {
-        path.addEllipse(left, top, wr, hr);
+        path.addEllipse(left, top, wr + 1, hr + 1);
     } else {
-        path.addRect(left, top, wr, hr);
+        path.addRect(left, top, wr + 1, hr + 1);
     }
-    if (path.boundingRect().isEmpty()) return std::nullopt;
     platform::PathGradient grad;
-    // The fill's outline is sampled at whole coordinates, as the shapes are laid out, while
-    // its colour is taken at Qt's pixel centres: the centre moves by half a pixel so pixel
-    // (x, y) takes the colour at (x, y).
+    // The colour is taken at pixel centres: pixel (left + wr / 2, top + hr / 2) is the centre.
     grad.path = path;
     grad.centre = QPointF(left + wr / 2 + kHalf, top + hr / 2 + kHalf);
     grad.centreColor = c0;
     grad.surroundColor = c1;
+    grad.antialias = p.antialias && p.tool == canvas::FilledEllipse;
+    grad.surroundOutside = !stopsAtPath;
+    QRect area = bounds;
+    if (!stopsAtPath) {
+        const int reach = std::max(1, p.penWidth) / 2 + 2;
+        area &= path.boundingRect().toAlignedRect().adjusted(-reach, -reach, reach, reach);
+        if (area.isEmpty()) return std::nullopt;
+    }
     QRect where;
-    const QImage fill = platform::RenderPathGradient(grad, where);
+    const QImage fill = platform::RenderPathGradient(grad, where, area);
     if (fill.isNull()) return std::nullopt;
     QBrush brush(fill);
     brush.setTransform(QTransform::fromTranslate(where.x() - offset, where.y() - offset));
     clip = QRectF(where).translated(-offset, -offset);
     return brush;
+}
+
+// Row spans (first, last column) of the ellipse filling `box`, top row first: the pixels whose
+// centre lies inside it, and at least the middle column(s) on every row and the whole width
+// on the middle row(s), so even a thin ellipse reaches each side of its box.
+std::vector<std::pair<int, int>> EllipseSpans(const QRect& box)
+{
+    std::vector<std::pair<int, int>> spans(size_t(std::max(0, box.height())));
+    const double a = box.width() / 2.0, b = box.height() / 2.0;
+    const double cx = box.left() + a, cy = box.top() + b;
+    const int midLo = box.left() + (box.width() - 1) / 2, midHi = box.left() + box.width() / 2;
+    for (int j = 0; j < box.height(); ++j) {
+        const double dy = box.top() + j + kHalf - cy;
+        int lo = midLo, hi = midHi;
+        if (std::abs(dy) <= kHalf) {
+            lo = box.left();
+            hi = box.right();
+        } else if (const double t = 1 - (dy / b) * (dy / b); t > 0) {
+            const double half = a * std::sqrt(t);
+            lo = std::min(lo, int(std::ceil(cx - half - kHalf)));
+            hi = std::max(hi, int(std::floor(cx + half - kHalf)));
+        }
+        spans[size_t(j)] = {std::max(lo, box.left()), std::min(hi, box.right())};
+    }
+    return spans;
+}
+
+// The filled ellipse's pixels, or with `outline` those of them beside a pixel outside it.
+QRegion EllipsePixels(const QRect& box, bool outline)
+{
+    const std::vector<std::pair<int, int>> spans = EllipseSpans(box);
+    std::vector<QRect> runs;
+    const int n = int(spans.size());
+    for (int j = 0; j < n; ++j) {
+        const auto [lo, hi] = spans[size_t(j)];
+        const int y = box.top() + j;
+        int inLo = hi + 1, inHi = hi;  // the inside part of the row, left out of an outline
+        if (outline && j > 0 && j + 1 < n) {
+            inLo = std::max({lo + 1, spans[size_t(j - 1)].first, spans[size_t(j + 1)].first});
+            inHi = std::min({hi - 1, spans[size_t(j - 1)].second, spans[size_t(j + 1)].second});
+        }
+        if (!outline || inLo > inHi) {
+            runs.emplace_back(QPoint(lo, y), QPoint(hi, y));
+            continue;
+        }
+        if (inLo > lo) runs.emplace_back(QPoint(lo, y), QPoint(inLo - 1, y));
+        if (inHi < hi) runs.emplace_back(QPoint(inHi + 1, y), QPoint(hi, y));
+    }
+    QRegion r;
+    if (!runs.empty()) r.setRects(runs.data(), int(runs.size()));
+    return r;
 }
 
 // Pixels of the polyline through the points (each taken at its pixel), Bresenham per segment.
@@ -143,10 +205,13 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
 
     const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
     const bool aa = p.antialias && !rect && p.tool != canvas::Pencil;
-    const double offset = aa ? kHalf : 0.0;
+    const int penWidth = p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth);
+    const bool centred =
+        (p.tool == canvas::Line && (aa || penWidth > 1)) || (p.tool == canvas::Ellipse && penWidth > 1);
+    const double offset = centred ? kHalf : 0.0;
 
     QRectF clip;
-    const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset, clip);
+    const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset, img.rect(), clip);
 
     if (p.tool == canvas::Pencil) points.emplace_back(lineX, lineY);
     if (!brush) return;
@@ -154,10 +219,11 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     QPainter g(&img);
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     g.setRenderHint(QPainter::Antialiasing, aa);
-    if (aa) g.translate(kHalf, kHalf);
+    if (offset != 0.0) g.translate(offset, offset);
     if (!clip.isEmpty()) g.setClipRect(clip);
-    QPen pen(*brush, p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth), Qt::SolidLine, Qt::FlatCap,
-             Qt::MiterJoin);
+    QPen pen(*brush, penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // The pixels from the press pixel to the pointer pixel.
+    const QRect box(left, top, w - 1, h - 1);
 
     switch (p.tool) {
     case canvas::Pencil: {
@@ -174,6 +240,8 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
             g.fillRect(QRectF(x1 - offset, y1 - offset, 1, 1), *brush);
             break;
         }
+        // Qt leaves out the last pixel of a one-pixel aliased line unless it is capped.
+        if (!aa && pen.width() == 1) pen.setCapStyle(Qt::SquareCap);
         g.setPen(pen);
         g.drawLine(QPointF(x1, y1), QPointF(lineX, lineY));
         break;
@@ -187,17 +255,38 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
         g.drawRect(QRectF(left, top, w - 2, h - 2));
         break;
     case canvas::Ellipse:
-        g.setPen(pen);
-        g.setBrush(Qt::NoBrush);
-        g.drawEllipse(QRectF(left, top, w - 2, h - 2));
+        if (penWidth > 1) {
+            g.setPen(pen);
+            g.setBrush(Qt::NoBrush);
+            g.drawEllipse(QRectF(left, top, w - 2, h - 2));
+        } else if (!aa) {
+            // Qt's one-pixel ellipses stray from the box at small sizes.
+            g.setClipRegion(EllipsePixels(box, true), Qt::IntersectClip);
+            g.fillRect(box, *brush);
+        } else {
+            // A ring one pixel wide just inside the box.
+            QPainterPath ring;
+            ring.setFillRule(Qt::OddEvenFill);
+            ring.addEllipse(QRectF(box));
+            if (box.width() > 2 && box.height() > 2) ring.addEllipse(QRectF(box.adjusted(1, 1, -1, -1)));
+            g.fillPath(ring, *brush);
+        }
         break;
     case canvas::FilledRectangle:
         g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);
         break;
     case canvas::FilledEllipse:
-        g.setPen(Qt::NoPen);
-        g.setBrush(*brush);
-        g.drawEllipse(QRectF(left, top, w - 1, h - 1));
+        if (!aa) {
+            // Qt's aliased ellipses leave out rows and columns of the box.
+            g.setClipRegion(EllipsePixels(box, false), Qt::IntersectClip);
+            g.fillRect(box, *brush);
+        } else if (!clip.isEmpty()) {
+            g.fillRect(clip, *brush);  // the radial fill's picture holds its own soft edge
+        } else {
+            QPainterPath ellipse;
+            ellipse.addEllipse(QRectF(box));
+            g.fillPath(ellipse, *brush);
+        }
         break;
     default: break;
     }

@@ -135,6 +135,17 @@ drag $((x0 + 30)) $((y0 + 20)) $((x0 + 50)) $((y0 + 40))
 shot ellipse
 expect_px ellipse $((x0 + 40)) $((y0 + 30)) "255,0,0" "ellipse middle"
 expect_not_px ellipse $((x0 + 30)) $((y0 + 20)) "255,0,0" "ellipse bounding corner"
+# It reaches the press and pointer pixels' columns and rows, and no further: the pixels beside
+# it show the page's grey checker.
+neutral() { local r g b; IFS=, read -r r g b < <(px "$1" "$2" "$3"); [ "$r" = "$g" ] && [ "$g" = "$b" ]; }
+for at in "30 30" "50 30" "40 20" "40 40"; do
+    read -r ex ey <<<"$at"
+    neutral ellipse $((x0 + ex)) $((y0 + ey)) && e2e_fail "ellipse edge at ($ex, $ey) is not painted"
+done
+for at in "29 30" "51 30" "40 19" "40 41"; do
+    read -r ex ey <<<"$at"
+    neutral ellipse $((x0 + ex)) $((y0 + ey)) || e2e_fail "beside the ellipse at ($ex, $ey) is painted"
+done
 expect_px ellipse $((x0 + 12)) $((y0 + 12)) "255,0,0" "rectangle kept"
 
 # Move tool (button 1): drag the layer 5 pixels right and 3 down.

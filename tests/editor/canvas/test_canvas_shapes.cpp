@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+// Rectangles in failure messages.
+void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
 namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
@@ -180,19 +186,100 @@ TEST(ShapeDraw, GradientsRunFromThePressPoint)
     // A zero-length axis draws nothing.
     EXPECT_TRUE(Painted(Draw(canvas::FilledRectangle, {10, 10}, {10, 20}, 0, 1)).isEmpty());
     EXPECT_TRUE(Painted(Draw(canvas::FilledRectangle, {10, 10}, {20, 10}, 0, 2)).isEmpty());
-    // Radial: slot 0 in the middle, slot 1 towards the outline; the last column and row of
-    // the filled shape lie outside the path and stay empty.
+    // Radial: slot 0 in the middle, slot 1 towards the outline, the pointer's column and row
+    // as the press pixel's.
     const QImage r = Draw(canvas::FilledRectangle, {10, 10}, {30, 30}, 0, 3);
-    EXPECT_GT(qBlue(r.pixel(11, 20)), 150);
-    EXPECT_EQ(qAlpha(r.pixel(30, 20)), 0);
-    EXPECT_EQ(qAlpha(r.pixel(20, 30)), 0);
     EXPECT_EQ(r.pixel(20, 20), kRed);
-    EXPECT_EQ(qAlpha(r.pixel(10, 20)), 255);
+    for (const QPoint q : {QPoint(10, 20), QPoint(30, 20), QPoint(20, 10), QPoint(20, 30)}) {
+        EXPECT_GT(qBlue(r.pixel(q)), 200) << q.x() << "," << q.y();
+        EXPECT_EQ(qAlpha(r.pixel(q)), 255) << q.x() << "," << q.y();
+    }
     EXPECT_EQ(qAlpha(r.pixel(9, 20)), 0);
-    // Nothing beyond the path, not even where an antialiased edge reaches past it.
+    EXPECT_EQ(qAlpha(r.pixel(31, 20)), 0);
+    // Nothing beyond the drag, not even where an antialiased edge reaches past it.
     const QImage e = Draw(canvas::FilledEllipse, {10, 10}, {30, 30}, 0, 3, true, true);
     EXPECT_EQ(e.pixel(20, 20), kRed);
-    for (int x = 30; x < 40; ++x) EXPECT_EQ(qAlpha(e.pixel(x, 20)), 0) << x;
+    for (int x = 31; x < 40; ++x) EXPECT_EQ(qAlpha(e.pixel(x, 20)), 0) << x;
+}
+
+TEST(ShapeDraw, EveryShapeCoversThePressPixelToThePointerPixel)
+{
+    // Pointer on the canvas at several zooms over a layer set off from the page; the press
+    // on the far corner of its canvas pixels, the pointer on the near one. Every tool and fill
+    // covers the drag's rectangle and nothing else, alike in the preview and the final draw,
+    // and a large shape is whole on each side.
+    IconLayer layer;
+    layer.Left = 3;
+    layer.Top = 2;
+    const QRect large(QPoint(28, 18), QPoint(57, 36));  // 30 x 19 layer pixels
+    const QRect drags[] = {large, QRect(5, 5, 2, 7), QRect(5, 5, 6, 8), QRect(5, 5, 4, 1), QRect(5, 5, 1, 1)};
+    for (const double zoom : {1.0, 1.5, 3.0}) {
+        const canvas::PageView v = canvas::MakePageView(400, 300, 80, 60, zoom, 0, 10, 0, 10);
+        const auto canvasPoint = [&](QPoint px, bool farCorner) {
+            const QRect c = v.ToCanvas(QRect(px + QPoint(3, 2), QSize(1, 1)));
+            return farCorner ? QPointF(c.right() + 0.9, c.bottom() + 0.9) : QPointF(c.topLeft());
+        };
+        for (const QRect& drag : drags) {
+            const QPoint corners[][2] = {{drag.topLeft(), drag.bottomRight()}, {drag.bottomRight(), drag.topLeft()},
+                                         {drag.topRight(), drag.bottomLeft()}, {drag.bottomLeft(), drag.topRight()}};
+            for (const auto& [a, b] : corners) {
+                const QPointF ca = canvasPoint(a, true), cb = canvasPoint(b, false);
+                for (int tool = canvas::Line; tool <= canvas::FilledEllipse; ++tool)
+                    for (int fill = 0; fill <= 3; ++fill)
+                        for (const bool final : {false, true}) {
+                            // A gradient along an axis of no length draws nothing.
+                            if ((fill == 1 && drag.width() == 1) || (fill == 2 && drag.height() == 1)) continue;
+                            QImage img = testsupport::solidImage(80, 60, 0x00000000u);
+                            shapes::ShapeParams p;
+                            p.tool = tool;
+                            p.from = v.ToLayer(layer, ca.x(), ca.y());
+                            p.to = v.ToLayer(layer, cb.x(), cb.y());
+                            p.fillType = fill;
+                            p.isFinal = final;
+                            p.antialias = final;
+                            p.c0 = kRed;
+                            p.c1 = kBlue;
+                            std::vector<QPointF> points;
+                            shapes::DrawShape(img, p, points);
+                            const std::string what =
+                                "zoom " + std::to_string(zoom) + " tool " + std::to_string(tool) + " fill " +
+                                std::to_string(fill) + " from " + std::to_string(a.x()) + "," + std::to_string(a.y()) +
+                                " to " + std::to_string(b.x()) + "," + std::to_string(b.y()) +
+                                (final ? " final" : " preview");
+                            EXPECT_EQ(Painted(img), drag) << what;
+                            if (tool == canvas::Line || drag != large) continue;
+                            // Each side's middle pixel well covered, the opposite sides alike.
+                            const QPoint mid = drag.center();
+                            const int l = qAlpha(img.pixel(drag.left(), mid.y()));
+                            const int r = qAlpha(img.pixel(drag.right(), mid.y()));
+                            const int t = qAlpha(img.pixel(mid.x(), drag.top()));
+                            const int bt = qAlpha(img.pixel(mid.x(), drag.bottom()));
+                            EXPECT_GE(std::min({l, r, t, bt}), 160) << what;
+                            EXPECT_LE(std::abs(l - r), 16) << what;
+                            EXPECT_LE(std::abs(t - bt), 16) << what;
+                        }
+            }
+        }
+    }
+    // A wider pen is centred on the outline, one more pixel each side for a pen of 3, the
+    // same in the preview and the final draw, whatever the fill.
+    for (int tool : {canvas::Rectangle, canvas::Ellipse})
+        for (int fill : {0, 3})
+            for (const bool final : {false, true}) {
+                QImage img = testsupport::solidImage(80, 60, 0x00000000u);
+                shapes::ShapeParams p;
+                p.tool = tool;
+                p.from = large.bottomRight();
+                p.to = large.topLeft();
+                p.fillType = fill;
+                p.antialias = p.isFinal = final;
+                p.c0 = kRed;
+                p.c1 = kBlue;
+                p.penWidth = 3;
+                std::vector<QPointF> points;
+                shapes::DrawShape(img, p, points);
+                EXPECT_EQ(Painted(img), large.adjusted(-1, -1, 1, 1)) << tool << " " << fill << " " << final;
+            }
 }
 
 TEST(ShapeDraw, SolidColourIsTheCurrentSlots)
