@@ -46,7 +46,7 @@ document(folder + "/R.mpvf", (200, 0, 0, 255))
 PY
 G="$out/docs/G.mpvf"
 R="$out/docs/R.mpvf"
-# The distinct colours of the single layer of a saved document, as "r,g,b,a" lines.
+# The single layer of a saved document: its number of distinct colours, then its middle pixel.
 layer_colours() {
     python3 - "$1" "$out/layer.png" <<'PY'
 import subprocess, sys
@@ -125,11 +125,14 @@ answer_question 248 "hand-off"
 wait_title R.mpvf || e2e_fail "R.mpvf did not open after the release"
 sweep
 shot swept
-read -r r g b <<<"$(convert "$out/swept.png" -format "%[fx:int(255*p{$CX,$CY}.r)] %[fx:int(255*p{$CX,$CY}.g)] %[fx:int(255*p{$CX,$CY}.b)]" info:)"
+px="%[fx:int(255*p{$CX,$CY}.r)] %[fx:int(255*p{$CX,$CY}.g)] %[fx:int(255*p{$CX,$CY}.b)]"
+read -r r g b <<<"$(convert "$out/swept.png" -format "$px" info:)"
 [ "$r" -gt 150 ] && [ "$g" -lt 60 ] || e2e_fail "R's layer is not red on the canvas after the sweep ($r $g $b)"
+stamp=$(stat -c %y "$R")
 xdotool windowfocus --sync "$wid"
 xdotool key --window "$wid" ctrl+s
-for _ in $(seq 1 50); do [ "$R" -nt "$G" ] && break; sleep 0.1; done
+for _ in $(seq 1 50); do [ "$(stat -c %y "$R")" != "$stamp" ] && break; sleep 0.1; done
+[ "$(stat -c %y "$R")" != "$stamp" ] || e2e_fail "Ctrl+S did not write R.mpvf"
 colours=$(layer_colours "$R")
 [ "$(echo "$colours" | head -1)" = 1 ] && echo "$colours" | tail -1 | grep -q "srgba(200,0,0,1)" ||
     e2e_fail "R.mpvf was saved with other pixels than its own red: $colours"

@@ -97,7 +97,12 @@ protected:
         QTest::mousePress(s, Qt::LeftButton, {}, p);
         return p;
     }
-    void Key(int key) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key(key), Qt::ControlModifier); }
+    // Ctrl + key to the widget with the focus, through the shortcut map.
+    void Key(int key)
+    {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : f.get();
+        QTest::keyClick(to, Qt::Key(key), Qt::ControlModifier);
+    }
     // The canvas point of page pixel (x, y).
     QPoint Page(int x, int y)
     {
