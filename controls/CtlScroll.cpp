@@ -62,6 +62,7 @@ CtlScroll::CtlScroll(QWidget* parent) : QWidget(parent)
     tp.setColor(QPalette::Window, ctl::OleToQColor(ctl::SysColorButtonFace));
     m_track->setPalette(tp);
     m_track->installEventFilter(this);
+    m_track->setMouseTracking(true);  // a drag sees the pointer move on with no button down
 
     m_valueCap = new QLineEdit(QStringLiteral("0"), this);
     m_valueCap->setGeometry(24, 0, kValueBoxW, kValueBoxH);
@@ -248,11 +249,18 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
             const QPointF p = me->position();
             m_dragging = p.x() >= m_thumbX && p.x() < m_thumbX + m_thumbW && p.y() >= m_thumbY &&
                          p.y() < m_thumbY + m_thumbH;
+            m_dragPoint = p;
             return true;
         }
         case QEvent::MouseMove: {
             if (!m_dragging) return true;
             auto* me = static_cast<QMouseEvent*>(e);
+            // Every button came up where the track did not see it: that was the release.
+            if (me->buttons() == Qt::NoButton) {
+                EndDrag();
+                return true;
+            }
+            m_dragPoint = me->position();
             const double x = me->position().x();
             // The scales of types 1 to 3 end at 255, 180 and 100; the drag keeps to that end
             // without rewriting MaxValue, so the arrow buttons keep the host's bound.
@@ -282,10 +290,23 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
             emit MouseUp(button, shift, x, y);
             return true;
         }
+        case QEvent::Hide:
+        case QEvent::WindowDeactivate: EndDrag(); return false;
         default: return false;
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void CtlScroll::EndDrag()
+{
+    if (!m_dragging) return;
+    m_dragging = false;
+    int16_t button = ctl::VbButton(Qt::LeftButton);
+    int16_t shift = 0;
+    float x = float(m_dragPoint.x());
+    float y = float(m_dragPoint.y());
+    emit MouseUp(button, shift, x, y);
 }
 
 void CtlScroll::ReadProperties(const QVariantMap& bag)

@@ -1,6 +1,7 @@
 #pragma once
 // Value slider: a digits-only value box with two arrow buttons at the right edge and a
 // track strip under them that can be dragged to pick a value from the pointer's x.
+#include <QPointF>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -49,6 +50,10 @@ public:
     // The track's hit area for starting a drag (track pixels); never drawn.
     QRectF thumbRect() const { return QRectF(m_thumbX, m_thumbY, m_thumbW, m_thumbH); }
     bool dragging() const { return m_dragging; }
+    // Ends a track drag as its release would (MouseUp with the left button where the pointer
+    // last was); nothing when none is held. The control does it itself when the release can no
+    // longer reach it: a move with no button down, the window deactivated, the track hidden.
+    void EndDrag();
 
     // Inner controls, for hosts' layout checks and tests.
     QLineEdit* valueBox() const { return m_valueCap; }
@@ -76,6 +81,7 @@ private:
     int32_t m_scrollStyle = 0;
     int32_t m_value = 1;
     bool m_dragging = false;
+    QPointF m_dragPoint;  // the pointer on the track at the drag's last press or move
     bool m_noCaption = false;
     float m_thumbX = 0, m_thumbY = 0, m_thumbW = 0, m_thumbH = 0;
     QString m_normalCaption;

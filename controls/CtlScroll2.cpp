@@ -145,12 +145,46 @@ void CtlScroll2::resizeEvent(QResizeEvent* e)
 void CtlScroll2::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange) update();
+    if (e->type() == QEvent::EnabledChange) {
+        if (!isEnabled()) EndDrag();
+        update();
+    }
+}
+
+bool CtlScroll2::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowDeactivate) EndDrag();
+    return QWidget::event(e);
+}
+
+void CtlScroll2::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    EndDrag();
+}
+
+void CtlScroll2::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    EndDrag();
+}
+
+void CtlScroll2::EndDrag()
+{
+    if (!m_pressed) return;
+    m_overThumb = false;
+    m_pressed = false;
+    int16_t button = ctl::VbButton(Qt::LeftButton);
+    int16_t shift = 0;
+    float x = float(m_lastPoint.x());
+    float y = float(m_lastPoint.y());
+    emit MouseUp(button, shift, x, y);
 }
 
 void CtlScroll2::mousePressEvent(QMouseEvent* e)
 {
     m_pressed = e->button() == Qt::LeftButton;
+    m_lastPoint = e->position();
     if (m_pressed) {
         m_thumbLeftAtPress = float(m_left);
         m_pressX = float(e->position().x());
@@ -165,6 +199,8 @@ void CtlScroll2::mousePressEvent(QMouseEvent* e)
 
 void CtlScroll2::mouseMoveEvent(QMouseEvent* e)
 {
+    // The left button came up where the slider did not see it: that was the release.
+    if (m_pressed && !(e->buttons() & Qt::LeftButton)) EndDrag();
     const float X = float(e->position().x());
     if (!m_pressed) {
         const int32_t px = num::CLng(X);
@@ -174,6 +210,7 @@ void CtlScroll2::mouseMoveEvent(QMouseEvent* e)
     }
     if (!m_overThumb) return;
 
+    m_lastPoint = e->position();
     const QPoint p = e->globalPosition().toPoint();
     const int32_t newLeft = num::CLng(m_thumbLeftAtPress + X - m_pressX);
     m_left = newLeft;

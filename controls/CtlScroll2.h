@@ -5,6 +5,7 @@
 #include "controls/ClsToolbar.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
@@ -43,6 +44,10 @@ public:
     QRect thumbRect() const { return QRect(QPoint(m_left, m_top), QPoint(m_right - 1, m_bottom - 1)); }
     QWidget* track() const;
     bool pressed() const { return m_pressed; }
+    // Ends a held press as its release would (MouseUp with the left button where the pointer
+    // last was); nothing when none is held. The slider does it itself when the release can no
+    // longer reach it: a move with no button down, focus or window deactivation, hide, disable.
+    void EndDrag();
     bool overThumb() const { return m_overThumb; }
     const ClsToolbar* strip() const { return m_strip.get(); }
 
@@ -63,6 +68,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -77,6 +85,7 @@ private:
     bool m_overThumb = false;
     int32_t m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     QPoint m_lastCursor;
+    QPointF m_lastPoint;  // the pointer in the control at the last press or move
     float m_pressX = 0;
     int16_t m_minValue = 0;
     int16_t m_maxValue = 100;

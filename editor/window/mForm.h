@@ -319,6 +319,26 @@ private:
 
 public:
 
+    // ---- drag guard (mForm_drag.cpp) ----
+    // While a pointer drag is held on the canvas or on a slider of the window, nothing else
+    // changes or replaces the document: a command whose shortcut comes during the drag (File,
+    // Edit, layer commands, Undo, Exit) is held and runs after the release, and the open
+    // requests of other copies wait for it too.
+    void WireDragGuard();
+    bool Dragging() const;
+    // Every held drag ends now, as its release would.
+    void EndDrags();
+    // The document is replaced (New, Open, a handed-over path): the adjustment run, the resize
+    // drag and the canvas input of the old one go with it.
+    void ResetDocumentState();
+
+private:
+    // Runs the held commands and the waiting open requests once no drag is held.
+    void RunHeldCommands();
+    std::vector<QPointer<QAction>> m_heldCommands;
+
+public:
+
     // ---- export (mForm_export.cpp) ----
     void WireExport();
     // Export submenu item Index (0 ICO, 1 PNG, 2 GIF, 3 JPEG, 4 BMP): save dialog, then export.
@@ -348,7 +368,6 @@ public:
     const std::vector<QPointF>& PolygonPoints() const { return m_input.PolygonPoints; }
     // The page as painted on the canvas now.
     canvas::PageView SceneView() const;
-    bool Dragging() const { return m_input.Drag.active; }
     IconLayer* DragLayer();  // the layer the drag started on, null when gone
     void ToolBarvs2_MouseUp(int Index);
     void ToolBarvs3_MouseUp(int Index);

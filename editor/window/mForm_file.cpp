@@ -107,6 +107,7 @@ void mForm::m_New_Click()
 
 void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
 {
+    ResetDocumentState();
     Doc.Layers.clear();
     ClearUndo();
     setWindowTitle(kTitle + QStringLiteral(" - Project *"));
@@ -301,6 +302,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     // and never writes over the damaged file.
     const bool damaged = read.status == ClsStore::ReadStatus::Damaged;
     BusyPointer busy;
+    ResetDocumentState();
     Doc.Layers = std::move(d.Layers);
     Doc.PageWidth = d.PageWidth;
     Doc.PageHeight = d.PageHeight;

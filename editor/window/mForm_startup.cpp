@@ -105,6 +105,7 @@ mForm::mForm(const QString& commandLine, QWidget* parent) : QMainWindow(parent),
     WireCanvas();
     WireStyle();
     WireView();
+    WireDragGuard();
     Timer1.start();
     Form_Load();
 }
@@ -420,6 +421,7 @@ bool mForm::Form_QueryUnload()
 void mForm::closeEvent(QCloseEvent* e)
 {
     if (m_unloaded) return;
+    EndDrags();  // what a held drag did is part of the document the question is about
     if (!Form_QueryUnload()) {
         e->ignore();
         return;

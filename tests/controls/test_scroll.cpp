@@ -175,6 +175,23 @@ TEST(CtlScroll, TrackPressOutsideThumbDoesNotDrag)
     EXPECT_EQ(rec.lastButton, 2);
 }
 
+// A track drag whose release never reached the control ends at the next move with no button
+// down, as a release would, and moves the value no further.
+TEST(CtlScroll, LostReleaseEndsTheTrackDrag)
+{
+    CtlScroll s;
+    s.setColorValue(100);
+    Recorder rec(s);
+    ctltest::press(s.track(), {40, 5});
+    ctltest::move(s.track(), {30, 5}, Qt::LeftButton);
+    ASSERT_EQ(s.ColorValue(), 76);  // 30 x 2.55 = 76.5, halves to even
+    ctltest::move(s.track(), {60, 5});
+    EXPECT_FALSE(s.dragging());
+    EXPECT_EQ(s.ColorValue(), 76);
+    EXPECT_EQ(rec.take(), "CCU");
+    EXPECT_EQ(rec.lastButton, 1);
+}
+
 // The thumb's hit area per scale, from the value alone.
 TEST(CtlScroll, ThumbPositionPerScale)
 {

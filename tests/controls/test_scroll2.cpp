@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 #include "controls/CtlScroll2.h"
 
+#include <QFocusEvent>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,4 +155,47 @@ TEST(CtlScroll2, DesignDataRoundTrip)
     // A disabled instance does not store "Enabled".
     back.setEnabled(false);
     EXPECT_FALSE(back.WriteProperties().contains("Enabled"));
+}
+
+// A drag whose release never comes (a modal dialog took the pointer, the window lost the
+// focus, the slider went away) ends as a release would: one MouseUp, and the thumb no
+// longer follows a pointer that has no button down.
+TEST(CtlScroll2, LostReleaseEndsTheDrag)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Slider&)> lose;
+    };
+    const Case cases[] = {
+        {"move without a button", [](Slider& sl) { ctltest::move(&sl.s, {70, 12}); }},
+        {"focus lost", [](Slider& sl) {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(&sl.s, &out);
+         }},
+        {"window deactivated", [](Slider& sl) {
+             QEvent off(QEvent::WindowDeactivate);
+             QApplication::sendEvent(&sl.s, &off);
+         }},
+        {"hidden", [](Slider& sl) { sl.s.hide(); }},
+        {"disabled", [](Slider& sl) { sl.s.setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        Slider sl;
+        float upX = -1;
+        QObject::connect(&sl.s, &CtlScroll2::MouseUp, [&](int16_t& b, int16_t&, float& x, float&) {
+            if (b == 1) upX = x;
+        });
+        sl.grab(52);
+        sl.dragTo(60);
+        ASSERT_EQ(sl.s.Value(), 56) << c.name;
+        c.lose(sl);
+        EXPECT_FALSE(sl.s.pressed()) << c.name;
+        EXPECT_EQ(upX, 60.0f) << c.name;  // released where the drag last was
+        sl.s.show();
+        sl.s.setEnabled(true);
+        ctltest::move(&sl.s, {90, 12});
+        ctltest::move(&sl.s, {30, 12});
+        EXPECT_EQ(sl.s.Value(), 56) << c.name;
+        EXPECT_EQ(sl.log, "DCU") << c.name;
+    }
 }

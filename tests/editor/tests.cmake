@@ -34,3 +34,8 @@ add_test(NAME editor_layers
 add_test(NAME editor_layers_check_cases
          COMMAND ${CMAKE_COMMAND} -DCHECK=${VC_CHECK_LAYERS} -DWIDGET_HEADERS=${VC_WIDGET_HEADERS}
                  -DWORK=${CMAKE_BINARY_DIR}/layers_check_cases -P ${CMAKE_CURRENT_LIST_DIR}/layers_check_cases.cmake)
+
+# Real key and pointer input (QTest) on the window's sliders and canvas.
+if(TARGET editor_test_drags)
+  target_link_libraries(editor_test_drags PRIVATE Qt6::Test)
+endif()

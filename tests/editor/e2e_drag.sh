@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# End to end under Xvfb with real input: a slider drag held while another copy hands over a
+# document. G.mpvf (one green 128 x 128 layer) is open; the Brightness thumb is pressed, moved
+# and held; a second copy hands over R.mpvf (one red 128 x 128 layer). R must not open before
+# the release; after it the save question comes, No, and R opens. The pointer then crosses the
+# slider with no button down and Ctrl+S saves R: its layer must still be red. Then a Brightness
+# drag with Ctrl+Q pressed while it is held: the question comes after the release, Cancel, and
+# the slider no longer follows the pointer.
+# usage: e2e_drag.sh <vellumcraft executable> <output folder>
+set -u
+exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+out="$2"
+# shellcheck source=../support/e2e_app.sh
+. "$(dirname "$0")/../support/e2e_app.sh"
+need_tools xdotool import convert compare python3
+e2e_fresh_out run docs
+chmod 700 "$out/run"
+export XDG_RUNTIME_DIR="$out/run"
+e2e_settings <<'EOF'
+[SOFTWARE]
+Vellumcraft\dword\CtlTitle1=-1
+Vellumcraft\dword\CtlTitle2=-1
+Vellumcraft\dword\CtlTitle3=-1
+Vellumcraft\dword\CtlTitle5=-1
+Vellumcraft\dword\isQuick=-1
+EOF
+pid=""
+
+python3 - "$out/docs" <<'PY' || e2e_fail "fixtures"
+import struct, sys, zlib
+folder = sys.argv[1]
+def png(w, h, rgba):
+    raw = b"".join(b"\x00" + bytes(rgba) * w for _ in range(h))
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+def document(path, rgba):
+    data = png(128, 128, rgba)
+    rec = struct.pack("<iiiii", 0, 50, 50, 40, 128) + struct.pack("<fffff", 1.0, 0, 0, 128, 128)
+    rec += struct.pack("<i", 128) + struct.pack("<ffff", 0, 0, 128, 128) + struct.pack("<ihhii", 0, -1, 0, 0, len(data))
+    head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", 128, 128, 0, 1)
+    open(path, "wb").write(head + rec + data + b"\x00")
+document(folder + "/G.mpvf", (0, 200, 0, 255))
+document(folder + "/R.mpvf", (200, 0, 0, 255))
+PY
+G="$out/docs/G.mpvf"
+R="$out/docs/R.mpvf"
+# The single layer of a saved document: its number of distinct colours, then its middle pixel.
+layer_colours() {
+    python3 - "$1" "$out/layer.png" <<'PY'
+import subprocess, sys
+blob = open(sys.argv[1], "rb").read()
+start = blob.find(b"\x89PNG"); end = blob.find(b"IEND", start) + 8
+open(sys.argv[2], "wb").write(blob[start:end])
+print(subprocess.run(["convert", sys.argv[2], "-unique-colors", "-depth", "8", "txt:-"],
+                     capture_output=True, text=True, check=True).stdout.count("\n") - 1)
+print(subprocess.run(["convert", sys.argv[2], "-format", "%[pixel:p{64,64}]", "info:"],
+                     capture_output=True, text=True, check=True).stdout)
+PY
+}
+title_is() { xdotool getwindowname "$wid" 2>/dev/null | grep -q -- "- $1\$"; }
+wait_title() { for _ in $(seq 1 100); do title_is "$1" && return 0; sleep 0.1; done; return 1; }
+shot() { import -window root "$out/$1.png" || e2e_fail "screenshot $1"; }
+# shellcheck source=../support/e2e_screen.sh
+. "$(dirname "$0")/../support/e2e_screen.sh"
+
+(cd "$out/docs" && exec "$exe" G.mpvf) >"$out/program.log" 2>&1 &
+pid=$!
+wid=$(e2e_wait_window "^Marwenly Vellumcraft - G.mpvf$") || e2e_fail "G.mpvf did not open"
+xdotool windowmove --sync "$wid" 0 0
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+WX=$X; WY=$Y
+COLUMN_X=$((WIDTH - 265))
+CX=295; CY=270  # canvas centre
+
+# The Brightness thumb (the fourth slider of the right-hand column), found in a screenshot once
+# the column shows its six sliders: BX BY in the window.
+brightness_thumb() {
+    local tracks y x
+    for _ in $(seq 1 50); do
+        shot "$1"
+        tracks=$(e2e_slider_tracks "$out/$1.png" $((WX + COLUMN_X + 80)) "$WY" 140 "$HEIGHT" B8B8B8 80)
+        [ "$(echo "$tracks" | wc -l)" = 6 ] && break
+        sleep 0.1
+    done
+    [ "$(echo "$tracks" | wc -l)" = 6 ] || e2e_fail "expected the six sliders of the open panels in $1, found: $tracks"
+    y=$(echo "$tracks" | sed -n 4p | cut -d' ' -f1)
+    read -r x y <<<"$(e2e_thumb "$out/$1.png" $((WX + COLUMN_X + 80)) $((WX + COLUMN_X + 220)) "$y")"
+    [ -n "$x" ] || e2e_fail "no Brightness thumb in $1"
+    BX=$((x - WX)); BY=$((y - WY + 4))
+}
+# Hover onto the thumb (a press takes only after that), press and move 12 pixels; the button stays down.
+grab_brightness() {
+    xdotool mousemove --window "$wid" $((BX - 2)) "$BY"
+    sleep 0.1
+    xdotool mousemove --window "$wid" "$BX" "$BY" mousedown 1
+    for _ in 1 2 3 4; do xdotool mousemove_relative -- 3 0; sleep 0.05; done
+}
+# The pointer crosses the slider with no button down.
+sweep() {
+    local dx
+    for dx in 30 -20 45 5 25; do xdotool mousemove --window "$wid" $((BX + dx)) "$BY"; sleep 0.05; done
+}
+# Clicks a button of the save question (Yes 160, No 248, Cancel 344 across its middle row).
+answer_question() {
+    local q
+    q=$(e2e_wait_window "^Vellumcraft$") || e2e_fail "no save question ($2)"
+    xdotool mousemove --window "$q" "$1" 108 click 1
+    e2e_wait_gone "^Vellumcraft$" || e2e_fail "the save question stayed ($2)"
+}
+
+# 1. A Brightness drag held while a second copy hands over R.mpvf.
+brightness_thumb start
+grab_brightness
+"$exe" "$R" >"$out/second.log" 2>&1 &
+second=$!
+for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$second" 2>/dev/null && { kill "$second"; xdotool mouseup 1; e2e_fail "the second copy did not end"; }
+sleep 1
+title_is G.mpvf || { xdotool mouseup 1; e2e_fail "the handed-over document replaced G during the drag"; }
+xdotool mousemove_relative -- 12 0
+xdotool mouseup 1
+answer_question 248 "hand-off"
+wait_title R.mpvf || e2e_fail "R.mpvf did not open after the release"
+sweep
+shot swept
+px="%[fx:int(255*p{$CX,$CY}.r)] %[fx:int(255*p{$CX,$CY}.g)] %[fx:int(255*p{$CX,$CY}.b)]"
+read -r r g b <<<"$(convert "$out/swept.png" -format "$px" info:)"
+[ "$r" -gt 150 ] && [ "$g" -lt 60 ] || e2e_fail "R's layer is not red on the canvas after the sweep ($r $g $b)"
+stamp=$(stat -c %y "$R")
+xdotool windowfocus --sync "$wid"
+xdotool key --window "$wid" ctrl+s
+for _ in $(seq 1 50); do [ "$(stat -c %y "$R")" != "$stamp" ] && break; sleep 0.1; done
+[ "$(stat -c %y "$R")" != "$stamp" ] || e2e_fail "Ctrl+S did not write R.mpvf"
+colours=$(layer_colours "$R")
+[ "$(echo "$colours" | head -1)" = 1 ] && echo "$colours" | tail -1 | grep -q "srgba(200,0,0,1)" ||
+    e2e_fail "R.mpvf was saved with other pixels than its own red: $colours"
+
+# 2. Ctrl+Q during a Brightness drag: asked after the release; Cancel keeps the window and the
+#    slider does not follow the pointer afterwards.
+brightness_thumb before-quit
+grab_brightness
+xdotool key --window "$wid" ctrl+q
+sleep 0.5
+e2e_wait_window "^Vellumcraft$" 5 >/dev/null && { xdotool mouseup 1; e2e_fail "the question came during the drag"; }
+xdotool mouseup 1
+answer_question 344 "exit"
+kill -0 "$pid" 2>/dev/null || e2e_fail "Cancel did not keep the window"
+shot after-cancel
+sweep
+shot after-sweep
+crop() { convert "$out/$1.png" -crop 128x128+$((CX - 64))+$((CY - 64)) +repage "$out/$1.page.png"; }
+crop after-cancel
+crop after-sweep
+moved=$(compare -metric AE "$out/after-cancel.page.png" "$out/after-sweep.page.png" null: 2>&1 | cut -d' ' -f1)
+[ "$moved" = 0 ] || e2e_fail "the page changed while the pointer crossed the slider with no button down ($moved)"
+
+# The end: the drag left R modified; No at the question.
+e2e_quit_key
+answer_question 248 "quit"
+e2e_wait_exit
+echo "OK"

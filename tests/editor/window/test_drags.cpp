@@ -1,0 +1,292 @@
+// Pointer drags held on the real sliders and the canvas of a real window while something else
+// wants the document: another copy's open request, File and Edit shortcuts, a modal dialog,
+// closing. The document under the drag is the only one the drag may change, and what is saved
+// or opened is what is committed.
+#include "editor/document/ClsStore.h"
+#include "editor/window/mForm.h"
+#include "imaging/ModGdiPlus.h"
+#include "platform/MessageBox.h"
+#include "TestSupport.h"
+#include "../../controls/CtlTestInput.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+constexpr unsigned kGreen = 0xFF20C040, kRed = 0xFFD02020, kBlue = 0xFF2040C0;
+
+// Writes a document of `page` x `page` with one opaque layer per colour, each `side` square
+// and centred.
+void WriteDoc(const QString& path, int page, int side, std::initializer_list<unsigned> colours)
+{
+    std::vector<IconLayer> layers;
+    for (unsigned c : colours) {
+        IconLayer l;
+        l.Image = testsupport::solidImage(side, side, c);
+        l.BaseWidth = l.BaseHeight = side;
+        l.Width = l.Height = float(side);
+        l.Left = l.Top = float((page - side) / 2);
+        layers.push_back(l);
+    }
+    QString error;
+    ASSERT_TRUE(ClsStore().SaveDocument(path, page, page, 0, layers, int(layers.size()), error)) << error.toStdString();
+}
+
+ClsStore::Document ReadDoc(const QString& path)
+{
+    ClsStore::Document d;
+    EXPECT_EQ(ClsStore::ReadDocumentFile(path, d).status, ClsStore::ReadStatus::Whole);
+    return d;
+}
+
+template <class Pred> bool WaitFor(Pred done)
+{
+    for (int i = 0; i < 300 && !done(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+class Drags : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::clearSettings();
+        testsupport::shownMessages().clear();
+        testsupport::setMessageAnswer(platform::MsgResOk);
+        f = std::make_unique<mForm>();
+        f->resize(1000, 760);
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        ModGdiPlus::setFileDialogHook([this](const QString&, bool) { return dialogAnswer; });
+        f->PromptHook = [this] {
+            ++prompts;
+            return promptAnswer;
+        };
+        green = dir.filePath(QStringLiteral("G.mpvf"));
+        red = dir.filePath(QStringLiteral("R.mpvf"));
+        WriteDoc(green, 128, 96, {kGreen});
+        WriteDoc(red, 128, 128, {kRed});
+    }
+    void TearDown() override
+    {
+        ModGdiPlus::setFileDialogHook({});
+        f->PromptHook = [] { return 1; };
+        f->close();
+    }
+    void Open(const QString& path)
+    {
+        ASSERT_TRUE(f->LoadDocumentFrom(path));
+        ASSERT_TRUE(WaitFor([&] { return f->Zoom.Factor == 1.0; }));  // the zoom animation of an opened page
+    }
+    // Real input on a slider: hover onto the thumb, press, then move with the button down.
+    QPoint Grab(CtlScroll2* s)
+    {
+        const QPoint p = s->thumbRect().topLeft() + QPoint(6, 4);
+        ctltest::move(s, p);
+        QTest::mousePress(s, Qt::LeftButton, {}, p);
+        return p;
+    }
+    // Ctrl + key to the widget with the focus, through the shortcut map.
+    void Key(int key)
+    {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : f.get();
+        QTest::keyClick(to, Qt::Key(key), Qt::ControlModifier);
+    }
+    // The canvas point of page pixel (x, y).
+    QPoint Page(int x, int y)
+    {
+        const canvas::PageView v = f->SceneView();
+        return QPoint(int(v.x0 + (x + 0.5) * v.zoom), int(v.y0 + (y + 0.5) * v.zoom));
+    }
+
+    std::unique_ptr<mForm> f;
+    QTemporaryDir dir;
+    QString green, red, dialogAnswer;
+    int prompts = 0, promptAnswer = 1;
+};
+
+}  // namespace
+
+// Another copy's request or Ctrl+O during an adjustment or a resize drag: the document is
+// replaced only after the release, and the drag's pixels and sizes stay in the old one.
+TEST_F(Drags, OpenDuringASliderDragLeavesTheNewDocumentAsStored)
+{
+    struct Case {
+        const char* name;
+        CtlScroll2* mFormUi::*slider;
+        bool handOff;
+    };
+    const Case cases[] = {
+        {"brightness, hand-off", &mFormUi::BrightnessScroll, true},
+        {"brightness, Ctrl+O", &mFormUi::BrightnessScroll, false},
+        {"resize, hand-off", &mFormUi::ScaleScroll, true},
+        {"resize, Ctrl+O", &mFormUi::ScaleScroll, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(green);
+        f->ShowHuePanel(true);
+        f->ShowResizePanel(true);
+        CtlScroll2* s = f->ui.*c.slider;
+        ASSERT_TRUE(s->isVisible() && s->isEnabled());
+        const QPoint p = Grab(s);
+        QTest::mouseMove(s, p + QPoint(12, 0));
+        ASSERT_TRUE(f->Doc.Layers[0].Image != testsupport::solidImage(96, 96, kGreen) || f->Doc.Layers[0].Width != 96);
+        if (c.handOff) {
+            f->QueueOpenRequest(QLatin1Char('"') + red + QLatin1Char('"'));
+        } else {
+            dialogAnswer = red;
+            Key(Qt::Key_O);
+        }
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        EXPECT_NE(f->Doc.DocumentPath.toStdString(), red.toStdString());  // not while the button is down
+        QTest::mouseMove(s, p + QPoint(24, 0));
+        QTest::mouseRelease(s, Qt::LeftButton, {}, p + QPoint(24, 0));
+        ASSERT_TRUE(WaitFor([&] { return f->Doc.DocumentPath == red; }));
+        // The pointer goes on over the slider with no button down.
+        for (int dx : {30, 5, 40}) ctltest::move(s, p + QPoint(dx, 0));
+        ASSERT_EQ(f->Doc.LayerCount(), 1);
+        const IconLayer& l = f->Doc.Layers[0];
+        EXPECT_TRUE(l.Image == testsupport::solidImage(128, 128, kRed));
+        EXPECT_EQ(l.Width, 128.0f);
+        EXPECT_EQ(l.Height, 128.0f);
+        EXPECT_EQ(f->Doc.Modified, 0);
+        EXPECT_FALSE(f->History.CanUndo());
+        EXPECT_FALSE(f->Dragging());
+    }
+}
+
+// A modal dialog that opens in the middle of a slider drag takes the pointer: the drag ends as
+// a release would, and the pointer moving over the slider afterwards changes nothing.
+TEST_F(Drags, ModalDialogEndsASliderDrag)
+{
+    Open(green);
+    f->ShowHuePanel(true);
+    CtlScroll2* s = f->ui.BrightnessScroll;
+    const QPoint p = Grab(s);
+    QTest::mouseMove(s, p + QPoint(12, 0));
+    ASSERT_TRUE(f->Dragging());
+    bool endedAtOpen = false;
+    QDialog modal(f.get());
+    QTimer poll;  // looks once the dialog has taken the focus
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, &modal, [&] {
+        if (QApplication::activeWindow() != &modal && ++tries < 100) return;
+        endedAtOpen = !s->pressed() && !f->Dragging() && f->AdjustDragBase().isNull();
+        modal.reject();
+    });
+    poll.start(5);
+    modal.exec();
+    EXPECT_TRUE(endedAtOpen);
+    const QImage after = f->Doc.Layers[0].Image;
+    const int16_t value = s->Value();
+    for (int dx : {30, 5, 40}) ctltest::move(s, p + QPoint(dx, 0));
+    EXPECT_EQ(s->Value(), value);
+    EXPECT_TRUE(f->Doc.Layers[0].Image == after);
+}
+
+// Commands pressed during a canvas drag wait for its release: Merge Down merges what the
+// drag committed, Save writes it, Exit asks about it.
+TEST_F(Drags, CommandsDuringACanvasDragWaitForTheRelease)
+{
+    const QString two = dir.filePath(QStringLiteral("two.mpvf"));
+    WriteDoc(two, 32, 32, {kBlue, 0x00000000});
+    struct Case {
+        const char* name;
+        int key;  // 0: the window is closed directly
+        int tool;
+    };
+    const Case cases[] = {
+        {"merge", Qt::Key_E, canvas::Line},
+        {"save", Qt::Key_S, canvas::Line},
+        {"exit", Qt::Key_Q, canvas::Pencil},
+        {"close", 0, canvas::Pencil},
+    };
+    // What a line from page pixel (2, 2) to (28, 20) leaves on the top layer.
+    QImage line;
+    {
+        Open(two);
+        f->Tools.Current = canvas::Line;
+        QTest::mousePress(f->ui.Scene, Qt::LeftButton, {}, Page(2, 2));
+        QTest::mouseMove(f->ui.Scene, Page(28, 20));
+        QTest::mouseRelease(f->ui.Scene, Qt::LeftButton, {}, Page(28, 20));
+        line = f->Doc.Layers[1].Image;
+        ASSERT_TRUE(line != testsupport::solidImage(32, 32, 0));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDoc(two, 32, 32, {kBlue, 0x00000000});
+        Open(two);
+        prompts = 0;
+        promptAnswer = 0;  // Cancel: the window stays
+        f->Tools.Current = c.tool;
+        QTest::mousePress(f->ui.Scene, Qt::LeftButton, {}, Page(2, 2));
+        QTest::mouseMove(f->ui.Scene, Page(10, 25));
+        ASSERT_TRUE(f->Dragging());
+        if (c.key) Key(c.key);
+        else f->close();
+        ASSERT_TRUE(f->isVisible());
+        if (c.key) {
+            EXPECT_EQ(f->Doc.LayerCount(), 2);
+            EXPECT_EQ(prompts, 0);
+        }
+        QTest::mouseMove(f->ui.Scene, Page(28, 20));
+        QTest::mouseRelease(f->ui.Scene, Qt::LeftButton, {}, Page(28, 20));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(f->Dragging());
+        if (c.key == Qt::Key_E) {
+            EXPECT_EQ(f->Doc.LayerCount(), 1);
+            f->m_Undo_Click();
+            ASSERT_EQ(f->Doc.LayerCount(), 2);
+            EXPECT_TRUE(f->Doc.Layers[1].Image == line);  // the whole line, as committed
+            f->m_Undo_Click();
+            ASSERT_EQ(f->Doc.LayerCount(), 2);
+            EXPECT_TRUE(f->Doc.Layers[1].Image == testsupport::solidImage(32, 32, 0));
+            EXPECT_TRUE(f->Doc.Layers[0].Image == testsupport::solidImage(32, 32, kBlue));
+            EXPECT_FALSE(f->History.CanUndo());
+        } else if (c.key == Qt::Key_S) {
+            EXPECT_EQ(f->Doc.Modified, 0);
+            EXPECT_TRUE(f->Doc.Layers[1].Image == line);
+            const ClsStore::Document saved = ReadDoc(two);
+            ASSERT_EQ(saved.Layers.size(), 2u);
+            EXPECT_TRUE(saved.Layers[1].Image == line);
+        } else {
+            // The stroke is kept and makes the document modified: closing asked about it.
+            EXPECT_EQ(prompts, 1);
+            EXPECT_TRUE(f->Doc.Layers[1].Image != testsupport::solidImage(32, 32, 0));
+            EXPECT_NE(f->Doc.Modified, 0);
+        }
+    }
+}
+
+// A new or opened document starts with none of the old one's pointer input under way: the
+// vertices of an unfinished polygon selection and its rubber line go with the old page.
+TEST_F(Drags, NewAndOpenDropTheOldDocumentsInput)
+{
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "new");
+        Open(green);
+        f->Tools.Current = canvas::PolygonSelection;
+        QTest::mouseClick(f->ui.Scene, Qt::LeftButton, {}, Page(20, 20));
+        QTest::mouseClick(f->ui.Scene, Qt::LeftButton, {}, Page(90, 30));
+        ctltest::move(f->ui.Scene, Page(60, 90));
+        ASSERT_EQ(f->PolygonPoints().size(), 2u);
+        ASSERT_TRUE(f->ui.Scene->Line2Visible);
+        if (open) f->LoadDocumentFrom(red);
+        else f->NewDocument(64, 64, true);
+        EXPECT_TRUE(f->PolygonPoints().empty());
+        EXPECT_FALSE(f->ui.Scene->Line2Visible);
+        EXPECT_FALSE(f->Dragging());
+    }
+}
