@@ -3,6 +3,7 @@
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
 
 #include <QBuffer>
@@ -451,7 +452,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
 ClsStore::ReadResult ClsStore::ReadDocumentFile(const QString& path, Document& doc, const Limits& limits)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return ReadResult();
+    if (!platform::OpenRegularFile(f)) return ReadResult();
     return ReadDocument(f, doc, limits);
 }
 
@@ -477,6 +478,6 @@ bool ClsStore::OpenDocument(const QString& path, Document& doc, const Limits& li
 bool ClsStore::IsDocumentFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!platform::OpenRegularFile(f)) return false;
     return f.read(5) == QByteArrayLiteral("mpvf ");
 }

@@ -14,10 +14,12 @@
 #include "imaging/ModMisc.h"
 #include "platform/MessageBox.h"
 #include "platform/Numeric.h"
+#include "platform/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -48,7 +50,9 @@ bool IsNativeDocument(const QString& path)
 bool ReadImageFile(const QString& path, QImage& out, bool& tooLarge)
 {
     tooLarge = false;
-    QImageReader reader(path);
+    QFile file(path);
+    if (!platform::OpenRegularFile(file)) return false;
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid() && !ClsStore::FitsLimits(size.width(), size.height(), 0)) {
@@ -179,6 +183,11 @@ bool mForm::OpenImageFile(bool import)
     QString path;
     ModGdiPlus::ShowFileDialog(this, import ? kImportFilter : kOpenFilter, path, true);
     if (path.isEmpty()) return false;
+    // A FIFO or a device would hold the window until someone writes to it.
+    if (!platform::IsRegularFile(path)) {
+        platform::MsgBox(QStringLiteral("Invalid File"), platform::MsgOkOnly, QString(), this);
+        return false;
+    }
 
     if (IsNativeDocument(path)) {
         // Import of a whole document replaces the page like Open does, so it asks first too.
