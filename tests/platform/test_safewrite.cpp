@@ -239,7 +239,7 @@ TEST(SafeWrite, FailedFinalRenameKeepsTheOldFileAndGivesTheReason)
     ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(ok);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error.toStdString(), qt_error_string(EACCES).toStdString());
     EXPECT_EQ(FileBytes(path), old);
     EXPECT_EQ(FilesIn(sub), QStringList{QStringLiteral("doc.mpvf")});
 }
