@@ -377,8 +377,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     ui.Scene->Tag = QStringLiteral("Exist");
     if (damaged) {
         Doc.Modified = -1;
-        platform::MsgBox(QStringLiteral("%1 of %2 layers could not be read.").arg(read.lost).arg(read.count),
-                         platform::MsgOkOnly, QString(), this);
+        platform::MsgBox(ClsStore::DamageMessage(read), platform::MsgOkOnly, QString(), this);
     }
     return true;
 }
