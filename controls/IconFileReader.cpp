@@ -1,5 +1,7 @@
 #include "controls/IconFileReader.h"
 
+#include "platform/RegularFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -212,7 +214,7 @@ IconFile Read(const QByteArray& data)
 IconFile ReadFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) return {};
+    if (!platform::OpenRegularFile(f) || f.size() > kMaxFileBytes) return {};
     return Read(f.readAll());
 }
 

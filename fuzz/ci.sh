@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang into build-fuzz/ and runs each for a few seconds
 # on its generated seeds (fuzz/seeds/<target>.py, when there is one). Skipped without clang.
+# Any sanitizer report (undefined behaviour included) fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${VC_FUZZ_SECONDS:-10}"
@@ -26,8 +27,14 @@ for t in "${targets[@]}"; do
   [ "$t" = fuzz_mpvf ] && limits=(-rss_limit_mb=3072 -malloc_limit_mb=300)
   rc=0
   LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
+  ASAN_OPTIONS="halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
   QT_QPA_PLATFORM=offscreen "build-fuzz/fuzz/$t" "$corpus" -max_total_time="$seconds" \
     "${limits[@]}" -artifact_prefix=build-fuzz/ >"build-fuzz/$t.log" 2>&1 || rc=$?
+  # A sanitizer report fails the run even where the target went on after it.
+  if [ "$rc" -eq 0 ] && grep -qE 'runtime error:|(ERROR|WARNING): [A-Za-z]+Sanitizer' "build-fuzz/$t.log"; then
+    rc=1
+  fi
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "build-fuzz/$t.log"
     echo "fuzz: $t failed (see build-fuzz/$t.log and the artifact in build-fuzz/)"

@@ -1,13 +1,14 @@
 // libFuzzer target for the native document reader, through the program's own entry: the
 // bytes are written to a file and read by path with the program's limits. A file is refused
 // whole or gives the layers it holds within the limits; what is accepted then goes through
-// what the window does first with a document: composition, the hit test of every layer, the
-// selection frame and the layer list's rows (headless).
+// what the window does first with a document: its composition (the compositor it keeps),
+// the canvas painted through the page mapping at a few zooms, the hit test and the colour
+// pick at points across the canvas, the selection frame and the layer list's rows (headless).
 #include "controls/CtlLayers.h"
+#include "editor/canvas/CanvasInput.h"
 #include "editor/document/ClsStore.h"
 #include "editor/document/Render.h"
 #include "imaging/ClsFilters.h"
-#include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
 
 #include <QApplication>
@@ -63,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (doc.PageWidth < 1 || doc.PageWidth > limits.maxSide || doc.PageHeight < 1 || doc.PageHeight > limits.maxSide)
         std::abort();
-    if (r.lost < 0 || int64_t(doc.Layers.size()) + r.lost != r.count || r.count > limits.maxLayers) std::abort();
-    if ((r.status == ClsStore::ReadStatus::Whole) != (r.lost == 0)) std::abort();
+    if (r.lost < 0 || r.extra < 0 || int64_t(doc.Layers.size()) + r.lost != int64_t(r.count) + r.extra ||
+        int64_t(r.count) + r.extra > limits.maxLayers)
+        std::abort();
+    if ((r.status == ClsStore::ReadStatus::Whole) != (r.lost == 0 && r.extra == 0 && !r.damagedEnd)) std::abort();
     int64_t pixels = 0;
     for (const IconLayer& l : doc.Layers) {
         if (l.Image.format() != QImage::Format_ARGB32 || l.Image.width() != l.BaseWidth ||
@@ -83,18 +86,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.PageColor = doc.PageColor;
     d.DocumentOpen = -1;
     d.SelectedLayer = int16_t(d.LayerCount() - 1);
-    DIBSave view;
+    render::Compositor compositor;
     ClsFilters filters;
-    render::RenderDocument(d, view, filters);
-    if (view.Bitmap.size() != QSize(d.PageWidth, d.PageHeight)) std::abort();
-    int hits = 0;
-    for (const IconLayer& l : d.Layers) {
-        const QPoint centre(num::CLng(l.Left + l.Width / 2), num::CLng(l.Top + l.Height / 2));
-        hits += l.HitRegion.contains(centre) ? 1 : 0;
-        if (l.ScaleOffset + 50 < 0 || l.ScaleOffset + 50 > 100) std::abort();  // the resize slider's range
+    compositor.Compose(d, filters);
+    compositor.Settle();
+    if (compositor.Page().size() != QSize(d.PageWidth, d.PageHeight)) std::abort();
+    QImage straight;  // what the colour pick reads
+    compositor.CopyStraight(compositor.Page().rect(), straight);
+    constexpr int kSceneW = 300, kSceneH = 200;
+    QImage scene(kSceneW, kSceneH, QImage::Format_ARGB32_Premultiplied);
+    for (double zoom : {1.0, 0.6, 0.3, 2.5, 5.0}) {
+        // Scroll bars both at rest and at their ends.
+        for (const QPoint& bars : {QPoint(5, 10), QPoint(0, 0)}) {
+            const int value = bars.x(), max = bars.y();
+            const render::SceneGeometry geo =
+                render::ComputeScene(straight.width(), straight.height(), zoom, kSceneW, kSceneH, value, max, value, max);
+            render::PaintScene(scene, d, compositor.Page(), geo, 1.0f, &filters);
+            const canvas::PageView v =
+                canvas::MakePageView(kSceneW, kSceneH, d.PageWidth, d.PageHeight, zoom, value, max, value, max);
+            if (!v.Usable()) continue;
+            for (int y = -3; y < kSceneH + 3; y += 23) {
+                for (int x = -3; x < kSceneW + 3; x += 29) {
+                    const int hit = canvas::HitTest(d, v.ToDocument(x, y));
+                    if (hit < -1 || hit >= d.LayerCount()) std::abort();
+                    (void)canvas::PickPagePixel(straight, v, x + 0.5, y + 0.5);
+                }
+            }
+            (void)render::SelectionFrame(d, zoom, kSceneW, kSceneH, 0.5, 0.5);
+        }
     }
-    (void)hits;
-    for (double zoom : {1.0, 0.6, 5.0}) (void)render::SelectionFrame(d, zoom, 600, 400, 0.5, 0.5);
+    for (const IconLayer& l : d.Layers)
+        if (l.ScaleOffset + 50 < 0 || l.ScaleOffset + 50 > 100) std::abort();  // the resize slider's range
     g_list->Clean();
     for (const IconLayer& l : d.Layers)
         g_list->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), num::FormatHash00(l.Opacity).toDouble(),

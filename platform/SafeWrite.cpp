@@ -1,5 +1,8 @@
 #include "platform/SafeWrite.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -16,6 +20,7 @@ namespace platform {
 namespace {
 
 std::atomic<qint64> g_failAfter{-1};
+std::function<void()> g_beforeCommit;
 
 // One write of at most `n` bytes, straight to the system: write(2) on the descriptor, or the
 // unbuffered file where there is none. Under the test seam the disk "fills" at the chosen size.
@@ -57,9 +62,23 @@ bool Fail(QString* error, const QString& reason)
 }  // namespace
 
 void SetSafeWriteFailAfter(qint64 bytes) { g_failAfter = bytes < 0 ? -1 : bytes; }
+void SetSafeWriteBeforeCommit(std::function<void()> hook) { g_beforeCommit = std::move(hook); }
 
 bool SafeWrite(const QString& path, const QByteArray& bytes, QString* error)
 {
+    // The file a link leads to is the one replaced: it must be a regular file or nothing yet.
+    // A device node or a FIFO would otherwise be swapped for a regular file.
+    const auto notRegular = [&] {
+        return Fail(error, QStringLiteral("%1 is not a regular file.")
+                               .arg(QDir::toNativeSeparators(QFileInfo(path).canonicalFilePath())));
+    };
+#ifdef Q_OS_WIN
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile()) return notRegular();
+#else
+    struct stat old;
+    const bool existed = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) return notRegular();
+#endif
     QSaveFile file(path);
     // Unbuffered, every byte written and checked below: nothing waits in a buffer whose failed
     // flush could go unnoticed.
@@ -80,11 +99,19 @@ bool SafeWrite(const QString& path, const QByteArray& bytes, QString* error)
         }
         done += n;
     }
+#ifndef Q_OS_WIN
+    // The new file takes the old one's owner and group where the system lets us (as root, or
+    // a group this user is in); the mode is kept by QSaveFile.
+    if (existed && fd >= 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), old.st_gid);
+    }
+#endif
     if (fd >= 0 && SyncToDisk(fd) != 0) {
         const int err = errno;
         file.cancelWriting();
         return Fail(error, qt_error_string(err));
     }
+    if (g_beforeCommit) g_beforeCommit();
     if (!file.commit()) return Fail(error, file.errorString());
     return true;
 }

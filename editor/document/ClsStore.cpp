@@ -3,11 +3,13 @@
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QStringList>
 #include <QtEndian>
 #include <QThread>
 #include <algorithm>
@@ -314,11 +316,13 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         enum { Exact, Count, Box } region = Exact;
         int64_t runs = 0;
         bool ok = false;
+        bool extra = false;  // found after the records the header declares
     };
     std::vector<Pending> batch;
     int64_t batchBytes = 0, batchPixelBytes = 0;
     int64_t usedBytes = 0;  // decoded pixels of the layers accepted so far
     int64_t regionRects = 0;
+    int32_t damagedExtra = 0;  // records after the declared ones that did not decode
     auto flush = [&] {
         ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
             Pending& p = batch[size_t(i)];
@@ -360,17 +364,20 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
             if (p.region == Pending::Exact)  // the worst case was held back: keep what it took
                 regionRects += p.layer.HitRegion.rectCount() - WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
             if (p.ok) d.Layers.push_back(std::move(p.layer));
-            else ++res.lost;
+            if (p.extra) (p.ok ? res.extra : damagedExtra) += 1;
+            else if (!p.ok) ++res.lost;
         }
         batch.clear();
         batchBytes = batchPixelBytes = 0;
     };
 
     const qint64 fileSize = in.isSequential() ? -1 : in.size();
-    int32_t read = 0;
-    for (; read < count; ++read) {
+    // One record: Taken (its pixels wait in the batch), Skipped (whole but refused) or End
+    // (the file holds no further whole record).
+    enum class Rec { Taken, Skipped, End };
+    auto readRecord = [&](bool extra) -> Rec {
         char rec[kRecordSize];
-        if (!ReadExactly(in, rec, kRecordSize)) break;
+        if (!ReadExactly(in, rec, kRecordSize)) return Rec::End;
         Reader r(rec);
         IconLayer l;
         r.i32();  // the stored adjustment values are not used: the image already holds them
@@ -397,20 +404,23 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         l.HasClipPath = r.i16() ? -1 : 0;
         r.i32();  // clip path: dropped
         const int32_t n = r.i32();
-        // A length the rest of the file cannot hold ends the readable part.
-        if (n < 0 || (fileSize >= 0 && int64_t(n) + 1 > fileSize - in.pos())) break;
+        // A length the rest of the file cannot hold ends the readable part. The closing zero
+        // byte is not needed to keep a whole PNG.
+        if (n < 0 || (fileSize >= 0 && int64_t(n) > fileSize - in.pos())) return Rec::End;
         bool ok = RecordOk(l, limits) && n >= 24;
-        QSize png;
         if (ok) {
             char pngHead[24];
-            if (!ReadExactly(in, pngHead, 24)) break;
-            png = PngHeaderSize(pngHead, 24);
+            if (!ReadExactly(in, pngHead, 24)) return Rec::End;
+            const QSize png = PngHeaderSize(pngHead, 24);
+            // The sides are checked before any size is computed from them.
+            ok = png.isValid() && png.width() <= limits.maxSide && png.height() <= limits.maxSide &&
+                 n <= MaxPngBytes(png.width(), png.height());
             // The image is decoded at its PNG size before it is cut to the base size: both
             // count against the pixel budget.
-            const int64_t pixelBytes = std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight),
-                                                doclimits::ImageBytes(png.width(), png.height()));
-            ok = png.isValid() && png.width() <= limits.maxSide && png.height() <= limits.maxSide &&
-                 usedBytes + pixelBytes <= limits.maxPixelBytes && n <= MaxPngBytes(png.width(), png.height());
+            const int64_t pixelBytes = ok ? std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight),
+                                                     doclimits::ImageBytes(png.width(), png.height()))
+                                          : 0;
+            ok = ok && pixelBytes <= limits.maxPixelBytes - usedBytes;
             if (ok) {
                 const int64_t decodeBytes = doclimits::ImageBytes(png.width(), png.height()) +
                                             (png == QSize(l.BaseWidth, l.BaseHeight)
@@ -419,39 +429,70 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
                 if ((batchBytes + n > kReadAheadBytes || batchPixelBytes + decodeBytes > kDecodeAheadBytes) &&
                     !batch.empty())
                     flush();
-                batchPixelBytes += decodeBytes;
                 Pending p;
                 p.png.resize(n);
                 std::memcpy(p.png.data(), pngHead, 24);
-                if (!ReadExactly(in, p.png.data() + 24, n - 24)) break;
+                if (!ReadExactly(in, p.png.data() + 24, n - 24)) return Rec::End;
                 char zero;
-                if (!ReadExactly(in, &zero, 1)) break;  // the record ends with one zero byte
+                if (!ReadExactly(in, &zero, 1)) res.damagedEnd = true;  // the file ends right after the PNG
+                batchPixelBytes += decodeBytes;
                 usedBytes += pixelBytes;
                 batchBytes += n;
                 l.PngUpper = n;
                 p.layer = std::move(l);
+                p.extra = extra;
                 batch.push_back(std::move(p));
-                continue;
+                return Rec::Taken;
             }
             // Skip the rest of a refused record's PNG and its zero byte.
-            if (in.skip(int64_t(n) - 24 + 1) != int64_t(n) - 24 + 1) break;
-            ++res.lost;
-            continue;
+            return in.skip(int64_t(n) - 24 + 1) == int64_t(n) - 24 + 1 ? Rec::Skipped : Rec::End;
         }
-        if (in.skip(int64_t(n) + 1) != int64_t(n) + 1) break;
-        ++res.lost;
+        return in.skip(int64_t(n) + 1) == int64_t(n) + 1 ? Rec::Skipped : Rec::End;
+    };
+
+    int32_t read = 0;
+    for (; read < count; ++read) {
+        const Rec r = readRecord(false);
+        if (r == Rec::End) break;
+        if (r == Rec::Skipped) ++res.lost;
+    }
+    res.lost += count - read;
+    if (read == count) {
+        // Nothing follows the last record of a sound file. Whole records after the declared
+        // ones are kept as layers (the count is what is damaged); other bytes are not.
+        int32_t extra = 0;
+        while (!in.atEnd()) {
+            if (count + extra >= limits.maxLayers || readRecord(true) != Rec::Taken) {
+                res.damagedEnd = true;
+                break;
+            }
+            ++extra;
+        }
     }
     flush();
-    res.lost += count - read;
-    res.status = res.lost > 0 ? ReadStatus::Damaged : ReadStatus::Whole;
+    if (damagedExtra > 0) res.damagedEnd = true;
+    res.status = res.lost > 0 || res.extra > 0 || res.damagedEnd ? ReadStatus::Damaged : ReadStatus::Whole;
     doc = std::move(d);
     return res;
+}
+
+QString ClsStore::DamageMessage(const ReadResult& r)
+{
+    QStringList lines;
+    if (r.lost > 0) lines << QStringLiteral("%1 of %2 layers could not be read.").arg(r.lost).arg(r.count);
+    if (r.extra > 0)
+        lines << QStringLiteral("The file is damaged: %1 more layers follow the %2 it declares. They were read as well.")
+                     .arg(r.extra)
+                     .arg(r.count);
+    if (r.damagedEnd && lines.isEmpty())
+        lines << QStringLiteral("The file is damaged at its end. The layers before it were read.");
+    return lines.join(QLatin1Char('\n'));
 }
 
 ClsStore::ReadResult ClsStore::ReadDocumentFile(const QString& path, Document& doc, const Limits& limits)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return ReadResult();
+    if (!platform::OpenRegularFile(f)) return ReadResult();
     return ReadDocument(f, doc, limits);
 }
 
@@ -477,6 +518,6 @@ bool ClsStore::OpenDocument(const QString& path, Document& doc, const Limits& li
 bool ClsStore::IsDocumentFile(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!platform::OpenRegularFile(f)) return false;
     return f.read(5) == QByteArrayLiteral("mpvf ");
 }

@@ -59,15 +59,21 @@ public:
 
     // How a read went. Invalid: no document header (or one the program never writes);
     // TooLarge: the page is beyond the limits. In both `doc` is untouched. Damaged: the header
-    // is sound but `lost` of the `count` layers could not be read (a record out of range, a
-    // PNG that does not decode or is over the limits, the file ending early); `doc` holds the
-    // layers read whole, in their order.
+    // is sound but the file disagrees with it: `lost` of the `count` layers could not be read
+    // (a record out of range, a PNG that does not decode or is over the limits, the file
+    // ending early), `extra` whole layers follow the declared ones, or `damagedEnd`: bytes
+    // after the last record that are no whole layer, or the last record's closing zero byte
+    // missing. `doc` holds the layers read whole, in their order.
     enum class ReadStatus { Whole, Damaged, TooLarge, Invalid };
     struct ReadResult {
         ReadStatus status = ReadStatus::Invalid;
         int32_t count = 0;  // layers the header declares
         int32_t lost = 0;
+        int32_t extra = 0;
+        bool damagedEnd = false;
     };
+    // What to tell the user about a Damaged read (one line per kind of damage).
+    static QString DamageMessage(const ReadResult& r);
     // Reads a document from `in` in pieces: the header and every record are checked before
     // their pixels are read, each PNG's size is taken from its own header, and no more PNG
     // bytes and decoded pixels are held at once than the limits allow. Adjustment values read

@@ -12,15 +12,20 @@ constexpr int32_t kMaxLayers = 5001;                      // the layer table and
 constexpr int32_t kMinScaleOffset = -50;                  // the resize slider's range
 constexpr int32_t kMaxScaleOffset = 50;
 
-// Bytes of a w x h image at 4 bytes a pixel (0 for an empty size).
-constexpr int64_t ImageBytes(int64_t w, int64_t h) { return w > 0 && h > 0 ? w * h * 4 : 0; }
+// Bytes of a w x h image at 4 bytes a pixel (0 for an empty size), saturating at INT64_MAX
+// for sizes no image can have.
+constexpr int64_t ImageBytes(int64_t w, int64_t h)
+{
+    if (w <= 0 || h <= 0) return 0;
+    return w > INT64_MAX / 4 / h ? INT64_MAX : w * h * 4;
+}
 
 // Whether a w x h image fits beside layers holding `usedBytes` already.
 constexpr bool Fits(int64_t w, int64_t h, int64_t usedBytes = 0, int32_t maxSide = kMaxSide,
                     int64_t maxPixelBytes = kMaxPixelBytes)
 {
     return w >= 1 && h >= 1 && w <= maxSide && h <= maxSide && usedBytes >= 0 &&
-           usedBytes + ImageBytes(w, h) <= maxPixelBytes;
+           ImageBytes(w, h) <= maxPixelBytes - usedBytes;
 }
 
 }  // namespace doclimits

@@ -14,10 +14,12 @@
 #include "imaging/ModMisc.h"
 #include "platform/MessageBox.h"
 #include "platform/Numeric.h"
+#include "platform/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
@@ -48,7 +50,9 @@ bool IsNativeDocument(const QString& path)
 bool ReadImageFile(const QString& path, QImage& out, bool& tooLarge)
 {
     tooLarge = false;
-    QImageReader reader(path);
+    QFile file(path);
+    if (!platform::OpenRegularFile(file)) return false;
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid() && !ClsStore::FitsLimits(size.width(), size.height(), 0)) {
@@ -180,6 +184,11 @@ bool mForm::OpenImageFile(bool import)
     QString path;
     ModGdiPlus::ShowFileDialog(this, import ? kImportFilter : kOpenFilter, path, true);
     if (path.isEmpty()) return false;
+    // A FIFO or a device would hold the window until someone writes to it.
+    if (!platform::IsRegularFile(path)) {
+        platform::MsgBox(QStringLiteral("Invalid File"), platform::MsgOkOnly, QString(), this);
+        return false;
+    }
 
     if (IsNativeDocument(path)) {
         // Import of a whole document replaces the page like Open does, so it asks first too.
@@ -370,8 +379,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     ui.Scene->Tag = QStringLiteral("Exist");
     if (damaged) {
         Doc.Modified = -1;
-        platform::MsgBox(QStringLiteral("%1 of %2 layers could not be read.").arg(read.lost).arg(read.count),
-                         platform::MsgOkOnly, QString(), this);
+        platform::MsgBox(ClsStore::DamageMessage(read), platform::MsgOkOnly, QString(), this);
     }
     return true;
 }

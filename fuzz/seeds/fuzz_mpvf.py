@@ -3,7 +3,8 @@
 
 Covers: an empty document, one and three layers (RGBA, RGB and grey PNGs), a hidden layer
 with the clip-path flag, a PNG smaller than its base size, and a few broken files
-(truncated record, bad signature, count beyond the data).
+(truncated record, bad signature, a count beyond the data or short of it, the last zero
+byte missing, a PNG header declaring 2147483647 x 2147483647).
 """
 import os
 import struct
@@ -64,6 +65,14 @@ def main(folder):
     seeds["truncated.mpvf"] = one[:34 + 50]
     seeds["signature.mpvf"] = b"MPVF " + one[5:]
     seeds["count.mpvf"] = one[:30] + struct.pack("<i", 5) + one[34:]
+    # The header declares one layer, three whole records follow.
+    three_recs = [record(png(3, 3), 3, 3, float(i), 0.0) for i in range(3)]
+    seeds["count-short.mpvf"] = document(8, 8, 0, three_recs)[:30] + struct.pack("<i", 1) + b"".join(three_recs)
+    seeds["no-last-zero.mpvf"] = seeds["three.mpvf"][:-1]
+    # 135 bytes: a PNG header declaring 2147483647 x 2147483647 and nothing else.
+    huge = b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + struct.pack(">II", 0x7FFFFFFF, 0x7FFFFFFF)
+    seeds["png-2147483647.mpvf"] = document(8, 8, 0, [record(huge, 4, 4)])
+    assert len(seeds["png-2147483647.mpvf"]) == 135
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)

@@ -1,11 +1,18 @@
 // Reading icons into frame sets, the previews and the images a save writes.
 #include "ComboFixtures.h"
 #include "controls/IconFileReader.h"
+#include "platform/RegularFile.h"
 #include "tools/iconcombine/IconComposer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include "FifoGuard.h"
+
+#include <sys/stat.h>
+#endif
 
 using namespace iconcombine;
 using combofix::corner;
@@ -237,3 +244,22 @@ TEST_F(ComposerTest, SaveWritesOnlyThisSavesImages)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
 }
+
+#ifdef Q_OS_UNIX
+// A FIFO or a device among the icons is refused at once, never waited on.
+TEST_F(ComposerTest, FifosAndDevicesAreRefusedAtOnce)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ico"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero.ico"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {fifo, zero}) {
+        testsupport::FifoGuard guard(fifo);
+        EXPECT_FALSE(c.LoadImageFromFile(path, true, IconComposer::StyleNone));
+        EXPECT_TRUE(guard.Done()) << "waited on " << path.toStdString();
+        EXPECT_EQ(c.LastReadError(), IconComposer::ReadError::CannotRead);
+        EXPECT_EQ(c.LastReadReason(), platform::NotRegularReason());
+        EXPECT_TRUE(IconFileReader::ReadFile(path).frames.empty());
+    }
+}
+#endif

@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <iostream>
 #include <tuple>
 
 #ifdef Q_OS_LINUX
+#include <sys/fsuid.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -45,7 +49,11 @@ QStringList FilesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files
 const QString kDiskFull = qt_error_string(ENOSPC);
 
 struct SeamOff {
-    ~SeamOff() { platform::SetSafeWriteFailAfter(-1); }
+    ~SeamOff()
+    {
+        platform::SetSafeWriteFailAfter(-1);
+        platform::SetSafeWriteBeforeCommit({});
+    }
 };
 
 }  // namespace
@@ -141,5 +149,98 @@ TEST(SafeWrite, RealFullFilesystem)
         EXPECT_EQ(FileBytes(path), old);
     }
     EXPECT_EQ(FilesIn(mnt).size(), 3);
+}
+#endif
+
+#ifdef Q_OS_LINUX
+namespace {
+struct stat StatOf(const QString& path, bool follow = true)
+{
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(path);
+    if ((follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) != 0) st.st_mode = 0;
+    return st;
+}
+}  // namespace
+
+// Saving through a link to a FIFO or a device node leaves the node (and the link) as they
+// were and names the node; a device node needs root to be made.
+TEST(SafeWrite, TargetsThatAreNoRegularFileAreRefused)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QStringList nodes{fifo};
+    const QString dev = dir.filePath(QStringLiteral("fulldev"));
+    if (::geteuid() == 0 && ::mknod(QFile::encodeName(dev).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+        nodes << dev;
+    else
+        std::cout << "[ note ] no device node made: not root" << std::endl;
+    for (const QString& node : nodes) {
+        SCOPED_TRACE(node.toStdString());
+        const QString link = dir.filePath(QStringLiteral("full.mpvf"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(node, link));
+        const mode_t type = StatOf(node).st_mode & S_IFMT;
+        const QStringList before = FilesIn(dir.path());
+        for (const QString& target : {link, node}) {
+            QString error;
+            EXPECT_FALSE(SafeWrite(target, Pattern(3000, 'd'), &error));
+            EXPECT_EQ(error, QStringLiteral("%1 is not a regular file.").arg(node));
+            EXPECT_EQ(StatOf(node).st_mode & S_IFMT, type);
+            EXPECT_TRUE(S_ISLNK(StatOf(link, false).st_mode));
+            EXPECT_EQ(FilesIn(dir.path()), before);
+        }
+    }
+}
+
+// Written over, a file of another user keeps its owner, group and mode (needs root).
+TEST(SafeWrite, OwnerGroupAndModeOfTheOldFileAreKept)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("theirs.mpvf"));
+    ASSERT_TRUE(Put(path, Pattern(100, 'o')));
+    const QByteArray p = QFile::encodeName(path);
+    ASSERT_EQ(::chown(p.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(p.constData(), 0640), 0);
+    QString error;
+    ASSERT_TRUE(SafeWrite(path, Pattern(5000, 'n'), &error)) << error.toStdString();
+    EXPECT_EQ(FileBytes(path), Pattern(5000, 'n'));
+    const struct stat st = StatOf(path);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Every byte is written and synced, then the final rename fails (the folder stopped letting
+// this user change it): the old file stays and the reason comes back.
+TEST(SafeWrite, FailedFinalRenameKeepsTheOldFileAndGivesTheReason)
+{
+    SeamOff off;
+    QTemporaryDir dir;
+    const QString sub = dir.filePath(QStringLiteral("docs"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString path = sub + QStringLiteral("/doc.mpvf");
+    const QByteArray old = Pattern(2000, 'x');
+    ASSERT_TRUE(Put(path, old));
+    const QByteArray folder = QFile::encodeName(sub);
+    const bool root = ::geteuid() == 0;
+    bool ran = false;
+    // Root passes over folder modes: it acts as another user for the rename.
+    platform::SetSafeWriteBeforeCommit([&] {
+        ran = true;
+        ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+        if (root) ::setfsuid(65534);
+    });
+    QString error;
+    const bool ok = SafeWrite(path, Pattern(300000, 'n'), &error);
+    if (root) ::setfsuid(0);
+    ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.toStdString(), qt_error_string(EACCES).toStdString());
+    EXPECT_EQ(FileBytes(path), old);
+    EXPECT_EQ(FilesIn(sub), QStringList{QStringLiteral("doc.mpvf")});
 }
 #endif

@@ -294,4 +294,28 @@ TEST(SingleInstanceFolder, AListenerOfAnotherUserIsNoServer)
     p->kill();
     p->waitForFinished();
 }
+
+// A private folder that another user owns (mode 0700 all the same) holds no socket of ours:
+// neither as the runtime folder nor as our folder under the temporary one, which is left
+// as it was. Needs root to give the folders away.
+TEST(SingleInstanceFolder, APrivateFolderOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+    QTemporaryDir base;
+    const QString tmp = base.filePath(QStringLiteral("tmp"));
+    const QString runtime = base.filePath(QStringLiteral("runtime"));
+    const QString own = tmp + QStringLiteral("/vellumcraft-") + QString::number(::geteuid());
+    ASSERT_TRUE(MakeDir(tmp, 0755));
+    ASSERT_TRUE(MakeDir(runtime, 0700));
+    ASSERT_TRUE(MakeDir(own, 0700));
+    for (const QString& d : {runtime, own}) ASSERT_EQ(::chown(QFile::encodeName(d).constData(), 65534, 65534), 0);
+    EXPECT_EQ(SingleInstance::SocketFolder(runtime, tmp), QString());
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    // Once the folder under the temporary one is ours, it is used.
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 0, 0), 0);
+    EXPECT_EQ(SingleInstance::SocketFolder(runtime, tmp), own);
+}
 #endif

@@ -5,6 +5,7 @@
 #include "imaging/DIBSave.h"
 #include "platform/IconWriter.h"
 #include "platform/Numeric.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,9 +94,8 @@ bool IconComposer::LoadImageFromFile(const QString& Filename, bool mObj, int16_t
         m_readReason = QStringLiteral("It is a folder.");
         return false;
     }
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (!platform::OpenRegularFile(in, &m_readReason)) {  // a FIFO or device is refused, never waited on
         m_readError = ReadError::CannotRead;
-        m_readReason = in.errorString();
         return false;
     }
     if (in.size() > IconFileReader::kMaxFileBytes) {

@@ -1,8 +1,10 @@
 #include "tools/iconcombine/PNGread.h"
 
 #include "platform/Numeric.h"
+#include "platform/RegularFile.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,7 +52,9 @@ constexpr int kBoxY[kSlots] = {0, 0, 72, 128, 176};
 
 QImage readPicture(const QString& path)
 {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!platform::OpenRegularFile(file)) return {};
+    QImageReader reader(&file);
     reader.setAllocationLimit(256);  // megabytes
     QImage img;
     if (!reader.read(&img)) return {};

@@ -306,13 +306,28 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         Mutate mutate;
         S status;
         std::vector<int> widths;  // of the layers read, in order
+        int32_t extra = 0;        // of them, found after the declared records
     };
     const Case cases[] = {
         {"whole", [](QByteArray&) {}, S::Whole, {5, 6, 7}},
         {"cut in the second png", [&](QByteArray& b) { b.truncate(pngAt(1) + 30); }, S::Damaged, {5}},
         {"cut in the second record", [&](QByteArray& b) { b.truncate(rec[1] + 40); }, S::Damaged, {5}},
-        {"no zero byte at the end", [](QByteArray& b) { b.chop(1); }, S::Damaged, {5, 6}},
+        {"no zero byte at the end", [](QByteArray& b) { b.chop(1); }, S::Damaged, {5, 6, 7}},
         {"count beyond the records", [](QByteArray& b) { Put32(b, 30, 5); }, S::Damaged, {5, 6, 7}},
+        {"count 1, three records", [](QByteArray& b) { Put32(b, 30, 1); }, S::Damaged, {5, 6, 7}, 2},
+        {"count 0, three records", [](QByteArray& b) { Put32(b, 30, 0); }, S::Damaged, {5, 6, 7}, 3},
+        {"count 2, the third without its zero byte", [](QByteArray& b) { Put32(b, 30, 2), b.chop(1); },
+         S::Damaged, {5, 6, 7}, 1},
+        {"count 2, the third png broken", [&](QByteArray& b) {
+             Put32(b, 30, 2);
+             b[pngAt(2) + 40] = char(b[pngAt(2) + 40] ^ 0x55);
+         }, S::Damaged, {5, 6}},
+        {"bytes after the last record", [](QByteArray& b) { b.append("junk"); }, S::Damaged, {5, 6, 7}},
+        {"a zero byte after the last record", [](QByteArray& b) { b.append('\0'); }, S::Damaged, {5, 6, 7}},
+        {"png declaring 2147483647 square", [&](QByteArray& b) {
+             Put32(b, pngAt(1) + 16, qToBigEndian<int32_t>(0x7FFFFFFF));
+             Put32(b, pngAt(1) + 20, qToBigEndian<int32_t>(0x7FFFFFFF));
+         }, S::Damaged, {5, 7}},
         {"first png broken", [&](QByteArray& b) { b[pngAt(0) + 40] = char(b[pngAt(0) + 40] ^ 0x55); },
          S::Damaged, {6, 7}},
         {"second png no png", [&](QByteArray& b) { b[pngAt(1) + 1] = 'X'; }, S::Damaged, {5, 7}},
@@ -365,7 +380,8 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         }
         EXPECT_EQ(widths, c.widths) << c.name;
         EXPECT_EQ(r.result.count, I32(b, 30)) << c.name;
-        EXPECT_EQ(r.result.lost, r.result.count - int32_t(c.widths.size())) << c.name;
+        EXPECT_EQ(r.result.extra, c.extra) << c.name;
+        EXPECT_EQ(r.result.lost, r.result.count + c.extra - int32_t(c.widths.size())) << c.name;
         EXPECT_EQ(r.doc.PageColor, 0x11223344) << c.name;
     }
     // Damaged files are never whole for the strict entries.
@@ -389,10 +405,39 @@ TEST(DocFile, PngHeaderSizeAndTheLimitsThemselves)
     const Read r = ReadBytes(b);
     ASSERT_EQ(r.result.status, ClsStore::ReadStatus::Whole);
     EXPECT_EQ(r.doc.Layers[0].Image, wide.Image);
+    // Sizes no image can have saturate instead of overflowing.
+    volatile int64_t big = 0x7FFFFFFF;
+    EXPECT_EQ(doclimits::ImageBytes(big, big), INT64_MAX);
+    EXPECT_EQ(doclimits::ImageBytes(int64_t(1) << 40, int64_t(1) << 40), INT64_MAX);
+    EXPECT_EQ(doclimits::ImageBytes(8192, 8192), int64_t(256) << 20);
+    EXPECT_FALSE(doclimits::Fits(big, big, 1, INT32_MAX, INT64_MAX));
     EXPECT_EQ(doclimits::kMaxSide, 8192);
     EXPECT_EQ(doclimits::kMaxPixelBytes, int64_t(256) << 20);
     EXPECT_TRUE(ClsStore::FitsLimits(8192, 8192, 0));
     EXPECT_FALSE(ClsStore::FitsLimits(8192, 8192, 4));
     EXPECT_FALSE(ClsStore::FitsLimits(17000, 50, 0));
     EXPECT_EQ(ClsStore::Limits().maxLayers, layerops::MaxLayers);
+}
+
+// What the window says about each kind of damage.
+TEST(DocFile, DamageMessages)
+{
+    using R = ClsStore::ReadResult;
+    auto r = [](int32_t count, int32_t lost, int32_t extra, bool end) {
+        R x;
+        x.status = ClsStore::ReadStatus::Damaged;
+        x.count = count;
+        x.lost = lost;
+        x.extra = extra;
+        x.damagedEnd = end;
+        return x;
+    };
+    EXPECT_EQ(ClsStore::DamageMessage(r(6, 1, 0, false)), QStringLiteral("1 of 6 layers could not be read."));
+    EXPECT_EQ(ClsStore::DamageMessage(r(1, 0, 4, false)),
+              QStringLiteral("The file is damaged: 4 more layers follow the 1 it declares. They were read as well."));
+    EXPECT_EQ(ClsStore::DamageMessage(r(6, 0, 0, true)),
+              QStringLiteral("The file is damaged at its end. The layers before it were read."));
+    EXPECT_EQ(ClsStore::DamageMessage(r(3, 1, 2, true)),
+              QStringLiteral("1 of 3 layers could not be read.\n"
+                             "The file is damaged: 2 more layers follow the 3 it declares. They were read as well."));
 }
