@@ -180,10 +180,8 @@ TEST_F(X11Clipboard, UndoKeyTime)
     owner.Take();
     QTest::qWait(50);
     constexpr int kSteps = 40;
-    for (int i = 0; i < kSteps; ++i) {
-        f->ClearRedo();
-        f->SaveUndo();
-    }
+    for (int i = 0; i < kSteps; ++i) QTest::keyClick(f->ui.Scene, Qt::Key_Right);  // a step each
+    ASSERT_EQ(f->History.UndoPos(), kSteps);
     std::vector<qint64> ns;
     QElapsedTimer t;
     for (int i = 0; i < kSteps; ++i) {
