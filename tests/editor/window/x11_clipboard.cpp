@@ -1,6 +1,7 @@
 // The window on a real X server (Xvfb) while another client owns the clipboard and never
 // answers a request for it: the window keeps painting, keys on the canvas stay quick, the
 // owner is asked at most once per change, and a paste says the clipboard could not be read.
+// An owner that answers in parts (INCR, as large images come) still pastes.
 #include "editor/window/mForm.h"
 #include "platform/MessageBox.h"
 #include "TestSupport.h"
@@ -14,9 +15,17 @@
 
 #include <xcb/xcb.h>
 
+#include <QBuffer>
+#include <QRandomGenerator>
+
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -60,6 +69,107 @@ private:
     xcb_window_t win = XCB_NONE;
     xcb_atom_t clipboard = XCB_NONE;
     int requests = 0;
+};
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_NONE;
+    std::free(r);
+    return a;
+}
+
+// A client on a thread of its own that offers `png` as image/png and hands it over in parts
+// of `part` bytes (the INCR protocol), whatever its size.
+class PartsOwner {
+public:
+    PartsOwner(QByteArray png, int part) : m_png(std::move(png)), m_part(part)
+    {
+        c = xcb_connect(nullptr, nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        win = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, win, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        clipboard = Atom(c, "CLIPBOARD");
+        targets = Atom(c, "TARGETS");
+        incr = Atom(c, "INCR");
+        imagePng = Atom(c, "image/png");
+        xcb_set_selection_owner(c, win, clipboard, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~PartsOwner()
+    {
+        m_stop = true;
+        m_thread.join();
+        xcb_disconnect(c);
+    }
+    std::atomic<int> parts{0};
+
+private:
+    void Notify(const xcb_selection_request_event_t& r, xcb_atom_t property)
+    {
+        xcb_selection_notify_event_t n{};
+        n.response_type = XCB_SELECTION_NOTIFY;
+        n.time = r.time;
+        n.requestor = r.requestor;
+        n.selection = r.selection;
+        n.target = r.target;
+        n.property = property;
+        xcb_send_event(c, 0, r.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&n));
+    }
+    void Serve()
+    {
+        xcb_window_t to = XCB_NONE;
+        xcb_atom_t prop = XCB_NONE;
+        int sent = -1;  // bytes handed over, -1 while no transfer runs
+        while (!m_stop) {
+            xcb_generic_event_t* e = xcb_poll_for_event(c);
+            if (!e) {
+                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&p, 1, 20);
+                continue;
+            }
+            const int type = e->response_type & 0x7f;
+            if (type == XCB_SELECTION_REQUEST) {
+                const auto r = *reinterpret_cast<xcb_selection_request_event_t*>(e);
+                if (r.target == targets) {
+                    const xcb_atom_t list[] = {targets, imagePng};
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, r.property, XCB_ATOM_ATOM, 32, 2, list);
+                    Notify(r, r.property);
+                } else if (r.target == imagePng) {
+                    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                    xcb_change_window_attributes(c, r.requestor, XCB_CW_EVENT_MASK, &events);
+                    const uint32_t size = uint32_t(m_png.size());
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, r.property, incr, 32, 1, &size);
+                    Notify(r, r.property);
+                    to = r.requestor;
+                    prop = r.property;
+                    sent = 0;
+                } else {
+                    Notify(r, XCB_NONE);
+                }
+            } else if (type == XCB_PROPERTY_NOTIFY && sent >= 0) {
+                const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                if (p->window == to && p->atom == prop && p->state == XCB_PROPERTY_DELETE) {
+                    const int n = std::min<int>(m_part, int(m_png.size()) - sent);
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, to, prop, imagePng, 8, uint32_t(n),
+                                        m_png.constData() + sent);
+                    ++parts;
+                    sent = n > 0 ? sent + n : -1;  // an empty part ends it
+                }
+            }
+            std::free(e);
+            xcb_flush(c);
+        }
+    }
+    QByteArray m_png;
+    int m_part;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t win = XCB_NONE;
+    xcb_atom_t clipboard = XCB_NONE, targets = XCB_NONE, incr = XCB_NONE, imagePng = XCB_NONE;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 // Counts the paint events a widget gets.
@@ -194,6 +304,27 @@ TEST_F(X11Clipboard, UndoKeyTime)
     std::sort(ns.begin(), ns.end());
     std::printf("Ctrl+Z at 10 layers of 512: median %.2f ms, best %.2f ms\n", ns[ns.size() / 2] / 1e6, ns[0] / 1e6);
     EXPECT_EQ(owner.Requests(), 0);
+}
+
+// Another program's large image comes in parts; Ctrl+V pastes it whole.
+TEST_F(X11Clipboard, AnImageInPartsPastes)
+{
+    QImage img(300, 200, QImage::Format_ARGB32);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, 0xFF000000u | (rng.generate() & 0xFFFFFFu));
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&b, "PNG"));
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    PartsOwner owner(png, 4096);
+    ASSERT_TRUE(changed.wait(3000));
+    QTest::keyClick(f->ui.Scene, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::shownMessages().empty());
+    ASSERT_EQ(f->Doc.LayerCount(), 11);
+    EXPECT_EQ(f->Doc.Layers[10].Image, img);
+    EXPECT_GT(owner.parts.load(), png.size() / 4096);
 }
 
 }  // namespace
