@@ -18,9 +18,9 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QtEndian>
-#include <climits>
 #include <QWindow>
 #include <QPainter>
+#include <climits>
 
 namespace {
 const QString kMarker = QStringLiteral("Pictarel");
