@@ -404,6 +404,10 @@ public:
     void WirePaste();
     // The clipboard holds what this run copied, marker included.
     bool ClipboardIsOurs() const;
+    // Whether the system clipboard offers an image, or cannot say because its owner does not
+    // answer: asked at most once per change of its contents, never longer than a short bound.
+    enum class ClipOffer { Unknown, Nothing, Image, Unreadable };
+    ClipOffer AskClipboard();
 
 private:
     void MoveToolHitTest(const canvas::PageView& v, float X, float Y);
@@ -423,7 +427,11 @@ private:
         QImage Image;              // the bitmap last cut or copied
         IconLayer Layer;           // its layer record
         QPointer<QMimeData> Mime;  // what this run put on the clipboard
+        ClipOffer Offer = ClipOffer::Unknown;  // what the system clipboard offers, Unknown after a change
+        QStringList ImageTypes;                // another program's image types, best first
     } m_clipboard;
+    enum class ClipRead { Nothing, Image, TooLarge, Unreadable };
+    ClipRead ReadForeignImage(int64_t usedBytes, QImage& out);
 
 public:
 

@@ -10,7 +10,6 @@
 #include "platform/Numeric.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -93,10 +92,9 @@ void mForm::WireCanvas()
     connect(ui.Scene, &SceneBox::MouseUp, this, &mForm::Scene_MouseUp);
     connect(ui.Scene, &SceneBox::KeyDown, this, &mForm::Scene_KeyDown);
     connect(ui.Scene, &SceneBox::ReleaseLost, this, &mForm::Scene_ReleaseLost);
-    // The Edit menu's shortcuts (Cut, Copy, Paste, Delete) follow the document and the
-    // clipboard as they are when the key comes, not as they were when the menu last opened.
-    connect(ui.Scene, &SceneBox::ShortcutComing, this, &mForm::menu_Edit_Click);
-    if (QClipboard* cb = QGuiApplication::clipboard()) connect(cb, &QClipboard::dataChanged, this, &mForm::menu_Edit_Click);
+    // The Edit menu's shortcuts (Cut, Copy, Delete) follow the document as it is when the key
+    // comes, not as it was when the menu last opened; Paste's follows the clipboard (WirePaste).
+    connect(ui.Scene, &SceneBox::ShortcutComing, this, &mForm::ShowLayerCommands);
     connect(ui.m_Cut, &QAction::triggered, this, &mForm::m_Cut_Click);
     connect(ui.m_Copy, &QAction::triggered, this, &mForm::m_Copy_Click);
     connect(ui.m_Paste, &QAction::triggered, this, &mForm::m_Paste_Click);

@@ -10,14 +10,17 @@
 #include "imaging/ModGdiPlus.h"
 #include "platform/MessageBox.h"
 #include "platform/Numeric.h"
+#include "platform/XSelection.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QtEndian>
 #include <QWindow>
 #include <QPainter>
+#include <climits>
 
 namespace {
 const QString kMarker = QStringLiteral("Pictarel");
@@ -53,27 +56,137 @@ private:
     std::function<void()> m_refresh;
 };
 
-// What the system clipboard offers, read once: the image of another program (for PNG data
-// only its size, from the header, until it is known to fit).
-enum class ClipRead { Nothing, Image, TooLarge };
-ClipRead ReadForeignImage(const QMimeData* md, int64_t usedBytes, QImage& out)
+// The longest wait on another program that owns the clipboard, per answer.
+constexpr int kOwnerBoundMs = 300;
+// The most bytes of another program's image taken in: an image within the limits, as BMP.
+constexpr qint64 kMaxImageBytes = doclimits::kMaxPixelBytes + (qint64(1) << 20);
+
+// Another program's clipboard over a connection of our own (null off X11).
+platform::XSelection* ForeignClipboard()
 {
-    if (!md) return ClipRead::Nothing;
-    if (md->hasFormat(QStringLiteral("image/png"))) {
-        const QByteArray png = md->data(QStringLiteral("image/png"));
-        const QSize size = ClsStore::PngHeaderSize(png.constData(), png.size());
-        if (size.isValid()) {
-            if (!ClsStore::FitsLimits(size.width(), size.height(), usedBytes)) return ClipRead::TooLarge;
-            QByteArray data = QByteArray::fromRawData(png.constData(), png.size());
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer, "png");
-            QImage img;
-            if (reader.read(&img) && !img.isNull()) {
-                out = img.convertToFormat(QImage::Format_ARGB32);
-                return out.isNull() ? ClipRead::Nothing : ClipRead::Image;
-            }
+    static const std::unique_ptr<platform::XSelection> x = platform::XSelection::Open();
+    return x.get();
+}
+
+// The image types among `offered` that a paste can read, PNG first.
+QStringList ImageTypes(const QStringList& offered)
+{
+    const QString png = QStringLiteral("image/png");
+    QStringList out;
+    if (offered.contains(png)) out << png;
+    for (const QByteArray& m : QImageReader::supportedMimeTypes()) {
+        const QString t = QString::fromLatin1(m);
+        if (t != png && offered.contains(t) && !out.contains(t)) out << t;
+    }
+    return out;
+}
+
+// The size a BMP declares in its info header (Qt's reader gives none past 16384 x 16384).
+QSize BmpHeaderSize(const QByteArray& b)
+{
+    if (b.size() < 26 || !b.startsWith("BM")) return {};
+    const char* p = b.constData();
+    const quint32 info = qFromLittleEndian<quint32>(p + 14);
+    qint64 w = 0, h = 0;
+    if (info == 12) {
+        w = qFromLittleEndian<quint16>(p + 18);
+        h = qFromLittleEndian<quint16>(p + 20);
+    } else if (info >= 40) {
+        w = qFromLittleEndian<qint32>(p + 18);
+        h = qAbs(qint64(qFromLittleEndian<qint32>(p + 22)));  // negative: rows top down
+    }
+    if (w < 1 || h < 1 || w > INT_MAX || h > INT_MAX) return {};
+    return QSize(int(w), int(h));
+}
+
+// An image in `type` from its bytes: its size is taken from the header, and checked against
+// the limits, before any pixel is decoded.
+enum class Decoded { Nothing, Image, TooLarge };
+Decoded DecodeImage(const QByteArray& bytes, const QString& type, int64_t usedBytes, QImage& out)
+{
+    QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(type.toLatin1());
+    QImageReader reader(&buffer, formats.value(0));
+    const QSize size = type == QLatin1String("image/png")   ? ClsStore::PngHeaderSize(bytes.constData(), bytes.size())
+                       : type == QLatin1String("image/bmp") ? BmpHeaderSize(bytes)
+                                                            : reader.size();
+    if (!size.isValid()) return Decoded::Nothing;
+    if (!ClsStore::FitsLimits(size.width(), size.height(), usedBytes)) return Decoded::TooLarge;
+    QImage img;
+    if (!reader.read(&img) || img.isNull()) return Decoded::Nothing;
+    out = img.convertToFormat(QImage::Format_ARGB32);
+    return out.isNull() ? Decoded::Nothing : Decoded::Image;
+}
+}  // namespace
+
+void mForm::WirePaste()
+{
+    new PasteShortcutWatch(this, ui.m_Paste, [this] { menu_Edit_Click(); });
+    // Another program's clipboard is asked only when the Edit menu opens, on Ctrl+V and when
+    // pasting, as its owner may take long to answer or never do; a change is only noted here.
+    // Our own copy is known without asking anyone.
+    if (QClipboard* cb = QGuiApplication::clipboard())
+        connect(cb, &QClipboard::dataChanged, this, [this] {
+            m_clipboard.Offer = ClipOffer::Unknown;
+            if (ClipboardIsOurs()) menu_Edit_Click();
+        });
+}
+
+mForm::ClipOffer mForm::AskClipboard()
+{
+    if (m_clipboard.Offer != ClipOffer::Unknown) return m_clipboard.Offer;
+    m_clipboard.ImageTypes.clear();
+    QClipboard* cb = QGuiApplication::clipboard();
+    platform::XSelection* x = cb && !cb->ownsClipboard() ? ForeignClipboard() : nullptr;
+    if (x) {
+        QStringList targets;
+        switch (x->Targets(targets, kOwnerBoundMs)) {
+        case platform::XSelection::Status::Ok:
+            m_clipboard.ImageTypes = ImageTypes(targets);
+            m_clipboard.Offer = m_clipboard.ImageTypes.isEmpty() ? ClipOffer::Nothing : ClipOffer::Image;
+            break;
+        case platform::XSelection::Status::NoOwner: m_clipboard.Offer = ClipOffer::Nothing; break;
+        default: m_clipboard.Offer = ClipOffer::Unreadable; break;
         }
+        return m_clipboard.Offer;
+    }
+    // Our own clipboard, or one Qt reads without waiting on another program.
+    const QMimeData* md = cb ? cb->mimeData() : nullptr;
+    const bool image = md && (md->hasImage() || !ImageTypes(md->formats()).isEmpty());
+    m_clipboard.Offer = image ? ClipOffer::Image : ClipOffer::Nothing;
+    return m_clipboard.Offer;
+}
+
+mForm::ClipRead mForm::ReadForeignImage(int64_t usedBytes, QImage& out)
+{
+    switch (AskClipboard()) {
+    case ClipOffer::Image: break;
+    case ClipOffer::Unreadable: return ClipRead::Unreadable;
+    default: return ClipRead::Nothing;
+    }
+    auto result = [](Decoded d) { return d == Decoded::Image ? ClipRead::Image : ClipRead::TooLarge; };
+    if (platform::XSelection* x = ForeignClipboard(); x && !m_clipboard.ImageTypes.isEmpty()) {
+        for (const QString& type : m_clipboard.ImageTypes) {
+            QByteArray bytes;
+            switch (x->Fetch(type, bytes, kOwnerBoundMs, kMaxImageBytes)) {
+            case platform::XSelection::Status::Ok: break;
+            case platform::XSelection::Status::TooLarge: return ClipRead::TooLarge;
+            case platform::XSelection::Status::NoOwner: return ClipRead::Nothing;
+            default: return ClipRead::Unreadable;
+            }
+            const Decoded d = DecodeImage(bytes, type, usedBytes, out);
+            if (d != Decoded::Nothing) return result(d);
+        }
+        return ClipRead::Nothing;
+    }
+    QClipboard* cb = QGuiApplication::clipboard();
+    const QMimeData* md = cb ? cb->mimeData() : nullptr;
+    if (!md) return ClipRead::Nothing;
+    for (const QString& type : ImageTypes(md->formats())) {
+        const Decoded d = DecodeImage(md->data(type), type, usedBytes, out);
+        if (d != Decoded::Nothing) return result(d);
     }
     if (!md->hasImage()) return ClipRead::Nothing;
     const QImage img = qvariant_cast<QImage>(md->imageData());
@@ -81,12 +194,6 @@ ClipRead ReadForeignImage(const QMimeData* md, int64_t usedBytes, QImage& out)
     if (!ClsStore::FitsLimits(img.width(), img.height(), usedBytes)) return ClipRead::TooLarge;
     out = img.convertToFormat(QImage::Format_ARGB32);
     return out.isNull() ? ClipRead::Nothing : ClipRead::Image;
-}
-}  // namespace
-
-void mForm::WirePaste()
-{
-    new PasteShortcutWatch(this, ui.m_Paste, [this] { menu_Edit_Click(); });
 }
 
 void mForm::FreeClipImage() { m_clipboard.Image = QImage(); }
@@ -186,8 +293,6 @@ void mForm::CutSelection()
 bool mForm::PasteImage()
 {
     // A step is recorded only when there is something to paste that fits the document.
-    QClipboard* cb = QGuiApplication::clipboard();
-    const QMimeData* md = cb ? cb->mimeData() : nullptr;
     const int64_t used = ClsStore::LayerBytes(Doc.Layers);
     IconLayer n;
     const bool internal = ClipboardIsOurs() && !m_clipboard.Image.isNull() && m_clipboard.Layer.BaseWidth >= 1 &&
@@ -205,8 +310,12 @@ bool mForm::PasteImage()
     } else {
         QImage img;
         BusyPointer busy;
-        const ClipRead r = ReadForeignImage(md, used, img);
+        const ClipRead r = ReadForeignImage(used, img);
         if (r == ClipRead::Nothing) return false;
+        if (r == ClipRead::Unreadable) {
+            platform::MsgBox(QStringLiteral("The clipboard could not be read."), platform::MsgOkOnly, QString(), this);
+            return false;
+        }
         tooLarge = r == ClipRead::TooLarge;
         if (!tooLarge) {
             n.Image = img;

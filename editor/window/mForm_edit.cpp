@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -252,9 +251,10 @@ void mForm::menu_Edit_Click()
     bool clip = false;
     if (ClipboardHasImageHook) {
         clip = ClipboardHasImageHook();
-    } else if (const QClipboard* cb = QGuiApplication::clipboard()) {
-        const QMimeData* md = cb->mimeData();
-        clip = md && (md->hasImage() || md->hasFormat(QStringLiteral("image/png")));
+    } else {
+        // An owner that does not answer leaves Paste on, so that a paste can say so.
+        const ClipOffer offer = AskClipboard();
+        clip = offer == ClipOffer::Image || offer == ClipOffer::Unreadable;
     }
     ShowLayerCommands();
     ui.m_Paste->setEnabled(layerops::LayerCommands(Doc, clip).menu.paste);

@@ -39,3 +39,13 @@ add_test(NAME editor_layers_check_cases
 if(TARGET editor_test_drags)
   target_link_libraries(editor_test_drags PRIVATE Qt6::Test)
 endif()
+
+# The window on a real X server while another client holds the clipboard and never answers.
+if(TARGET editor AND VC_XCB_FOUND)
+  add_executable(editor_x11_clipboard ${CMAKE_CURRENT_LIST_DIR}/window/x11_clipboard.cpp)
+  target_link_libraries(editor_x11_clipboard PRIVATE editor vc_test_support Qt6::Test)  # libxcb through platform
+  vc_add_resources(editor_x11_clipboard)
+  add_test(NAME editor_x11_clipboard
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run_in_xvfb.sh $<TARGET_FILE:editor_x11_clipboard>)
+  set_tests_properties(editor_x11_clipboard PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()

@@ -1,5 +1,5 @@
 // The document limits at every way into the window: Open and a hand-off of damaged or
-// oversized documents, Paste of oversized images (refused from the PNG header, without
+// oversized documents, Paste of oversized images (refused from the image header, without
 // decoding), the resize slider, the commands that make or grow layers; and Paste following
 // the clipboard whatever has the focus.
 #include "editor/document/ClsStore.h"
@@ -63,14 +63,16 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray Png(const QImage& img)
+QByteArray Encoded(const QImage& img, const char* format)
 {
     QByteArray out;
     QBuffer b(&out);
     b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
+    img.save(&b, format);
     return out;
 }
+
+QByteArray Png(const QImage& img) { return Encoded(img, "PNG"); }
 
 class DocLimits : public ::testing::Test {
 protected:
@@ -194,11 +196,29 @@ TEST_F(DocLimits, PasteRefusesImagesOverTheLimitsWithoutDecodingThem)
     QByteArray huge = Png(testsupport::solidImage(4, 4, 0xFF00FF00u)).left(33);
     qToBigEndian<uint32_t>(20000, huge.data() + 16);
     qToBigEndian<uint32_t>(20000, huge.data() + 20);
+    // The same for JPEG (the frame header's height and width) and BMP (the info header's).
+    QByteArray jpeg = Encoded(testsupport::solidImage(4, 4, 0xFF00FF00u), "JPEG");
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    qToBigEndian<uint16_t>(20000, jpeg.data() + sof + 5);
+    qToBigEndian<uint16_t>(20000, jpeg.data() + sof + 7);
+    QByteArray bmp = Encoded(testsupport::solidImage(4, 4, 0xFF00FF00u), "BMP").left(60);
+    qToLittleEndian<int32_t>(20000, bmp.data() + 18);
+    qToLittleEndian<int32_t>(20000, bmp.data() + 22);
+    auto offer = [](const char* type, const QByteArray& bytes) {
+        return [type, bytes] {
+            auto* md = new QMimeData;
+            md->setData(QString::fromLatin1(type), bytes);
+            return md;
+        };
+    };
     struct Case {
         const char* name;
         std::function<QMimeData*()> make;
     };
     const Case cases[] = {
+        {"jpeg header 20000 square", offer("image/jpeg", jpeg)},
+        {"bmp header 20000 square", offer("image/bmp", bmp)},
         {"png header 20000 square", [&] {
              auto* md = new QMimeData;
              md->setData(QStringLiteral("image/png"), huge);
@@ -335,7 +355,8 @@ TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
 }
 
 // Another program puts an image on the clipboard while the Paste item is still disabled from
-// before; Ctrl+V pastes it at once although the canvas does not have the focus.
+// before (a change is only noted); Ctrl+V pastes it at once although the canvas does not have
+// the focus.
 TEST_F(DocLimits, CtrlVFollowsTheClipboardWhateverHasTheFocus)
 {
     QGuiApplication::clipboard()->clear();
@@ -343,11 +364,8 @@ TEST_F(DocLimits, CtrlVFollowsTheClipboardWhateverHasTheFocus)
     ASSERT_FALSE(f->ui.m_Paste->isEnabled());
     auto* md = new QMimeData;
     md->setData(QStringLiteral("image/png"), Png(testsupport::solidImage(7, 5, 0xFF00FF00u)));
-    {
-        const QSignalBlocker quiet(QGuiApplication::clipboard());  // as if the change went unnoticed
-        QGuiApplication::clipboard()->setMimeData(md);
-    }
-    ASSERT_FALSE(f->ui.m_Paste->isEnabled());
+    QGuiApplication::clipboard()->setMimeData(md);
+    ASSERT_FALSE(f->ui.m_Paste->isEnabled());  // a change is not asked about until it is needed
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     f->ui.CtlScroll21->setFocusPolicy(Qt::StrongFocus);
