@@ -133,7 +133,7 @@ void Drag(benchmark::State& state, int32_t tool)
         w.Move(w.Point(++i));
         Window::Flush();
         ++steps;
-        if (i % 200 == 0) {
+        if (i % 1000 == 0) {
             // A fresh stroke now and then: the pencil's polyline grows with every move.
             state.PauseTiming();
             const int paints = w.canvasPaints.paints;
@@ -207,7 +207,9 @@ void BM_SliderStepPainted(benchmark::State& state)
         QTest::mouseMove(slider, grab + QPoint(x, 0));
         Window::Flush();
     };
+    const qint64 before = f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey();
     for (int k = 0; k < 2; ++k) step();  // the composites are built at the run's first two steps
+    if (f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey() == before) state.SkipWithError("the slider did nothing");
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
         step();
@@ -239,6 +241,10 @@ void BM_UndoPainted(benchmark::State& state)
         Window::Flush();
         ++steps;
         state.PauseTiming();
+        if (!f.History.CanRedo()) {
+            state.SkipWithError("Ctrl+Z undid nothing");
+            break;
+        }
         w.CtrlKey(Qt::Key_Y);
         Window::Flush();
         --w.canvasPaints.paints;
