@@ -67,6 +67,7 @@ void Stroke::Draw(QImage& layer, const shapes::ShapeParams& p, std::vector<QPoin
     if (!InPlace(layer)) {
         layer = m_base;
         shapes::DrawShape(layer, p, points);
+        m_drawn = layer.rect();
         return;
     }
     const QRect area = ShapeArea(p, points) & layer.rect();
