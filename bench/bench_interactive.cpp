@@ -159,6 +159,31 @@ void BM_PencilMovePainted(benchmark::State& state) { Drag(state, canvas::Pencil)
 // One pointer move dragging the middle layer with the Move tool.
 void BM_LayerDragPainted(benchmark::State& state) { Drag(state, canvas::Move); }
 
+// A whole pencil stroke: press, 100 moves and release, each processed with its repaint before the
+// next, as a fast hand gives them. Includes the stroke's one copy of the layer (its first change:
+// the undo step keeps the bitmap as it was) and, at the release, the hit region and thumbnail.
+void BM_PencilStrokeOf100Moves(benchmark::State& state)
+{
+    Window w(state);
+    mForm& f = *w.f;
+    f.Tools.Current = canvas::Pencil;
+    int i = 0;
+    for (auto _ : state) {
+        w.Press(w.Point(i));
+        Window::Flush();
+        for (int k = 0; k < 100; ++k) {
+            w.Move(w.Point(++i));
+            Window::Flush();
+        }
+        w.Release(w.Point(i));
+        Window::Flush();
+        state.PauseTiming();
+        if (!f.History.CanUndo()) state.SkipWithError("the stroke recorded nothing");
+        f.ClearUndo();
+        state.ResumeTiming();
+    }
+}
+
 // Press and the first two moves of a layer drag: the run's start, when the composites below and
 // above the layer are made.
 void BM_FirstMovesOfADrag(benchmark::State& state)
@@ -192,6 +217,7 @@ void BM_SliderStepPainted(benchmark::State& state)
 {
     Window w(state);
     mForm& f = *w.f;
+    f.LayerPanel_MouseDown();  // the middle layer chosen in the layer list: the sliders come on
     CtlScroll2* slider = f.ui.HUEscroll;
     const QPoint grab = slider->thumbRect().center();
     auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -261,13 +287,19 @@ void BM_StyleBlurPainted(benchmark::State& state)
     mForm& f = *w.f;
     int steps = 0;
     w.canvasPaints.paints = 0;
+    f.menu_Style_Click();  // the menu opening sets its items' states
     for (auto _ : state) {
         f.ui.m_Blur->trigger();
         Window::Flush();
         ++steps;
         state.PauseTiming();
+        if (!f.History.CanUndo()) {
+            state.SkipWithError("Blur did nothing");
+            break;
+        }
         w.CtrlKey(Qt::Key_Z);
         Window::Flush();
+        f.menu_Style_Click();
         --w.canvasPaints.paints;
         state.ResumeTiming();
     }
@@ -336,6 +368,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_PencilMovePainted)->Apply(Sizes);
 BENCHMARK(BM_LayerDragPainted)->Apply(Sizes);
+BENCHMARK(BM_PencilStrokeOf100Moves)->Apply(Sizes);
 BENCHMARK(BM_FirstMovesOfADrag)->Apply(Sizes);
 BENCHMARK(BM_SliderStepPainted)->Apply(Sizes);
 BENCHMARK(BM_UndoPainted)->Apply(Sizes);
