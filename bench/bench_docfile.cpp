@@ -1,17 +1,24 @@
 // File, Open and File, Save of a document through the real window (offscreen): Open reads the
 // file, builds the hit regions, composes the page, fills the layer list and paints the canvas;
-// Save encodes and writes the file. Each has its reference measured in the same run: Qt
-// decoding the same PNGs (from memory) and Qt encoding the same images.
+// Save encodes and writes the file. Each has its references measured in the same run: Qt
+// decoding the same PNGs (from memory) and Qt encoding the same images, one after the other
+// and, as the document file does, on as many threads as there are layers, up to the number of
+// cores (the ..._SameThreads rows).
 // Arguments: layers, side of the page and of every layer. 100 layers of 2048 are beyond the
-// document limits (256 MiB of layer pixels), so the 2048 page runs 1 and 10 layers.
+// document limits (256 MiB of layer pixels), so the 2048 page runs 1 and 10 layers, and the
+// 4096 and 8192 pages one.
 #include "BenchWindow.h"
 #include "editor/document/ClsStore.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -95,6 +102,46 @@ void BM_ReadDocumentFile(benchmark::State& state)
     }
 }
 
+// job(i) for i in [0, count) on the threads the document file uses: one per layer, at most
+// one per core.
+template <class Job> void OnSameThreads(int count, Job job)
+{
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, std::max(1, count));
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int i = next++; i < count; i = next++) job(i);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool) t.join();
+}
+
+void BM_OpenReference_QtDecodeSameThreads(benchmark::State& state)
+{
+    Fixture& fx = Get(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        OnSameThreads(int(fx.pngs.size()), [&](int i) {
+            QImage img = QImage::fromData(fx.pngs[size_t(i)], "PNG");
+            benchmark::DoNotOptimize(img.constBits());
+        });
+    }
+}
+
+void BM_SaveReference_QtEncodeSameThreads(benchmark::State& state)
+{
+    Fixture& fx = Get(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        OnSameThreads(int(fx.layers.size()), [&](int i) {
+            QByteArray out;
+            QBuffer b(&out);
+            b.open(QIODevice::WriteOnly);
+            fx.layers[size_t(i)].Image.save(&b, "PNG");
+            benchmark::DoNotOptimize(out.data());
+        });
+    }
+}
+
 void BM_OpenReference_QtDecode(benchmark::State& state)
 {
     Fixture& fx = Get(int(state.range(0)), int(state.range(1)));
@@ -133,7 +180,8 @@ void BM_SaveReference_QtEncode(benchmark::State& state)
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"layers", "side"});
-    for (auto [n, side] : {std::pair{1, 512}, {10, 512}, {100, 512}, {1, 2048}, {10, 2048}}) b->Args({n, side});
+    for (auto [n, side] : {std::pair{1, 512}, {10, 512}, {100, 512}, {1, 2048}, {10, 2048}, {1, 4096}, {1, 8192}})
+        b->Args({n, side});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
@@ -143,8 +191,10 @@ void Sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Open)->Apply(Sizes);
 BENCHMARK(BM_ReadDocumentFile)->Apply(Sizes);
 BENCHMARK(BM_OpenReference_QtDecode)->Apply(Sizes);
+BENCHMARK(BM_OpenReference_QtDecodeSameThreads)->Apply(Sizes);
 BENCHMARK(BM_Save)->Apply(Sizes);
 BENCHMARK(BM_SaveReference_QtEncode)->Apply(Sizes);
+BENCHMARK(BM_SaveReference_QtEncodeSameThreads)->Apply(Sizes);
 
 int main(int argc, char** argv)
 {

@@ -1,11 +1,12 @@
 // What a user waits for in the real window (offscreen), by layer count and page side: each
-// benchmark calls the handler the input event calls and stops the clock once the canvas (and
-// any other widget the step changed) has painted, through the update requests the window
-// posted. The counter "paints" is canvas paints per step. The middle layer is the one being
-// changed. Reference: Qt's own QPainter composition of the same layers, premultiplied.
+// benchmark sends the input as events through QApplication (QTest mouse and key events to the
+// canvas, the slider and the window, so Ctrl+Z goes through the shortcut) and stops the clock
+// once the events the step posted, the repaint included, have been processed. The counter
+// "paints" is canvas paints per step. The middle layer is the one being changed. Reference:
+// Qt's own QPainter composition of the same layers, premultiplied.
 //
-// Arguments: layers, page side. 100 layers of a 2048 page are left out: 1.6 GiB of pixels,
-// more than a document may hold.
+// Arguments: layers, page side. The document limit (256 MiB of layer pixels) leaves out 100
+// layers of 2048 and allows one layer of 4096 or 8192.
 #include "BenchWindow.h"
 #include "editor/document/IconLayer.h"
 #include "editor/document/Render.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
@@ -75,6 +77,8 @@ struct Window {
         f->Doc = Document(int(state.range(0)), int(state.range(1)));
         benchwindow::ShowDocument(*f);
         f->RefreshLayerPanel();
+        f->activateWindow();
+        (void)QTest::qWaitForWindowActive(f.get());
         Flush();
         f->ui.Scene->installEventFilter(&canvasPaints);
     }
@@ -83,12 +87,22 @@ struct Window {
         f->Doc.Modified = 0;
         f->close();
     }
-    // Runs the paints the step asked for, as the event loop would next.
-    static void Flush() { QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+    // Runs what the step posted, its repaint included, as the event loop would next.
+    static void Flush() { QApplication::processEvents(); }
     // Canvas point i of a circle around the canvas centre.
-    QPointF Point(int i) const
+    QPoint Point(int i) const
     {
-        return {f->ui.Scene->width() / 2 + 100 * std::cos(i * 0.05), f->ui.Scene->height() / 2 + 100 * std::sin(i * 0.05)};
+        return QPointF(f->ui.Scene->width() / 2 + 100 * std::cos(i * 0.05), f->ui.Scene->height() / 2 + 100 * std::sin(i * 0.05))
+            .toPoint();
+    }
+    void Press(QPoint p) { QTest::mousePress(f->ui.Scene, Qt::LeftButton, {}, p); }
+    void Move(QPoint p) { QTest::mouseMove(f->ui.Scene, p); }  // with the left button held
+    void Release(QPoint p) { QTest::mouseRelease(f->ui.Scene, Qt::LeftButton, {}, p); }
+    // Ctrl+<key> as the keyboard gives it, through the window's shortcuts.
+    void CtrlKey(Qt::Key key)
+    {
+        QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : f.get();
+        QTest::keyClick(to, key, Qt::ControlModifier);
     }
     void Report(benchmark::State& state, int steps) const
     {
@@ -96,6 +110,7 @@ struct Window {
     }
 };
 
+// Pointer moves of one drag that go somewhere new each time (the last point is i).
 void Drag(benchmark::State& state, int32_t tool)
 {
     Window w(state);
@@ -103,29 +118,27 @@ void Drag(benchmark::State& state, int32_t tool)
     f.Tools.Current = tool;
     int i = 0, steps = 0;
     auto press = [&] {
-        const QPointF p = w.Point(i);
-        f.Scene_MouseDown(1, 0, float(p.x()), float(p.y()));
+        w.Press(w.Point(i));
         Window::Flush();
     };
     press();
     // The first two moves of a run build the composites below and above the layer (about one
     // composition of the page each): reported by BM_FirstMovesOfADrag.
     for (int k = 0; k < 2; ++k) {
-        const QPointF p = w.Point(++i);
-        f.Scene_MouseMove(1, 0, float(p.x()), float(p.y()));
+        w.Move(w.Point(++i));
         Window::Flush();
     }
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
-        const QPointF p = w.Point(++i);
-        f.Scene_MouseMove(1, 0, float(p.x()), float(p.y()));
+        w.Move(w.Point(++i));
         Window::Flush();
         ++steps;
-        if (i % 200 == 0) {
-            // A fresh stroke now and then: the pencil redraws its whole polyline per move.
+        if (i % 1000 == 0) {
+            // A fresh stroke now and then: the pencil's polyline grows with every move.
             state.PauseTiming();
             const int paints = w.canvasPaints.paints;
-            f.Scene_MouseUp(1, 0, float(p.x()), float(p.y()));
+            w.Release(w.Point(i));
+            Window::Flush();
             f.ClearUndo();
             press();
             w.canvasPaints.paints = paints;
@@ -133,13 +146,43 @@ void Drag(benchmark::State& state, int32_t tool)
         }
     }
     w.Report(state, steps);
-    f.Scene_MouseUp(1, 0, 0, 0);
+    const qint64 before = f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey();
+    w.Release(w.Point(i));
+    Window::Flush();
+    // The drag did its work: a stroke changed the layer, a layer drag recorded a step.
+    if (f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey() == before && !f.History.CanUndo())
+        state.SkipWithError("the drag changed nothing");
 }
 
 // One pointer move of a pencil stroke on the middle layer.
 void BM_PencilMovePainted(benchmark::State& state) { Drag(state, canvas::Pencil); }
 // One pointer move dragging the middle layer with the Move tool.
 void BM_LayerDragPainted(benchmark::State& state) { Drag(state, canvas::Move); }
+
+// A whole pencil stroke: press, 100 moves and release, each processed with its repaint before the
+// next, as a fast hand gives them. Includes the stroke's one copy of the layer (its first change:
+// the undo step keeps the bitmap as it was) and, at the release, the hit region and thumbnail.
+void BM_PencilStrokeOf100Moves(benchmark::State& state)
+{
+    Window w(state);
+    mForm& f = *w.f;
+    f.Tools.Current = canvas::Pencil;
+    int i = 0;
+    for (auto _ : state) {
+        w.Press(w.Point(i));
+        Window::Flush();
+        for (int k = 0; k < 100; ++k) {
+            w.Move(w.Point(++i));
+            Window::Flush();
+        }
+        w.Release(w.Point(i));
+        Window::Flush();
+        state.PauseTiming();
+        if (!f.History.CanUndo()) state.SkipWithError("the stroke recorded nothing");
+        f.ClearUndo();
+        state.ResumeTiming();
+    }
+}
 
 // Press and the first two moves of a layer drag: the run's start, when the composites below and
 // above the layer are made.
@@ -150,13 +193,13 @@ void BM_FirstMovesOfADrag(benchmark::State& state)
     f.Tools.Current = canvas::Move;
     int i = 0;
     for (auto _ : state) {
-        const QPointF a = w.Point(i), b = w.Point(i + 1), c = w.Point(i + 2);
-        f.Scene_MouseDown(1, 0, float(a.x()), float(a.y()));
-        f.Scene_MouseMove(1, 0, float(b.x()), float(b.y()));
-        f.Scene_MouseMove(1, 0, float(c.x()), float(c.y()));
+        w.Press(w.Point(i));
+        w.Move(w.Point(i + 1));
+        w.Move(w.Point(i + 2));
         Window::Flush();
         state.PauseTiming();
-        f.Scene_MouseUp(1, 0, float(c.x()), float(c.y()));
+        w.Release(w.Point(i + 2));
+        Window::Flush();
         f.ClearUndo();
         // Another layer changes, so the next drag starts from nothing held.
         IconLayer& other = f.Doc.Layers[0];
@@ -168,52 +211,67 @@ void BM_FirstMovesOfADrag(benchmark::State& state)
     }
 }
 
-// One step of a HUE slider drag on the middle layer: value box, layer, composition, canvas.
+// One step of a HUE slider drag on the middle layer, the thumb dragged back and forth a pixel at
+// a time: value box, layer, composition, canvas.
 void BM_SliderStepPainted(benchmark::State& state)
 {
     Window w(state);
     mForm& f = *w.f;
-    f.HUEscroll_MouseDown();
-    int v = 0, steps = 0;
-    for (; v < 2; ++v) {  // the composites are built at the run's first two steps
-        f.ui.HUEscroll->setValue(int16_t(v + 1));
-        f.HUEscroll_Change();
+    f.LayerPanel_MouseDown();  // the middle layer chosen in the layer list: the sliders come on
+    CtlScroll2* slider = f.ui.HUEscroll;
+    const QPoint grab = slider->thumbRect().center();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, slider->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    };
+    send(QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton);  // over the thumb
+    QTest::mousePress(slider, Qt::LeftButton, {}, grab);
+    int x = 0, dir = 1, steps = 0;
+    auto step = [&] {
+        if (x + dir > 40 || x + dir < 0) dir = -dir;
+        x += dir;
+        QTest::mouseMove(slider, grab + QPoint(x, 0));
         Window::Flush();
-    }
+    };
+    const qint64 before = f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey();
+    for (int k = 0; k < 2; ++k) step();  // the composites are built at the run's first two steps
+    if (f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey() == before) state.SkipWithError("the slider did nothing");
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
-        v = v % 100 + 1;  // every step a new value of the 0..100 slider
-        f.ui.HUEscroll->setValue(int16_t(v));
-        f.HUEscroll_Change();
-        Window::Flush();
+        step();
         ++steps;
     }
     w.Report(state, steps);
-    f.HUEscroll_MouseUp();
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, grab + QPoint(x, 0));
+    Window::Flush();
 }
 
-// Edit, Undo of a pencil stroke on the middle layer: history, controls, composition, canvas and
-// layer list painted. The Redo that brings the step back for the next round is not timed.
+// Ctrl+Z after pencil strokes on the middle layer, through the window's shortcut: history,
+// controls, composition, canvas and layer list painted. The Ctrl+Y that brings the step back for
+// the next round is not timed.
 void BM_UndoPainted(benchmark::State& state)
 {
     Window w(state);
     mForm& f = *w.f;
     f.Tools.Current = canvas::Pencil;
     for (int k = 0; k < 4; ++k) {
-        const QPointF a = w.Point(k * 10), b = w.Point(k * 10 + 30);
-        f.Scene_MouseDown(1, 0, float(a.x()), float(a.y()));
-        f.Scene_MouseMove(1, 0, float(b.x()), float(b.y()));
-        f.Scene_MouseUp(1, 0, float(b.x()), float(b.y()));
+        w.Press(w.Point(k * 10));
+        w.Move(w.Point(k * 10 + 30));
+        w.Release(w.Point(k * 10 + 30));
+        Window::Flush();
     }
-    Window::Flush();
     int steps = 0;
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
-        f.m_Undo_Click();
+        w.CtrlKey(Qt::Key_Z);
         Window::Flush();
         ++steps;
         state.PauseTiming();
-        f.m_Redo_Click();
+        if (!f.History.CanRedo()) {
+            state.SkipWithError("Ctrl+Z undid nothing");
+            break;
+        }
+        w.CtrlKey(Qt::Key_Y);
         Window::Flush();
         --w.canvasPaints.paints;
         state.ResumeTiming();
@@ -221,7 +279,7 @@ void BM_UndoPainted(benchmark::State& state)
     w.Report(state, steps);
 }
 
-// Style, Blur on the middle layer through the menu's handler, painted. The Undo that restores
+// Style, Blur on the middle layer through its menu item's action, painted. The Undo that restores
 // the layer for the next round is not timed.
 void BM_StyleBlurPainted(benchmark::State& state)
 {
@@ -229,13 +287,19 @@ void BM_StyleBlurPainted(benchmark::State& state)
     mForm& f = *w.f;
     int steps = 0;
     w.canvasPaints.paints = 0;
+    f.menu_Style_Click();  // the menu opening sets its items' states
     for (auto _ : state) {
-        f.m_Blur_Click();
+        f.ui.m_Blur->trigger();
         Window::Flush();
         ++steps;
         state.PauseTiming();
-        f.m_Undo_Click();
+        if (!f.History.CanUndo()) {
+            state.SkipWithError("Blur did nothing");
+            break;
+        }
+        w.CtrlKey(Qt::Key_Z);
         Window::Flush();
+        f.menu_Style_Click();
         --w.canvasPaints.paints;
         state.ResumeTiming();
     }
@@ -296,6 +360,7 @@ void Sizes(benchmark::internal::Benchmark* b)
     for (int side : {512, 2048})
         for (int layers : {1, 10, 100})
             if (!(side == 2048 && layers == 100)) b->Args({layers, side});
+    b->Args({1, 4096})->Args({1, 8192});
     b->ArgNames({"layers", "side"})->Unit(benchmark::kMillisecond);
 }
 
@@ -303,13 +368,14 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_PencilMovePainted)->Apply(Sizes);
 BENCHMARK(BM_LayerDragPainted)->Apply(Sizes);
+BENCHMARK(BM_PencilStrokeOf100Moves)->Apply(Sizes);
 BENCHMARK(BM_FirstMovesOfADrag)->Apply(Sizes);
 BENCHMARK(BM_SliderStepPainted)->Apply(Sizes);
 BENCHMARK(BM_UndoPainted)->Apply(Sizes);
 BENCHMARK(BM_StyleBlurPainted)->Apply(Sizes);
 BENCHMARK(BM_ComposeEveryLayerChanged)->Apply(Sizes);
 BENCHMARK(BM_QtComposePremultiplied)->Apply(Sizes);
-BENCHMARK(BM_StraightCopyOfThePage)->Args({1, 512})->Args({1, 2048})->ArgNames({"layers", "side"})
+BENCHMARK(BM_StraightCopyOfThePage)->Args({1, 512})->Args({1, 2048})->Args({1, 8192})->ArgNames({"layers", "side"})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 // from canvas points to page and layer pixels, the drag of the pointer, the layer hit test,
 // the tool toolbar's table and the brush panel slide. The main window feeds it the values of
 // its widgets; the tests drive it directly.
+#include "editor/canvas/Stroke.h"
 #include "editor/document/IconLayer.h"
 #include "editor/document/PageMapping.h"
 
@@ -116,7 +117,7 @@ struct Drag {
     float lastX = 0, lastY = 0;        // last pointer point of the drag
     bool moved = false;                // the pointer left the press point
     float startLeft = 0, startTop = 0;
-    QImage base;  // the layer's bitmap at the press of a stroke
+    Stroke stroke;  // the layer's bitmap at the press of a stroke, and where it was drawn on
     std::vector<QPointF> strokePoints;  // pencil points of the stroke, layer pixels
 
     void Start(int32_t t, int selected, float x, float y)
@@ -128,7 +129,7 @@ struct Drag {
         downX = rawDownX = lastX = x;
         downY = rawDownY = lastY = y;
         moved = false;
-        base = QImage();
+        stroke.End();
         strokePoints.clear();
     }
     void Finish()
@@ -136,7 +137,7 @@ struct Drag {
         active = false;
         layer = -1;
         layerKey = 0;
-        base = QImage();
+        stroke.End();
         strokePoints.clear();
     }
 };

@@ -79,6 +79,27 @@ void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int 
     layer.Image = w;
 }
 
+std::optional<QRect> EraseInPlace(IconLayer& layer, ClsFilters& filters, int kind, const EraseArgs& erase, bool area)
+{
+    QImage& img = layer.Image;
+    if ((kind != ErasePixel && kind != SoftEraser) || img.format() != QImage::Format_ARGB32 ||
+        img.size() != QSize(layer.BaseWidth, layer.BaseHeight))
+        return std::nullopt;
+    const int x = num::CLng(erase.x), y = num::CLng(erase.y);
+    QRect r;
+    if (kind == ErasePixel) {
+        r = QRect(x, y, 1, 1);
+    } else {
+        const double rr = std::nearbyint(double(erase.diameter) * 0.5 + erase.diameter);  // the dab's radius
+        if (rr > 0 && rr <= 1.0e6) r = QRect(QPoint(x, y) - QPoint(int(rr), int(rr)), QPoint(x, y) + QPoint(int(rr), int(rr)));
+    }
+    r &= img.rect();
+    if (area || r.isEmpty()) return r;
+    if (kind == ErasePixel) filters.EraseColor(img, x, y, 0);
+    else filters.EraseTool(nullptr, img, x, y, erase.diameter, erase.pressure, erase.isLoad);
+    return r;
+}
+
 void AdjustRun::Begin(const IconLayer& layer, int index, const Sliders& now, uint64_t historySerial)
 {
     if (m_open && !m_base.isNull() && index == m_index && layer.Image.cacheKey() == m_result &&

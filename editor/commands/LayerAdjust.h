@@ -4,7 +4,9 @@
 #include "editor/document/IconLayer.h"
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
+#include <optional>
 
 class ClsFilters;
 
@@ -53,6 +55,13 @@ void ApplyChange(QImage& image, ClsFilters& filters, const Change& change);
 // brightness and contrast, saturation) all apply the whole change. Unknown kinds only copy.
 void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
                const EraseArgs& erase = {});
+
+// The erasers (kinds 3 and 6) on the layer's own bitmap, when Recompute would copy it unchanged
+// (32-bit ARGB at its base size): the same pixels without the copy. Returns the rectangle of
+// the bitmap they may change (empty: nothing), or nullopt, changing nothing, when the bitmap is
+// not such a one. `area` alone tells that rectangle first, changing nothing.
+std::optional<QRect> EraseInPlace(IconLayer& layer, ClsFilters& filters, int kind, const EraseArgs& erase,
+                                  bool area = false);
 
 // A run of slider drags on one layer. Each drag recomputes the layer from its bitmap at the
 // run's start with the sliders' change since then, so dragging every slider back to where the

@@ -188,16 +188,23 @@ void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int i
 }
 
 // ---- Compositor ----
-bool Compositor::Layer::operator==(const Layer& o) const
+bool Compositor::Layer::SamePlace(const Layer& o) const
 {
-    return image.cacheKey() == o.image.cacheKey() && dst == o.dst && src == o.src && opacity == o.opacity &&
-           drawn == o.drawn;
+    return dst == o.dst && src == o.src && opacity == o.opacity && drawn == o.drawn;
 }
+
+namespace {
+// The pixel buffer behind an image: its cache key without the count of changes made to it.
+qint64 BufferOf(const QImage& image) { return image.cacheKey() >> 32; }
+}  // namespace
 
 Compositor::Layer Compositor::Describe(const IconLayer& l)
 {
     Layer d;
     d.image = l.Image;
+    d.data = BufferOf(l.Image);
+    d.size = l.Image.size();
+    d.format = l.Image.format();
     d.opacity = std::min(1.0f, l.Opacity);
     d.dst = QRect(num::CLng(l.Left), num::CLng(l.Top), num::CLng(l.Width), num::CLng(l.Height));
     d.src = QRect(0, 0, num::CLng(float(l.BaseWidth)), num::CLng(float(l.BaseHeight)));
@@ -242,6 +249,22 @@ bool Compositor::HoldsComposites(const QSize& page) const
     return qint64(page.width()) * page.height() * 4 * 3 <= m_budget;
 }
 
+void Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
+{
+    if (index < 0 || size_t(index) >= m_layers.size()) return;  // the next Compose is a full one
+    Layer& l = m_layers[size_t(index)];
+    if (!l.released) {
+        l.replaced = l.image.cacheKey() != image.cacheKey();
+        l.released = true;
+        l.image = QImage();
+    } else if (BufferOf(image) != l.data) {
+        l.replaced = true;
+    }
+    image.detach();
+    l.data = BufferOf(image);
+    l.pending |= imageRect;
+}
+
 void Compositor::Reset()
 {
     m_layers.clear();
@@ -278,7 +301,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     auto premultiply = [](Layer& cur, Layer* old, const QRect& changed) {
         if (!cur.copy) return;  // drawn as it is
         if (old && !old->premultiplied.isNull() && old->premultiplied.size() == cur.image.size() &&
-            old->image.format() == cur.image.format()) {
+            old->format == cur.format) {
             cur.premultiplied = std::move(old->premultiplied);
             if (!changed.isEmpty()) ConvertPart(cur.image, changed, cur.premultiplied);
             return;
@@ -293,15 +316,21 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         for (size_t i = 0; i < n; ++i) {
             Layer& old = m_layers[i];
             Layer& cur = now[i];
-            const bool sameImage = old.image.cacheKey() == cur.image.cacheKey();
+            // A bitmap let go by WillChange changed in place only where the caller said.
+            const bool inPlace = old.released && !old.replaced && cur.data == old.data && cur.size == old.size &&
+                                 cur.format == old.format;
+            const bool sameImage =
+                old.released ? inPlace && old.pending.isEmpty() : old.image.cacheKey() == cur.image.cacheKey();
             if (sameImage && cur.copy) cur.premultiplied = std::move(old.premultiplied);
-            if (old == cur) continue;
+            if (sameImage && old.SamePlace(cur)) continue;
             ++changedCount;
             changed = int(i);
             QRect imageChange;
             if (!sameImage) {
-                imageChange = ChangedArea(old.image, cur.image);
-                if (imageChange.isEmpty() && old.image.size() == cur.image.size()) {
+                if (inPlace) imageChange = old.pending & cur.image.rect();
+                else if (old.released) imageChange = cur.image.rect();
+                else imageChange = ChangedArea(old.image, cur.image);
+                if (imageChange.isEmpty() && old.size == cur.size) {
                     if (cur.copy) cur.premultiplied = std::move(old.premultiplied);  // the same pixels
                 } else {
                     premultiply(cur, &old, imageChange.isEmpty() ? cur.image.rect() : imageChange);
@@ -309,7 +338,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             }
             QRect r;
             if (old.drawn != cur.drawn || old.dst != cur.dst || old.src != cur.src || old.opacity != cur.opacity ||
-                old.image.size() != cur.image.size()) {
+                old.size != cur.size) {
                 r = (old.drawn ? old.dst : QRect()) | (cur.drawn ? cur.dst : QRect());
             } else if (cur.drawn && !imageChange.isEmpty()) {
                 if (cur.dst.size() == cur.src.size()) {
@@ -338,7 +367,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         // Copies of layers the stack still holds are kept (an insertion or removal).
         QHash<qint64, QImage> kept;
         for (const Layer& old : m_layers)
-            if (!old.premultiplied.isNull()) kept.insert(old.image.cacheKey(), old.premultiplied);
+            if (!old.premultiplied.isNull() && !old.released) kept.insert(old.image.cacheKey(), old.premultiplied);
         for (Layer& cur : now) {
             const auto match = kept.constFind(cur.image.cacheKey());
             if (match != kept.constEnd() && cur.copy) cur.premultiplied = *match;
@@ -395,6 +424,9 @@ QRect Compositor::Settle()
 {
     const QRect r = m_approx;
     if (r.isEmpty() || m_active < 0) return {};
+    // A bitmap let go of is drawn again only by the next Compose.
+    for (const Layer& l : m_layers)
+        if (l.released) return {};
     m_approx = QRect();
     ComposeRect(r, false);
     return r;

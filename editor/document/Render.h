@@ -66,6 +66,13 @@ public:
     explicit Compositor(qint64 budget = kDefaultBudget) : m_budget(budget) {}
     // Returns the page rectangle that changed (the whole page after a full composition).
     QRect Compose(IconDocument& doc, ClsFilters& filters, int interpolation = InterpolationNearest);
+    // The caller is about to change `imageRect` of `image`, layer `index`'s bitmap, in place and
+    // nothing else of it before the next Compose. The compositor lets go of its reference and
+    // detaches `image` (a copy only while something else still shares it), so the write does
+    // not copy the bitmap, and that Compose takes the rectangles as what changed instead of
+    // comparing images. Calls before one Compose add up. A bitmap that is not the one last
+    // composed, or that was replaced between calls, counts as changed everywhere.
+    void WillChange(int index, QImage& image, const QRect& imageRect);
     // Recomposes the approximate part layer by layer; returns it (empty when there was none).
     QRect Settle();
     bool Approximate() const { return !m_approx.isEmpty(); }
@@ -78,13 +85,19 @@ public:
 
 private:
     struct Layer {
-        QImage image;  // the document's image (shared), to find what changed
+        QImage image;  // the document's image (shared), to find what changed; null once let go
         QImage premultiplied;
+        qint64 data = 0;  // the image's pixel buffer (cache key without its change count)
+        QSize size;
+        QImage::Format format = QImage::Format_Invalid;
+        bool released = false;  // let go by WillChange; `pending` is what changed since
+        bool replaced = false;  // ... or everything, the bitmap having been replaced
+        QRect pending;
         QRect dst, src;  // rounded as they are drawn
         float opacity = 1;
         bool drawn = false;  // visible, with something to draw
         bool copy = false;   // has a premultiplied copy within the budget
-        bool operator==(const Layer& o) const;
+        bool SamePlace(const Layer& o) const;  // drawn the same way
     };
     static Layer Describe(const IconLayer& l);
     void Draw(QPainter& g, const Layer& l) const;

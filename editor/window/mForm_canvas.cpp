@@ -182,7 +182,7 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
         if (IconLayer* l = Doc.Selected()) {
             m_input.Drag.Start(Tools.Current, Doc.SelectedLayer, X, Y);
             m_input.Drag.layerKey = l->Key;
-            m_input.Drag.base = l->Image;  // shared; the layer's next change detaches it
+            m_input.Drag.stroke.Begin(l->Image);  // shared; the layer's first change copies it
             if (Tools.Current == canvas::Pencil) {
                 // The stroke starts with the press pixel.
                 DrawShape(l->Image, X, Y, false, Shift, false);
@@ -308,7 +308,6 @@ void mForm::Scene_MouseMove(int Button, int Shift, float X, float Y)
         break;
     default:
         if (canvas::IsStroke(m_input.Drag.tool)) {
-            l.Image = m_input.Drag.base;
             DrawShape(l.Image, X, Y, false, Shift, false);
             RenderDocument(5, true);
         }
@@ -364,15 +363,19 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
                 toStep3 = true;
             }
         } else if (canvas::IsStroke(tool)) {
-            DragLayer()->Image = m_input.Drag.base;
+            // The step records the layer as the stroke found it; the final shape then goes on
+            // the bitmap the previews were drawn on.
+            QImage drawn = DragLayer()->Image;
+            DragLayer()->Image = m_input.Drag.stroke.Base();
             ClearRedo();
             SaveUndo();
             IconLayer& l = *DragLayer();
+            l.Image = std::move(drawn);
             DrawShape(l.Image, X, Y, tool != canvas::Pencil, Shift, true);
             canvas::RebuildHitRegion(l);
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
-            m_input.Drag.base = QImage();
+            m_input.Drag.stroke.End();
         } else if (tool == canvas::PencilEraser || tool == canvas::BrushEraser) {
             UpdateLayerThumbnail();
             toStep3 = true;
@@ -426,6 +429,13 @@ void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift
     p.c1 = ColorSlots[1];
     p.currentSlot = SelectedSlot;
     p.penWidth = std::clamp(ui.LineWidth->ColorValue(), 1, 255);
+    canvas::Stroke& stroke = m_input.Drag.stroke;
+    if (m_input.Drag.active && stroke.Active() && &Image == &l->Image) {
+        // A stroke's step changes only where the last one drew and where this one draws.
+        LayerWillChange(canvas::FindLayer(Doc, m_input.Drag.layerKey), stroke.Area(Image, p, m_input.Drag.strokePoints));
+        stroke.Draw(Image, p, m_input.Drag.strokePoints);
+        return;
+    }
     shapes::DrawShape(Image, p, m_input.Drag.strokePoints);
 }
 

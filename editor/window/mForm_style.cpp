@@ -109,6 +109,15 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
     erase.diameter = ui.CtlScroll23->Value();
     erase.pressure = ui.CtlScroll22->Value() / 2;
     erase.isLoad = flag;
+    if (&source == &l->Image) {
+        // The erasers change the layer's own bitmap where they reach.
+        if (const auto area = layeradjust::EraseInPlace(*l, Filter(), kind, erase, true)) {
+            LayerWillChange(Doc.SelectedLayer, *area);
+            layeradjust::EraseInPlace(*l, Filter(), kind, erase);
+            RenderDocument(5, true);
+            return;
+        }
+    }
     layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeBetween(start, now), erase);
     RenderDocument(5, true);
 }

@@ -1,0 +1,46 @@
+#pragma once
+// A drawing tool's stroke on a layer bitmap, touching only the rectangles it changes. Every
+// step shows the shape over the bitmap as it was when the stroke began: the stroke-start pixels
+// go back where the last step drew and the new shape is drawn. The stroke-start bitmap is kept
+// by sharing, so the layer's first change makes the stroke's one copy.
+#include "editor/canvas/ShapeDraw.h"
+
+#include <QImage>
+#include <QRect>
+#include <vector>
+
+namespace canvas {
+
+// Layer pixels a shapes::DrawShape call with these arguments may change: the pencil's newest
+// segment (from the last point to `to`), or the shape with its pen, antialiasing and squaring.
+QRect ShapeArea(const shapes::ShapeParams& p, const std::vector<QPointF>& points);
+
+class Stroke {
+public:
+    void Begin(const QImage& layer)
+    {
+        m_base = layer;
+        m_drawn = QRect();
+    }
+    void End()
+    {
+        m_base = QImage();
+        m_drawn = QRect();
+    }
+    bool Active() const { return !m_base.isNull(); }
+    // The layer's bitmap as the stroke found it.
+    const QImage& Base() const { return m_base; }
+    // Pixels of `layer` the next Draw with these arguments changes.
+    QRect Area(const QImage& layer, const shapes::ShapeParams& p, const std::vector<QPointF>& points) const;
+    // One step on `layer`, the bitmap the stroke began on, changed since only by Draw. Its
+    // pixels end as the stroke-start bitmap with the shape drawn once (the pencil: its whole
+    // polyline), as if drawn on a fresh copy of that bitmap.
+    void Draw(QImage& layer, const shapes::ShapeParams& p, std::vector<QPointF>& points);
+
+private:
+    bool InPlace(const QImage& layer) const;
+    QImage m_base;
+    QRect m_drawn;  // where the last shape step drew (the pencil only adds to the layer)
+};
+
+}  // namespace canvas

@@ -1,0 +1,240 @@
+// Strokes of the drawing tools and the erasers in the main window: each step leaves the layer
+// and the composed page as drawing on a fresh copy of the stroke-start bitmap would, works on
+// the layer's own bitmap instead of a copy per step, and one Undo gives the bitmap back.
+#include "editor/canvas/Stroke.h"
+#include "editor/document/Render.h"
+#include "editor/window/mForm.h"
+#include "imaging/ClsFilters.h"
+#include "imaging/DIBSave.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Translucent colours over varied alpha, so a pixel blended twice or not put back shows.
+QImage Patterned(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgba((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255, (x * 7 + y * 13) % 256));
+    return img;
+}
+
+IconLayer Layer(int left, int top, QImage img)
+{
+    IconLayer l;
+    l.Left = float(left);
+    l.Top = float(top);
+    l.Width = float(img.width());
+    l.Height = float(img.height());
+    l.BaseWidth = img.width();
+    l.BaseHeight = img.height();
+    l.HitRegion = QRegion(left, top, img.width(), img.height());
+    l.Image = std::move(img);
+    return l;
+}
+
+qint64 Buffer(const QImage& img) { return img.cacheKey() >> 32; }
+
+// A shown window with a 64 x 48 page at zoom 1: a background layer and, selected above it, a
+// patterned one at (5, 4).
+struct Window {
+    std::unique_ptr<mForm> f;
+    Window()
+    {
+        testsupport::clearSettings();
+        f = std::make_unique<mForm>();
+        f->PromptHook = [] { return 1; };
+        f->resize(900, 700);
+        f->show();
+        QApplication::processEvents();
+        f->Doc.DocumentOpen = -1;
+        f->Doc.PageWidth = 64;
+        f->Doc.PageHeight = 48;
+        f->Doc.Layers = {Layer(0, 0, testsupport::solidImage(64, 48, 0x8040C080u)), Layer(5, 4, Patterned(50, 40))};
+        f->Doc.Layers[1].Opacity = 0.8f;
+        f->Doc.SelectedLayer = 1;
+        f->Zoom.Factor = 1.0;
+        f->Form_Resize();
+        f->RenderDocument(5, true);
+        f->RefreshLayerPanel();
+        f->ClearUndo();
+        f->ColorSlots[0] = 0x80FF2000u;
+        f->ColorSlots[1] = 0xC00030FFu;
+    }
+    ~Window()
+    {
+        f->Doc.Modified = 0;
+        f->close();
+    }
+    QPointF At(QPoint page) const
+    {
+        const canvas::PageView v = f->SceneView();
+        return {v.x0 + (page.x() + 0.5) * v.zoom, v.y0 + (page.y() + 0.5) * v.zoom};
+    }
+    IconLayer& Drawn() { return f->Doc.Layers[1]; }
+    // The window's page against every layer composed afresh.
+    void ExpectPageComposedAfresh(const char* what)
+    {
+        DIBSave fresh;
+        ClsFilters filters;
+        IconDocument copy = f->Doc;
+        render::RenderDocument(copy, fresh, filters);
+        EXPECT_EQ(f->View().Bitmap, fresh.Bitmap) << what;
+    }
+};
+
+}  // namespace
+
+// Every pixel a shape changes lies in the area the stroke restores and recomposes.
+TEST(CanvasStroke, ShapeAreaHoldsEveryChangedPixel)
+{
+    const QImage base = Patterned(60, 50);
+    for (int tool = canvas::Pencil; tool <= canvas::FilledEllipse; ++tool)
+        for (int fill : {0, 1, 3})
+            for (int pen : {1, 2, 7})
+                for (bool aa : {false, true})
+                    for (int shift : {0, 1})
+                        for (QPoint to : {QPoint(40, 33), QPoint(12, 44), QPoint(-9, 3), QPoint(20, 20), QPoint(70, 8)}) {
+                            shapes::ShapeParams p;
+                            p.tool = tool;
+                            p.from = QPoint(20, 20);
+                            p.to = to;
+                            p.shift = int16_t(shift);
+                            p.antialias = aa;
+                            p.fillType = fill;
+                            p.c0 = 0x80FF2000u;
+                            p.c1 = 0xC00030FFu;
+                            p.penWidth = pen;
+                            std::vector<QPointF> points{QPointF(20, 20), QPointF(31, 14)};
+                            const QRect area = canvas::ShapeArea(p, points);
+                            // The pencil's step adds a segment to the polyline drawn so far.
+                            QImage before = base.copy();
+                            if (tool == canvas::Pencil) {
+                                shapes::ShapeParams q = p;
+                                q.to = QPoint(31, 14);
+                                std::vector<QPointF> first{QPointF(20, 20)};
+                                shapes::DrawShape(before, q, first);
+                            }
+                            QImage img = base.copy();
+                            shapes::DrawShape(img, p, points);
+                            for (int y = 0; y < img.height(); ++y)
+                                for (int x = 0; x < img.width(); ++x)
+                                    if (img.pixel(x, y) != before.pixel(x, y))
+                                        ASSERT_TRUE(area.contains(x, y))
+                                            << "tool " << tool << " fill " << fill << " pen " << pen << " aa " << aa
+                                            << " shift " << shift << " to " << to.x() << "," << to.y() << " at " << x
+                                            << "," << y;
+                        }
+}
+
+TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
+{
+    struct Case {
+        int tool, fill, pen, shift;
+    };
+    const Case cases[] = {
+        {canvas::Pencil, 0, 1, 0},         {canvas::Line, 0, 3, 0},        {canvas::Line, 1, 1, 1},
+        {canvas::Rectangle, 2, 2, 0},      {canvas::Rectangle, 0, 1, 1},   {canvas::Ellipse, 3, 4, 0},
+        {canvas::FilledRectangle, 1, 1, 0}, {canvas::FilledEllipse, 3, 1, 1}, {canvas::FilledEllipse, 0, 1, 0},
+    };
+    // Press, moves that go past the layer and the page and come back, release.
+    const std::vector<QPoint> path{{20, 20}, {24, 21}, {30, 30}, {60, 2}, {-6, 40}, {18, 22}, {33, 12}, {33, 12}, {40, 35}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << k.tool << " fill " << k.fill);
+        Window w;
+        mForm& f = *w.f;
+        f.Tools.Current = k.tool;
+        f.Tools.FillType = k.fill;
+        f.ui.LineWidth->setColorValue(k.pen);
+        const QImage base = w.Drawn().Image.copy();
+        const QPoint origin(5, 4);
+        shapes::ShapeParams p;
+        p.tool = k.tool;
+        p.from = path[0] - origin;
+        p.shift = int16_t(k.shift);
+        p.fillType = k.fill;
+        p.c0 = f.ColorSlots[0];
+        p.c1 = f.ColorSlots[1];
+        p.penWidth = k.pen;
+        std::vector<QPointF> refPoints;
+        auto expected = [&](QPoint page, bool final) {
+            QImage ref = base.copy();
+            p.to = page - origin;
+            p.isFinal = final;
+            p.antialias = final && k.tool != canvas::Pencil;
+            if (final || k.tool == canvas::Pencil) {
+                shapes::DrawShape(ref, p, refPoints);
+            } else {
+                std::vector<QPointF> none;
+                shapes::DrawShape(ref, p, none);
+            }
+            return ref;
+        };
+        f.Scene_MouseDown(1, k.shift, float(w.At(path[0]).x()), float(w.At(path[0]).y()));
+        QImage ref = k.tool == canvas::Pencil ? expected(path[0], false) : base;
+        EXPECT_EQ(w.Drawn().Image, ref) << "press";
+        qint64 buffer = 0;
+        for (size_t i = 1; i + 1 < path.size(); ++i) {
+            f.Scene_MouseMove(1, k.shift, float(w.At(path[i]).x()), float(w.At(path[i]).y()));
+            if (path[i] != path[i - 1]) ref = expected(path[i], false);
+            ASSERT_EQ(w.Drawn().Image, ref) << "move " << i;
+            // From the first change on, the steps draw on one bitmap of the layer's own.
+            if (i == 1) buffer = Buffer(w.Drawn().Image);
+            EXPECT_EQ(Buffer(w.Drawn().Image), buffer) << "move " << i;
+            w.ExpectPageComposedAfresh("move");
+        }
+        f.Scene_MouseUp(1, k.shift, float(w.At(path.back()).x()), float(w.At(path.back()).y()));
+        const QImage after = expected(path.back(), true);
+        EXPECT_EQ(w.Drawn().Image, after) << "release";
+        w.ExpectPageComposedAfresh("release");
+        f.m_Undo_Click();
+        EXPECT_EQ(w.Drawn().Image, base) << "undo";
+        w.ExpectPageComposedAfresh("undo");
+        f.m_Redo_Click();
+        EXPECT_EQ(w.Drawn().Image, after) << "redo";
+    }
+}
+
+TEST(CanvasStroke, ErasersChangeTheLayersOwnBitmapWhereTheyReach)
+{
+    for (bool brush : {false, true}) {
+        SCOPED_TRACE(brush ? "brush eraser" : "pencil eraser");
+        Window w;
+        mForm& f = *w.f;
+        f.Tools.Current = brush ? canvas::BrushEraser : canvas::PencilEraser;
+        f.ui.CtlScroll23->setValue(4);
+        f.ui.CtlScroll22->setValue(60);
+        const QImage base = w.Drawn().Image.copy();
+        ClsFilters filters;
+        QImage ref = base.copy();
+        // Layer points of the press and moves; the brush dabs only after 20 canvas pixels.
+        const std::vector<QPoint> path{{10, 10}, {11, 10}, {35, 12}, {36, 30}, {-3, 2}, {49, 39}};
+        QPoint lastDab(-1000, -1000);
+        qint64 buffer = 0;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const QPointF at = w.At(path[i] + QPoint(5, 4));
+            if (i == 0) f.Scene_MouseDown(1, 0, float(at.x()), float(at.y()));
+            else f.Scene_MouseMove(1, 0, float(at.x()), float(at.y()));
+            const bool dab = !brush || i == 0 || std::hypot(path[i].x() - lastDab.x(), path[i].y() - lastDab.y()) > 20.0;
+            if (dab) {
+                if (brush) filters.EraseTool(nullptr, ref, path[i].x(), path[i].y(), 4, 30, false);
+                else filters.EraseColor(ref, path[i].x(), path[i].y(), 0);
+                lastDab = path[i];
+            }
+            ASSERT_EQ(w.Drawn().Image, ref) << "step " << i;
+            if (i == 0) buffer = Buffer(w.Drawn().Image);
+            EXPECT_EQ(Buffer(w.Drawn().Image), buffer) << "step " << i;
+            w.ExpectPageComposedAfresh("step");
+        }
+        f.Scene_MouseUp(1, 0, float(w.At(path.back()).x()), float(w.At(path.back()).y()));
+        f.m_Undo_Click();
+        EXPECT_EQ(w.Drawn().Image, base);
+    }
+}
