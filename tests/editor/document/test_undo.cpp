@@ -111,7 +111,7 @@ TEST(UndoHistory, OracleUndoesAndRedoesEveryStepExactly)
     for (int i = steps - 1; i >= 0; --i) {
         ASSERT_TRUE(h.Undo(d));
         EXPECT_EQ(Fingerprint(d), states[size_t(i)]) << "undo to " << i;
-        EXPECT_EQ(h.UndoCount(), steps);
+        EXPECT_EQ(h.UndoPos() + h.RedoCount(), steps);
     }
     EXPECT_FALSE(h.Undo(d));
     EXPECT_EQ(Fingerprint(d), states[0]);
