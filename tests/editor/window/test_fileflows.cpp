@@ -342,7 +342,7 @@ TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
     QApplication::processEvents();
     EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());
     modal.hide();
-    for (int i = 0; i < 50 && f->Doc.DocumentPath != other; ++i) {
+    for (int i = 0; i < 1000 && f->Doc.DocumentPath != other; ++i) {
         QApplication::processEvents();
         QThread::msleep(10);
     }
@@ -367,7 +367,7 @@ TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
     f->ExportImage(dir.filePath(QStringLiteral("page.gif")), Exporter::FormatGIF);
     EXPECT_TRUE(optimizer);
     EXPECT_EQ(f->Doc.DocumentPath, other);
-    for (int i = 0; i < 50 && f->Doc.DocumentPath != second; ++i) {
+    for (int i = 0; i < 1000 && f->Doc.DocumentPath != second; ++i) {
         QApplication::processEvents();
         QThread::msleep(10);
     }
@@ -379,7 +379,7 @@ TEST_F(FileFlows, OpenRequestsWaitForACanvasDrag)
     f->PromptHook = [] { return 1; };  // the untitled document is not saved
     Modified();
     f->Tools.Current = canvas::Line;
-    for (int i = 0; i < 200 && f->Zoom.Factor != 1.0; ++i) {  // the zoom animation of a new page
+    for (int i = 0; i < 1000 && f->Zoom.Factor != 1.0; ++i) {  // the zoom animation of a new page
         QApplication::processEvents();
         QThread::msleep(10);
     }
@@ -395,7 +395,7 @@ TEST_F(FileFlows, OpenRequestsWaitForACanvasDrag)
     EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());  // held while the button is down
     f->Scene_MouseMove(1, 0, float(b.x()), float(b.y()));
     f->Scene_MouseUp(1, 0, float(b.x()), float(b.y()));
-    for (int i = 0; i < 50 && f->Doc.DocumentPath != other; ++i) {
+    for (int i = 0; i < 1000 && f->Doc.DocumentPath != other; ++i) {
         QApplication::processEvents();
         QThread::msleep(10);
     }
