@@ -365,8 +365,12 @@ TEST_F(DocLimits, CtrlVFollowsTheClipboardWhateverHasTheFocus)
     ASSERT_FALSE(f->ui.m_Paste->isEnabled());
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    f->ui.CtlScroll21->setFocusPolicy(Qt::StrongFocus);
-    f->ui.CtlScroll21->setFocus();
+    // A slider on screen holds the focus.
+    for (CtlScroll2* s : f->findChildren<CtlScroll2*>()) {
+        if (!s->isVisible() || !s->isEnabled()) continue;
+        s->setFocus();
+        break;
+    }
     QApplication::processEvents();
     ASSERT_NE(QApplication::focusWidget(), static_cast<QWidget*>(f->ui.Scene));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_V,

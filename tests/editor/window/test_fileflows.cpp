@@ -427,7 +427,7 @@ TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
     EXPECT_TRUE(tb1(9) && tb1(10) && tb1(11));
     EXPECT_TRUE(f->ui.ToolBarvs1->GetButtonPressState(11));
     EXPECT_TRUE(tb4(1));
-    EXPECT_FALSE(tb4(2));
+    EXPECT_TRUE(tb4(2));  // the only layer can be removed, as with Edit, Delete
     EXPECT_TRUE(tb4(3));
     EXPECT_EQ(sliders(), std::vector<bool>(6, true));
     EXPECT_FALSE(f->ui.Hs1->isEnabled());
