@@ -22,7 +22,6 @@ int32_t SetAlpha(int32_t color, uint8_t alpha);
 // Conversions to Qt's types (straight, not premultiplied).
 inline QRgb ToQRgb(int32_t argb) { return static_cast<QRgb>(static_cast<uint32_t>(argb)); }
 inline QColor ToQColor(int32_t argb) { return QColor::fromRgba(ToQRgb(argb)); }
-inline int32_t FromQColor(const QColor& c) { return static_cast<int32_t>(c.rgba()); }
 
 // Font style bits.
 enum FontStyle { FontRegular = 0, FontBold = 1, FontItalic = 2, FontUnderline = 4, FontStrikeout = 8 };

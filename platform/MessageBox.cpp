@@ -20,7 +20,10 @@ void setMsgBoxHook(MsgBoxHook h) { hook() = std::move(h); }
 
 QWidget* ownerWindow(QWidget* parent)
 {
-    if (parent) return parent->window();
+    // The nearest window on screen up the parent's chain: a dialog made but not yet shown has
+    // no place of its own.
+    for (QWidget* w = parent ? parent->window() : nullptr; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        if (w->isVisible()) return w;
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
     // Between two windows (a dialog just closed, the next not yet active) nothing is active:

@@ -30,8 +30,9 @@ QString defaultMsgTitle();
 // the program's default title.
 int MsgBox(const QString& text, int style = MsgOkOnly, const QString& title = QString(), QWidget* parent = nullptr);
 
-// The window a box or dialog without a given parent belongs to: the parent's window, else the
-// active modal dialog or window, else the main window on screen (nullptr without one).
+// The window a box or dialog belongs to: the nearest window on screen among the parent's window
+// and those it belongs to, else the active modal dialog or window, else the main window on
+// screen (nullptr without one).
 QWidget* ownerWindow(QWidget* parent = nullptr);
 
 using MsgBoxHook = std::function<int(const QString& text, int style, const QString& title)>;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QLocalSocket>
@@ -71,16 +72,42 @@ QString SingleInstance::SocketFolder(const QString& runtimeDir, const QString& t
 #endif
 }
 
+QString SingleInstance::DisplayKey(const QString& platformName, const QString& x11Display, const QString& waylandDisplay)
+{
+    QString display;
+    if (platformName.startsWith(QStringLiteral("wayland"))) {
+        display = waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay;
+    } else {
+        // "host:1.2" is screen 2 of display "host:1"; every screen of a display is one desktop.
+        display = x11Display;
+        const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+        const qsizetype dot = display.lastIndexOf(QLatin1Char('.'));
+        if (colon >= 0 && dot > colon) display.truncate(dot);
+    }
+    const QString raw = display.isEmpty() ? platformName : platformName + QLatin1Char('-') + display;
+    QString key;
+    for (const QChar c : raw) {
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.'))
+            key += c;
+        else
+            key += QLatin1Char('_') + QString::number(c.unicode(), 16);
+    }
+    return key;
+}
+
 QString SingleInstance::ServerName(const QString& key)
 {
+    const QString display = DisplayKey(QGuiApplication::platformName(), qEnvironmentVariable("DISPLAY"),
+                                       qEnvironmentVariable("WAYLAND_DISPLAY"));
 #ifdef Q_OS_WIN
     QString user = qEnvironmentVariable("USERNAME");
     user.remove(QLatin1Char('\\')).remove(QLatin1Char('/'));
-    return key + QLatin1Char('-') + user;
+    return key + QLatin1Char('-') + user + QLatin1Char('-') + display;
 #else
     const QString dir = SocketFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
     if (dir.isEmpty()) return QString();
-    return dir + QLatin1Char('/') + key + QStringLiteral(".socket");
+    return dir + QLatin1Char('/') + key + QLatin1Char('-') + display + QStringLiteral(".socket");
 #endif
 }
 

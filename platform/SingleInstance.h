@@ -17,10 +17,16 @@ class SingleInstance : public QObject {
 public:
     static constexpr int kMaxMessage = 64 * 1024;
 
-    // The per-user socket name: a path in SocketFolder($XDG_RUNTIME_DIR, the temporary
-    // folder); on Windows a pipe name carrying the user name. `key` separates test runs.
-    // Empty when there is no private folder: the program then runs without hand-off.
+    // The per-user, per-display socket name: a path in SocketFolder($XDG_RUNTIME_DIR, the
+    // temporary folder); on Windows a pipe name carrying the user name. It carries this
+    // copy's DisplayKey, so a copy started on another display runs on its own. `key`
+    // separates test runs. Empty when there is no private folder: the program then runs
+    // without hand-off.
     static QString ServerName(const QString& key = QStringLiteral("VellumcraftTrial"));
+    // The display a copy shows its windows on, as a part of a file name: the window system's
+    // name and its display ($WAYLAND_DISPLAY on Wayland, else $DISPLAY without the screen
+    // number), any character but letters, digits, '-' and '.' written as '_' and its hex code.
+    static QString DisplayKey(const QString& platformName, const QString& x11Display, const QString& waylandDisplay);
     // Where the socket may live: `runtimeDir` when it is a folder (not a link) this user owns
     // with mode 0700; otherwise "vellumcraft-<uid>" under `tempDir`, made with mode 0700, or
     // taken when it is already there and passes the same check; otherwise empty.

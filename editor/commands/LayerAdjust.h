@@ -77,7 +77,6 @@ public:
     // Ends the run (another layer selected, the document replaced).
     void End();
 
-    bool Active() const { return !m_base.isNull(); }
     const QImage& Base() const { return m_base; }
     const Sliders& Start() const { return m_start; }
 

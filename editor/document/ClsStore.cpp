@@ -7,6 +7,7 @@
 #include "platform/SafeWrite.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QStringList>
@@ -183,6 +184,9 @@ bool ClsStore::ImageToPngBytes(const IconLayer& layer, QByteArray& bytes)
     else
         ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, copy);
     if (copy.isNull()) return false;
+    // Pixels are stored as they are: no colour-space chunk, whatever file the layer came from
+    // (Qt writes a colour space as an ICC profile whose name differs from save to save).
+    if (copy.colorSpace().isValid()) copy.setColorSpace(QColorSpace());
     QByteArray out;
     QBuffer buffer(&out);
     if (!buffer.open(QIODevice::WriteOnly) || !copy.save(&buffer, "PNG")) return false;

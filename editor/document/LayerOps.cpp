@@ -244,7 +244,7 @@ LayerCommandState LayerCommands(const IconDocument& doc, bool clipboardHasImage)
     s.merge = s.menu.merge;
     if (const IconLayer* l = doc.Selected()) {
         const int n = doc.LayerCount(), i = doc.SelectedLayer;
-        s.remove = n > 1;
+        s.remove = true;
         s.hide = true;
         s.shown = l->Visible != 0;
         s.order = n > 1 && l->Visible != 0;

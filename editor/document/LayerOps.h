@@ -75,7 +75,7 @@ EditMenuState EditMenu(const IconDocument& doc, bool clipboardHasImage);
 // so a state looks the same whichever way it was reached.
 struct LayerCommandState {
     EditMenuState menu;
-    bool remove = false;      // toolbar "Remove Layer": a layer selected and not the only one
+    bool remove = false;      // toolbar "Remove Layer": a layer selected, the only one too
     bool hide = false;        // toolbar "Hide Layer": a layer selected
     bool shown = false;       // "Hide Layer" drawn pressed: the selected layer is visible
     bool order = false;       // toolbar "Set Order": more than one layer, the selected one visible

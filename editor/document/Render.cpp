@@ -37,6 +37,21 @@ SceneGeometry ComputeScene(int bufferW, int bufferH, double zoom, int sceneW, in
     return g;
 }
 
+namespace {
+// Draws `src` of `image` into `dst` at the painter's opacity. Qt fills a one-pixel source as a
+// solid colour, with the opacity rounded a level below what an image of any other size gets:
+// such a source is drawn as a 2 x 2 image of that pixel, so a layer's pixels do not depend on
+// its size or on whether it is drawn from a premultiplied copy.
+void DrawPart(QPainter& g, const QRect& dst, const QImage& image, const QRect& src)
+{
+    if (src.width() == 1 && src.height() == 1) {
+        g.drawImage(dst, image.copy(src).scaled(2, 2), QRect(0, 0, 2, 2));
+        return;
+    }
+    g.drawImage(dst, image, src);
+}
+}  // namespace
+
 void DrawImageOpacity(QPainter& g, const QImage& image, float opacity, float dstX, float dstY, float dstW, float dstH,
                       float srcX, float srcY, float srcW, float srcH)
 {
@@ -46,7 +61,7 @@ void DrawImageOpacity(QPainter& g, const QImage& image, float opacity, float dst
     if (dst.isEmpty() || src.isEmpty()) return;
     const qreal old = g.opacity();
     g.setOpacity(std::min(1.0f, opacity));
-    g.drawImage(dst, image, src);
+    DrawPart(g, dst, image, src);
     g.setOpacity(old);
 }
 
@@ -216,7 +231,7 @@ void Compositor::Draw(QPainter& g, const Layer& l) const
 {
     if (!l.drawn) return;
     g.setOpacity(l.opacity);
-    g.drawImage(l.dst, l.premultiplied.isNull() ? l.image : l.premultiplied, l.src);
+    DrawPart(g, l.dst, l.premultiplied.isNull() ? l.image : l.premultiplied, l.src);
 }
 
 void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to) const

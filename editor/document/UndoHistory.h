@@ -45,7 +45,6 @@ public:
 
     int UndoPos() const { return m_pos; }       // undo steps available
     int RedoCount() const { return m_redo; }    // redo steps available
-    int UndoCount() const { return m_pos + m_redo; }
     bool CanUndo() const { return m_pos > 0; }
     bool CanRedo() const { return m_redo > 0; }
     // Counts the records, undos, redos and clears so far: equal serials mean the history

@@ -75,10 +75,7 @@ void FrmWelcome::Form_Load()
     resize(kWidth, kHeight);
     Form_Resize();
     Register->setText(VersionText(Modmain::kVersionMajor, Modmain::kVersionMinor, Modmain::kVersionRevision));
-    if (Modmain::SplashTicks <= kTicks) {
-        m_pace.Restart(Timer1);
-        Timer1.start();
-    }
+    if (Modmain::SplashTicks <= kTicks) Timer1.start();  // counts from the first paint
 }
 
 void FrmWelcome::Form_Resize()
@@ -93,8 +90,11 @@ void FrmWelcome::Form_Resize()
 void FrmWelcome::Timer1_Timer()
 {
     setCursor(Qt::WaitCursor);
-    // Ticks held up by a busy start (the main window is built meanwhile) still count.
-    Modmain::SplashTicks = std::min(Modmain::SplashTicks + m_pace.Due(Timer1), kTicks + 1);
+    // The card's time runs from its first paint: before that nobody has seen it. Ticks held
+    // up by a busy start (the main window is built meanwhile) count the intervals that passed,
+    // and no tick counts one that has not, so the card is on screen for the full 1.01 s.
+    if (!m_painted) return;
+    Modmain::SplashTicks = std::min(Modmain::SplashTicks + m_pace.Elapsed(), kTicks + 1);
     if (Modmain::SplashTicks > kTicks) {
         Timer1.stop();
         unsetCursor();
@@ -116,6 +116,7 @@ void FrmWelcome::paintEvent(QPaintEvent*)
     g.drawImage(0, 0, m_back);
     if (!m_painted) {
         m_painted = true;
+        m_pace.Restart(Timer1);
         emit Painted();
     }
 }

@@ -147,8 +147,7 @@ void mForm::ScaleScroll_MouseDown()
 {
     const IconLayer* l = Doc.Selected();
     if (!l) return;
-    ClearRedo();
-    SaveUndo();
+    // The undo step is recorded at the release, once the new size is known to fit.
     Resizing.StartLeft = l->Left;
     Resizing.StartTop = l->Top;
     Resizing.StartWidth = l->Width;
@@ -183,6 +182,15 @@ void mForm::ScaleScroll_MouseUp()
         platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
         return;
     }
+    // The step holds the layer as the drag found it.
+    IconLayer dragged = *l;
+    l->Left = Resizing.StartLeft;
+    l->Top = Resizing.StartTop;
+    l->Width = Resizing.StartWidth;
+    l->Height = Resizing.StartHeight;
+    ClearRedo();
+    SaveUndo();
+    *l = std::move(dragged);
     layeradjust::ResizeCommit(*l, Filter());
     ui.ScaleScroll->setValue(50);
     ui.ScaleValue->setText(QStringLiteral("0"));

@@ -160,7 +160,10 @@ void mForm::Form_Resize()
     RedrawScene();
     ui.LayerPanel->DrawLayers();
     ui.LayerPanel->RefreshDraw();
+    // The keyboard starts on the canvas, not on the first value box of the panels.
+    const bool firstShown = ui.Scene->isHidden();
     ui.Scene->setVisible(true);
+    if (firstShown) ui.Scene->setFocus();
     ui.Vs1->setVisible(true);
     ui.Hs1->setVisible(true);
     ui.BottomCloseTips->setVisible(true);

@@ -22,6 +22,15 @@ wait_window() {
     sleep 0.5
 }
 
+# Runs the command until it succeeds (a file written), for up to 30 s.
+wait_until() {
+    for _ in $(seq 1 300); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # File, Export..., item $1 (1 = ICO ... 5 = BMP) with the keyboard, then the save dialog gets $2.
 export_as() {
     xdotool windowfocus --sync "$wid"
@@ -34,11 +43,18 @@ export_as() {
     xdotool key Return
     local dlg
     dlg=$(wait_window "^Open File...$") || e2e_fail "no save dialog for item $1"
-    xdotool windowfocus --sync "$dlg"
-    xdotool type --delay 10 "$2"
-    xdotool key Return
-    e2e_wait_gone "^Open File...$" || e2e_fail "save dialog did not close"
-    sleep 0.5
+    # The name box completes as it is typed; a Return that its pop-up takes leaves the dialog
+    # open. So: the whole name typed over whatever the box holds, Return, and the same again
+    # while the dialog stays.
+    local try
+    for try in 1 2 3 4 5; do
+        xdotool windowfocus --sync "$dlg"
+        xdotool key ctrl+a
+        xdotool type --delay 10 "$2"
+        xdotool key Return
+        e2e_wait_gone "^Open File...$" $((20 * try)) && break
+        [ "$try" = 5 ] && e2e_fail "save dialog did not close"
+    done
 }
 
 # Answers the overwrite question: ok or cancel.
@@ -81,7 +97,7 @@ title=$(xdotool getwindowname "$wid")
 # ICO: four sizes, the page fitted into each.
 ico="$files/blank.ico"
 export_as 1 "$ico"
-[ -s "$ico" ] || e2e_fail "no icon written"
+wait_until test -s "$ico" || e2e_fail "no icon written"
 icotool -l "$ico" >"$out/icotool.txt" 2>"$out/icotool.err" || e2e_fail "icotool cannot read the icon"
 [ -s "$out/icotool.err" ] && e2e_fail "icotool warns: $(cat "$out/icotool.err")"
 for s in 48 32 24 16; do
@@ -98,7 +114,7 @@ cmp -s "$ico" "$out/ico.before" || e2e_fail "cancelled overwrite changed the ico
 printf 'not an icon' >"$ico"
 export_as 1 "$ico"
 answer_overwrite ok
-icotool -l "$ico" >/dev/null 2>&1 || e2e_fail "confirmed overwrite did not write an icon"
+wait_until icotool -l "$ico" >/dev/null 2>&1 || e2e_fail "confirmed overwrite did not write an icon"
 
 # GIF of a page without colour: the optimizer opens; Cancel writes nothing, OK writes it.
 gif="$files/blank.gif"
@@ -107,7 +123,7 @@ answer_optimizer cancel
 [ -e "$gif" ] && e2e_fail "cancelled optimizer wrote a GIF"
 export_as 3 "$gif"
 answer_optimizer ok
-[ -s "$gif" ] || e2e_fail "no GIF written"
+wait_until test -s "$gif" || e2e_fail "no GIF written"
 [ "$(identify -format '%m %w %h' "$gif")" = "GIF 48 30" ] || e2e_fail "GIF is $(identify -format '%m %w %h' "$gif")"
 # The empty page is all transparent.
 alpha=$(convert "$gif" -alpha extract -format '%[fx:maxima]' info:)
@@ -129,6 +145,7 @@ cmp -s "$gif" "$out/gif.before" || e2e_fail "cancelled optimizer changed the GIF
 # PNG, typed without an extension: written under exactly that name.
 png="$files/page"
 export_as 2 "$png"
+wait_until test -s "$png" || e2e_fail "no PNG written"
 [ "$(identify -format '%m %w %h' "$png")" = "PNG 48 30" ] || e2e_fail "PNG is $(identify -format '%m %w %h' "$png" 2>&1)"
 [ -e "$png.png" ] && e2e_fail "an extension was added"
 ls "$files" >"$out/files.txt"

@@ -46,6 +46,10 @@ set(_cases
   "canvas on guide|editor/canvas/Bad.cpp|#include \"editor/guide/Tips.h\""
   "commands on window|editor/commands/Bad.h|#include \"editor/window/Form.h\""
   "file outside the folders|editor/Bad.cpp|#include <QImage>"
+  "window in angle brackets|editor/document/Bad.cpp|#include <editor/window/Form.h>"
+  "commands by a relative path|editor/canvas/Bad.cpp|#include \"../commands/Cmd.h\""
+  "control in angle brackets|editor/guide/Bad.cpp|#include <controls/CtlThing.h>"
+  "spaced directive|editor/document/Bad.h|  #  include   < editor/guide/Tips.h >"
 )
 foreach(c IN LISTS _cases)
   string(REPLACE "|" ";" c "${c}")

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -319,3 +320,37 @@ TEST(SingleInstanceFolder, APrivateFolderOfAnotherUserIsRefused)
     EXPECT_EQ(SingleInstance::SocketFolder(runtime, tmp), own);
 }
 #endif
+
+// A copy started on another display runs on its own; on the same display (any screen of it)
+// it hands over.
+TEST(SingleInstanceDisplay, HandOffOnlyWithinTheSameDisplay)
+{
+    QTemporaryDir base;
+    const QString runtime = base.filePath(QStringLiteral("rt"));
+    ASSERT_TRUE(MakeDir(runtime, 0700));
+    EnvSet rt("XDG_RUNTIME_DIR", runtime);
+    const QString key = QStringLiteral("vc-display-test");
+    QString first;
+    {
+        EnvSet d("DISPLAY", QStringLiteral(":1"));
+        first = SingleInstance::ServerName(key);
+    }
+    SingleInstance running;
+    ASSERT_TRUE(running.Listen(first));
+    struct Case {
+        const char* display;
+        bool handsOver;
+    } cases[] = {{":1", true}, {":1.1", true}, {":2", false}, {"otherhost:1", false}};
+    for (const Case& c : cases) {
+        EnvSet d("DISPLAY", QString::fromLatin1(c.display));
+        const QString name = SingleInstance::ServerName(key);
+        EXPECT_EQ(name == first, c.handsOver) << c.display;
+        EXPECT_EQ(SingleInstance::IsRunning(name, 300), c.handsOver) << c.display;
+    }
+    // On Wayland the Wayland display counts; the name stays a plain file name.
+    const QString w1 = SingleInstance::DisplayKey(QStringLiteral("wayland"), QStringLiteral(":0"), QStringLiteral("wayland-1"));
+    EXPECT_NE(w1, SingleInstance::DisplayKey(QStringLiteral("wayland"), QStringLiteral(":0"), QStringLiteral("wayland-2")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9._-]+$"))
+                    .match(SingleInstance::DisplayKey(QStringLiteral("xcb"), QStringLiteral("h/st:1"), QString()))
+                    .hasMatch());
+}

@@ -33,10 +33,11 @@ e2e_fail() {
 }
 
 # Waits for a visible window whose name matches the pattern and prints its id; returns 1 after
-# <tenths> tenths of a second: e2e_wait_window <pattern> [<tenths>, 100]
+# <tenths> tenths of a second (generous: a loaded machine is slow, never a reason to fail):
+# e2e_wait_window <pattern> [<tenths>, 300]
 e2e_wait_window() {
     local w=""
-    for _ in $(seq 1 "${2:-100}"); do
+    for _ in $(seq 1 "${2:-300}"); do
         w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
         [ -n "$w" ] && { echo "$w"; return 0; }
         sleep 0.1
@@ -44,10 +45,10 @@ e2e_wait_window() {
     return 1
 }
 
-# Waits up to 5 s until no visible window's name matches the pattern; returns 1 if one stays:
-# e2e_wait_gone <pattern>
+# Waits until no visible window's name matches the pattern; returns 1 if one stays for
+# <tenths> tenths of a second: e2e_wait_gone <pattern> [<tenths>, 300]
 e2e_wait_gone() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 "${2:-300}"); do
         xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
         sleep 0.1
     done

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -61,6 +62,38 @@ ClsStore::Document Sentinel()
     d.PageColor = 5;
     d.Layers.push_back(PatternLayer(3, 3));
     return d;
+}
+
+// PNG bytes of `img` with a gAMA chunk (gamma 1/2.2) after the header, as other tools write.
+QByteArray PngWithGamma(const QImage& img)
+{
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    QByteArray chunk("gAMA\0\0\0\0", 8);
+    qToBigEndian<uint32_t>(45455, chunk.data() + 4);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : chunk) {
+        crc ^= uint8_t(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    QByteArray tail(8, '\0');
+    qToBigEndian<uint32_t>(4, tail.data());
+    qToBigEndian<uint32_t>(~crc, tail.data() + 4);
+    png.insert(33, tail.left(4) + chunk + tail.mid(4));  // after the signature and IHDR
+    return png;
+}
+
+// Chunk types of a PNG, in order.
+QStringList PngChunks(const QByteArray& png)
+{
+    QStringList types;
+    for (qsizetype at = 8; at + 8 <= png.size();) {
+        types << QString::fromLatin1(png.mid(at + 4, 4));
+        at += 12 + qsizetype(qFromBigEndian<uint32_t>(png.constData() + at));
+    }
+    return types;
 }
 
 }  // namespace
@@ -135,6 +168,26 @@ TEST(DocFile, RoundTripRestoresFieldsPixelsAndNeutralAdjustments)
     EXPECT_TRUE(r.HitRegion.contains(QPoint(3, 3)));
     EXPECT_TRUE(r.HitRegion.contains(QPoint(2 + 19, 3 + 9)));
     EXPECT_EQ(d.Layers[1].Image, big.Image.copy(0, 0, 12, 8));
+}
+
+// A layer from a PNG that names its gamma is stored without any colour-space chunk, so opening
+// and saving the document again gives the same bytes.
+TEST(DocFile, LayerPngsCarryNoColourSpaceAndOpenThenSaveIsByteStable)
+{
+    const IconLayer pattern = PatternLayer(6, 5);
+    IconLayer layer = pattern;
+    ASSERT_TRUE(layer.Image.loadFromData(PngWithGamma(pattern.Image), "PNG"));
+    ASSERT_TRUE(layer.Image.colorSpace().isValid());  // the fixture does name a gamma
+    layer.Image = layer.Image.convertToFormat(QImage::Format_ARGB32);
+
+    QByteArray png;
+    ASSERT_TRUE(ClsStore::ImageToPngBytes(layer, png));
+    for (const char* type : {"gAMA", "iCCP", "sRGB", "cHRM"}) EXPECT_FALSE(PngChunks(png).contains(QLatin1String(type))) << type;
+    const QByteArray first = Encode({layer});
+    ClsStore::Document d;
+    ASSERT_TRUE(ClsStore::DecodeDocument(first, d));
+    EXPECT_EQ(d.Layers[0].Image, pattern.Image);
+    EXPECT_EQ(Encode(d.Layers), first);
 }
 
 TEST(DocFile, SmallerPngGivesTransparentPixelsAndNativeFilesAreToldByContent)

@@ -3,6 +3,7 @@
 // decoding), the resize slider, the commands that make or grow layers; and Paste following
 // the clipboard whatever has the focus.
 #include "editor/document/ClsStore.h"
+#include "editor/document/LayerOps.h"
 #include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
@@ -256,6 +257,11 @@ TEST_F(DocLimits, ResizeSliderStopsAtTheLimits)
 {
     f->Doc.Layers[0] = Solid(8170, 4, 0xFFFF0000u);
     const IconLayer before = f->Doc.Layers[0];
+    // A step to redo: a refused resize keeps it, records nothing and leaves the document unmodified.
+    f->FlipRotateLayer(layerops::FlipHorizontal, true);
+    f->UndoStep();
+    f->Doc.Modified = 0;
+    ASSERT_EQ(f->History.RedoCount(), 1);
     f->ScaleScroll_MouseDown();
     f->ui.ScaleScroll->setValue(100);  // +50 pixels: 8220 wide
     f->ScaleScroll_Change();
@@ -266,13 +272,22 @@ TEST_F(DocLimits, ResizeSliderStopsAtTheLimits)
     EXPECT_EQ(l.Width, before.Width);
     EXPECT_EQ(l.Height, before.Height);
     EXPECT_EQ(l.Image.cacheKey(), before.Image.cacheKey());
-    // Up to the limit it resizes.
+    EXPECT_EQ(f->History.UndoPos(), 0);
+    EXPECT_EQ(f->History.RedoCount(), 1);
+    EXPECT_TRUE(f->ui.m_Redo->isEnabled());
+    EXPECT_EQ(f->Doc.Modified, 0);
+    // Up to the limit it resizes, as one step that Undo takes back.
     f->ScaleScroll_MouseDown();
     f->ui.ScaleScroll->setValue(72);  // +22: 8192 wide
     f->ScaleScroll_Change();
     f->ScaleScroll_MouseUp();
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(f->Doc.Layers[0].BaseWidth, 8192);
+    EXPECT_EQ(f->History.UndoPos(), 1);
+    EXPECT_NE(f->Doc.Modified, 0);
+    f->UndoStep();
+    EXPECT_EQ(f->Doc.Layers[0].BaseWidth, 8170);
+    EXPECT_EQ(f->Doc.Layers[0].Width, 8170.f);
 }
 
 // Every command that makes or grows a layer: one whose result would take a layer's side, the
@@ -368,8 +383,12 @@ TEST_F(DocLimits, CtrlVFollowsTheClipboardWhateverHasTheFocus)
     ASSERT_FALSE(f->ui.m_Paste->isEnabled());  // a change is not asked about until it is needed
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
-    f->ui.CtlScroll21->setFocusPolicy(Qt::StrongFocus);
-    f->ui.CtlScroll21->setFocus();
+    // A slider on screen holds the focus.
+    for (CtlScroll2* s : f->findChildren<CtlScroll2*>()) {
+        if (!s->isVisible() || !s->isEnabled()) continue;
+        s->setFocus();
+        break;
+    }
     QApplication::processEvents();
     ASSERT_NE(QApplication::focusWidget(), static_cast<QWidget*>(f->ui.Scene));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f.get(), Qt::Key_V,

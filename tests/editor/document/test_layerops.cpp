@@ -335,18 +335,22 @@ TEST(LayerOps, LayerToolbarStateTable)
         int count, sel;
         bool visible, belowVisible;
         bool remove, hide, shown, order, merge, back, front;
+        bool clip = false;
     } cases[] = {
         {"no selection", 3, -1, true, true, false, false, false, false, false, false, false},
-        {"single", 1, 0, true, true, false, true, true, false, false, false, false},
+        {"single", 1, 0, true, true, true, true, true, false, false, false, false},
+        {"single hidden", 1, 0, false, true, true, true, false, false, false, false, false},
         {"bottom of two", 2, 0, true, true, true, true, true, true, false, false, true},
         {"top of three", 3, 2, true, true, true, true, true, true, true, true, false},
         {"hidden middle", 3, 1, false, true, true, true, false, false, false, true, true},
         {"layer below hidden", 3, 1, true, false, true, true, true, true, false, true, true},
+        {"clip path", 2, 1, true, true, true, true, true, true, true, true, false, true},
     };
     for (const Case& c : cases) {
         IconDocument d = Stack(c.count, c.sel);
         if (c.sel >= 0) {
             d.Layers[size_t(c.sel)].Visible = c.visible ? -1 : 0;
+            d.Layers[size_t(c.sel)].HasClipPath = c.clip ? -1 : 0;
             if (c.sel > 0) d.Layers[size_t(c.sel - 1)].Visible = c.belowVisible ? -1 : 0;
         }
         const LayerCommandState s = LayerCommands(d, false);
@@ -358,5 +362,7 @@ TEST(LayerOps, LayerToolbarStateTable)
         EXPECT_EQ(s.merge, c.merge) << c.name;
         EXPECT_EQ(s.orderBack, c.back) << c.name;
         EXPECT_EQ(s.orderFront, c.front) << c.name;
+        // Whatever the menu lets Delete remove, the toolbar's "Remove Layer" removes too.
+        if (s.menu.layerEdit) EXPECT_TRUE(s.remove) << c.name;
     }
 }

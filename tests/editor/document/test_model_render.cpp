@@ -353,3 +353,46 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
         else EXPECT_EQ(approximateSeen, 0);
     }
 }
+
+// One layer of one colour, with opacity, over a transparent page: the same pixels whichever
+// way it is composed (drawn straight onto a fresh page, through the kept composition with a
+// premultiplied copy of the layer, or without one under a budget too small for copies), and
+// whatever its size, a single pixel too.
+TEST(Compositor, AnOpaqueColourWithOpacityComposesAlikeOnEveryPath)
+{
+    ClsFilters filters;
+    const QRgb colours[] = {qRgba(200, 100, 51, 255), qRgba(13, 250, 127, 255), qRgba(90, 33, 201, 180)};
+    const float opacities[] = {1.0f, 0.9f, 0.5f, 0.33f, 0.07f};
+    const QSize sizes[] = {{1, 1}, {1, 2}, {2, 1}, {3, 3}};
+    for (const QRgb colour : colours) {
+        for (const float opacity : opacities) {
+            QRgb first = 0;
+            for (const QSize size : sizes) {
+                for (const bool stretched : {false, true}) {
+                    IconDocument d = Page(4, 4);
+                    d.Layers.push_back(SolidLayer(0, 0, size.width(), size.height(), colour, opacity));
+                    if (stretched) d.Layers[0].Width = d.Layers[0].Height = 4.0f;  // drawn over the page
+                    const std::string where = QStringLiteral("colour %1 opacity %2 size %3x%4%5")
+                                                  .arg(colour, 8, 16)
+                                                  .arg(double(opacity))
+                                                  .arg(size.width())
+                                                  .arg(size.height())
+                                                  .arg(stretched ? QStringLiteral(" stretched") : QString())
+                                                  .toStdString();
+                    DIBSave whole;
+                    render::RenderDocument(d, whole, filters);
+                    QImage copies, straight;
+                    render::Compositor withCopies;
+                    render::Compositor withoutCopies(0);
+                    withCopies.CopyStraight(withCopies.Compose(d, filters), copies);
+                    withoutCopies.CopyStraight(withoutCopies.Compose(d, filters), straight);
+                    const QRgb p = whole.Bitmap.pixel(0, 0);
+                    if (!first) first = p;
+                    EXPECT_EQ(copies.pixel(0, 0), p) << where;
+                    EXPECT_EQ(straight.pixel(0, 0), p) << where;
+                    EXPECT_EQ(p, first) << where;
+                }
+            }
+        }
+    }
+}

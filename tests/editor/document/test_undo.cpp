@@ -111,7 +111,7 @@ TEST(UndoHistory, OracleUndoesAndRedoesEveryStepExactly)
     for (int i = steps - 1; i >= 0; --i) {
         ASSERT_TRUE(h.Undo(d));
         EXPECT_EQ(Fingerprint(d), states[size_t(i)]) << "undo to " << i;
-        EXPECT_EQ(h.UndoCount(), steps);
+        EXPECT_EQ(h.UndoPos() + h.RedoCount(), steps);
     }
     EXPECT_FALSE(h.Undo(d));
     EXPECT_EQ(Fingerprint(d), states[0]);
@@ -270,7 +270,7 @@ TEST(MainWindowUndo, ToolbarInsertUndoRedoAndControls)
     auto f = WindowWithPage(32, 24);
     ASSERT_EQ(f->Doc.LayerCount(), 1);
     EXPECT_EQ(f->History.UndoPos(), 1);  // New with a blank layer records one step
-    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(2));  // the only layer: "Remove Layer" off
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(2));  // the only layer: "Remove Layer" on, as Delete
     Toolbar(*f, 1);
     ASSERT_EQ(f->Doc.LayerCount(), 2);
     EXPECT_EQ(f->Doc.SelectedLayer, 1);
@@ -452,7 +452,7 @@ TEST(MainWindowUndo, CommandsWithoutASelectionRecordNothing)
     f->Doc.SelectedLayer = 1;
     f->DeleteIcon(true);
     EXPECT_EQ(f->History.UndoPos(), steps + 1);
-    EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(2));  // one layer left
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(2));  // one layer left, still removable
     f->ArrangeLayer(layerops::ToFront);
     EXPECT_EQ(f->History.UndoPos(), steps + 1);
     f->close();

@@ -1,14 +1,12 @@
-// The start-up card: 101 ticks, then the main window once; About shows it again without the
-// timer and without a second hand-over of the command line.
+// The start-up card: 101 ticks from its first paint, then the main window once; About shows it
+// again without the timer and without a second hand-over of the command line.
 #include "editor/window/FrmWelcome.h"
 #include "editor/window/mForm.h"
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(Welcome, VersionLabelShowsSignedNumbers)
@@ -17,30 +15,47 @@ TEST(Welcome, VersionLabelShowsSignedNumbers)
     EXPECT_EQ(FrmWelcome::VersionText(8, -1, 10), QStringLiteral("v 8.-1. 10"));
 }
 
-TEST(Welcome, EndsAfter101TicksOnceAndAboutDoesNotRestart)
+// The card counts its ticks from its first paint, by the clock: a start that keeps it from
+// the screen does not shorten it, late ticks count the intervals that passed, and no tick
+// counts one that has not, so it is on screen for 1.01 s whatever the load.
+TEST(Welcome, CountsFromItsFirstPaintAndLastsItsTimeOnce)
 {
     testsupport::clearSettings();
+    testsupport::ManualClock clock;
     ASSERT_EQ(Modmain::SplashTicks, 0);
     mForm form;
     auto* card = new FrmWelcome(&form);
     form.WelcomeCard = card;
-    int finished = 0;
+    int finished = 0, painted = 0;
     QObject::connect(card, &FrmWelcome::Finished, [&] { ++finished; });
-    card->show();
+    QObject::connect(card, &FrmWelcome::Painted, [&] { ++painted; });
     EXPECT_EQ(card->size(), QSize(500, 350));
     EXPECT_EQ(card->Register->text(), QStringLiteral("v 8. 0. 0"));
     EXPECT_EQ(card->Timer1.interval(), 10);
     EXPECT_EQ(card->Timer1.timerType(), Qt::PreciseTimer);
-    QElapsedTimer t;
-    t.start();
-    // The event loop held up for 400 ms (as while the main window is built): the card still
-    // lasts its 1.01 s, within 15 %.
-    QTimer::singleShot(50, [] { QThread::msleep(400); });
-    while (finished == 0 && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(card->Timer1.isActive());
+
+    clock.Advance(500);  // a busy start: the card is made but not yet on screen
+    card->Timer1_Timer();
+    EXPECT_EQ(Modmain::SplashTicks, 0);
+    card->show();
+    card->repaint();
+    QApplication::processEvents();
+    ASSERT_EQ(painted, 1);
+    struct Step {
+        int advanceMs, ticks;
+    } steps[] = {{0, 0}, {5, 0}, {5, 1}, {400, 41}, {0, 41}, {599, 100}, {0, 100}};
+    for (const Step& s : steps) {
+        clock.Advance(s.advanceMs);
+        card->Timer1_Timer();
+        EXPECT_EQ(Modmain::SplashTicks, s.ticks) << clock.Ms();
+    }
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(card->isVisible());
+    clock.Advance(1);  // 1010 ms after the first paint
+    card->Timer1_Timer();
     EXPECT_EQ(Modmain::SplashTicks, 101);
-    EXPECT_GE(t.elapsed(), 1010 * 85 / 100);
-    EXPECT_LE(t.elapsed(), 1010 * 115 / 100);
+    EXPECT_EQ(finished, 1);
     EXPECT_FALSE(card->isVisible());
     EXPECT_FALSE(card->Timer1.isActive());
 

@@ -9,6 +9,7 @@
 #include "imaging/ModGdiPlus.h"
 #include "imaging/ModvxReg.h"
 #include "platform/Numeric.h"
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -17,8 +18,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QThread>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -509,6 +508,7 @@ struct OpenerLog {
 TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
 {
     testsupport::clearSettings();
+    testsupport::ManualClock clock;  // stands still: every tick counts one interval
     auto f = Shown();
     f->Timer7.stop();
     // With nothing to undo or redo the buttons do nothing.
@@ -571,6 +571,7 @@ TEST(MainToolbar, DispatchUndoRedoAndFocusStep)
 TEST(Tips, BalloonLastsItsTimeWhenTicksComeLate)
 {
     testsupport::clearSettings();
+    testsupport::ManualClock clock;
     auto f = Shown();
     f->Timer7.stop();
     EXPECT_EQ(f->Timer2.interval(), 5);
@@ -578,16 +579,17 @@ TEST(Tips, BalloonLastsItsTimeWhenTicksComeLate)
     EXPECT_EQ(f->Timer4.interval(), 1);
     EXPECT_EQ(f->Timer7.interval(), 10);
     f->Tips.On = 1;
-    QElapsedTimer t;
-    t.start();
     f->ShowTips(2, false);
     ASSERT_TRUE(f->ui.CtlTips1->isVisible());
-    // 300 ticks of 5 ms: 1.5 s within 15 %, also with the event loop held up for 300 ms.
-    QTimer::singleShot(100, [] { QThread::msleep(300); });
-    while (f->ui.CtlTips1->isVisible() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 2);
+    // 300 ticks of 5 ms: hidden at the tick 1.5 s after the start has passed, also when one
+    // tick comes 300 ms late.
+    const int64_t start = clock.Ms();
+    while (f->ui.CtlTips1->isVisible() && clock.Ms() - start < 10000) {
+        clock.Advance(clock.Ms() - start == 100 ? 300 : 5);
+        f->Timer2_Timer();
+    }
     EXPECT_FALSE(f->ui.CtlTips1->isVisible());
-    EXPECT_GE(t.elapsed(), 1500 * 85 / 100);
-    EXPECT_LE(t.elapsed(), 1500 * 115 / 100);
+    EXPECT_EQ(clock.Ms() - start, 1505);
     f->close();
 }
 
@@ -621,6 +623,7 @@ TEST(Tips, EveryBalloonStaysInsideTheWindow)
 TEST(MainToolbar, ZoomButtonsOnANewPage)
 {
     testsupport::clearSettings();
+    testsupport::ManualClock clock;  // stands still: every tick takes one step
     auto f = Shown();
     f->Timer7.stop();
     f->PromptHook = [] { return 1; };
@@ -664,6 +667,7 @@ TEST(MainToolbar, ZoomButtonsOnANewPage)
 TEST(Welcome, WindowRunsOnceAndShowsTipZero)
 {
     testsupport::clearSettings();
+    testsupport::ManualClock clock;
     auto f = Shown();
     ASSERT_TRUE(f->Timer7.isActive());
     f->Timer7.stop();
@@ -673,7 +677,8 @@ TEST(Welcome, WindowRunsOnceAndShowsTipZero)
     bool tipSeen = false;
     f->Timer7.start();
     while (f->Timer7.isActive() && ticks < 400) {
-        QMetaObject::invokeMethod(&f->Timer7, "timeout", Qt::DirectConnection);  // one tick
+        clock.Advance(10);  // one tick, on time
+        QMetaObject::invokeMethod(&f->Timer7, "timeout", Qt::DirectConnection);
         ++ticks;
         if (ticks == 25) {
             // The brightest frame (alpha 250): near-white title text on the grey canvas.

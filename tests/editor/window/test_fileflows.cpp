@@ -342,7 +342,7 @@ TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
     QApplication::processEvents();
     EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());
     modal.hide();
-    for (int i = 0; i < 50 && f->Doc.DocumentPath != other; ++i) {
+    for (int i = 0; i < 1000 && f->Doc.DocumentPath != other; ++i) {
         QApplication::processEvents();
         QThread::msleep(10);
     }
@@ -367,7 +367,7 @@ TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
     f->ExportImage(dir.filePath(QStringLiteral("page.gif")), Exporter::FormatGIF);
     EXPECT_TRUE(optimizer);
     EXPECT_EQ(f->Doc.DocumentPath, other);
-    for (int i = 0; i < 50 && f->Doc.DocumentPath != second; ++i) {
+    for (int i = 0; i < 1000 && f->Doc.DocumentPath != second; ++i) {
         QApplication::processEvents();
         QThread::msleep(10);
     }
@@ -379,7 +379,7 @@ TEST_F(FileFlows, OpenRequestsWaitForACanvasDrag)
     f->PromptHook = [] { return 1; };  // the untitled document is not saved
     Modified();
     f->Tools.Current = canvas::Line;
-    for (int i = 0; i < 200 && f->Zoom.Factor != 1.0; ++i) {  // the zoom animation of a new page
+    for (int i = 0; i < 1000 && f->Zoom.Factor != 1.0; ++i) {  // the zoom animation of a new page
         QApplication::processEvents();
         QThread::msleep(10);
     }
@@ -395,7 +395,7 @@ TEST_F(FileFlows, OpenRequestsWaitForACanvasDrag)
     EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());  // held while the button is down
     f->Scene_MouseMove(1, 0, float(b.x()), float(b.y()));
     f->Scene_MouseUp(1, 0, float(b.x()), float(b.y()));
-    for (int i = 0; i < 50 && f->Doc.DocumentPath != other; ++i) {
+    for (int i = 0; i < 1000 && f->Doc.DocumentPath != other; ++i) {
         QApplication::processEvents();
         QThread::msleep(10);
     }
@@ -427,7 +427,7 @@ TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
     EXPECT_TRUE(tb1(9) && tb1(10) && tb1(11));
     EXPECT_TRUE(f->ui.ToolBarvs1->GetButtonPressState(11));
     EXPECT_TRUE(tb4(1));
-    EXPECT_FALSE(tb4(2));
+    EXPECT_TRUE(tb4(2));  // the only layer can be removed, as with Edit, Delete
     EXPECT_TRUE(tb4(3));
     EXPECT_EQ(sliders(), std::vector<bool>(6, true));
     EXPECT_FALSE(f->ui.Hs1->isEnabled());

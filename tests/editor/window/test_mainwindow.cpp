@@ -110,6 +110,19 @@ TEST(MainWindowStart, FirstStartDefaults)
     f->close();
 }
 
+// The keyboard starts on the canvas: a digit typed first goes to no value box.
+TEST(MainWindowStart, KeyboardFocusStartsOnTheCanvas)
+{
+    testsupport::clearSettings();
+    auto f = Shown();
+    f->activateWindow();
+    for (int i = 0; i < 1000 && !f->isActiveWindow(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(f->isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), f->ui.Scene)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    f->close();
+}
+
 TEST(MainWindowStart, RestoresPanelsColoursAndTips)
 {
     testsupport::clearSettings();
