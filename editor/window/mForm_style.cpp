@@ -109,6 +109,7 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
     erase.diameter = ui.CtlScroll23->Value();
     erase.pressure = ui.CtlScroll22->Value() / 2;
     erase.isLoad = flag;
-    layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeBetween(start, now), erase);
+    layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeBetween(start, now), erase,
+                           AdjustRunOrder());
     RenderDocument(5, true);
 }
