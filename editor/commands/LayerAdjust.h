@@ -89,7 +89,6 @@ public:
     // sliders were first moved in the run.
     void Moved(int kind) { m_order.Add(kind); }
 
-    bool Active() const { return !m_base.isNull(); }
     const QImage& Base() const { return m_base; }
     const Sliders& Start() const { return m_start; }
     const KindOrder& Order() const { return m_order; }

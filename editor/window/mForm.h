@@ -147,7 +147,6 @@ public:
     // ---- timers ----
     QTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
     platform::TickPacer Pace2, Pace4, Pace7;  // elapsed intervals of the tip, zoom and welcome timers
-    int Timer3Top = 0;  // sub-pixel free top of the sliding strip
 
     // ---- start-up, settings, shut-down ----
     void Form_Load();
@@ -497,8 +496,6 @@ public:
         zoom::SavedView Saved;       // what Original Size keeps while pressed
         int16_t Zooming = 0;         // the scroll bars' changes do not repaint
     } Zoom;
-    void SetZoom(int16_t zoom);
-    void ResetZoom() { SetZoom(1); }
     // No page on the canvas until the zoom animation grows it (New and Open).
     void ClearZoom() { Zoom.Factor = 0; }
     // Runs `change` with the scroll bars' own repaints held; the caller repaints once.

@@ -232,12 +232,6 @@ void mForm::StopWelcome()
     Welcome.Fade = QStringLiteral("0");
 }
 
-void mForm::SetZoom(int16_t zoom)
-{
-    Zoom.Factor = zoom;
-    RedrawScene();
-}
-
 void mForm::WithoutScrollRepaint(const std::function<void()>& change)
 {
     const int16_t held = Zoom.Zooming;
