@@ -134,21 +134,25 @@ void RecomputeSliders(QImage& w, const QImage& source, const Change& change, con
 }  // namespace
 
 void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
-               const EraseArgs& erase, const KindOrder& order)
+               const EraseArgs& erase, const KindOrder& order, QImage* spare)
 {
     if (kind == Hue || kind == BrightnessContrast || kind == Saturation) {
         if (layer.BaseWidth < 1 || layer.BaseHeight < 1) return;
         const QSize size(layer.BaseWidth, layer.BaseHeight);
-        // The layer's bitmap is written over when nothing else holds it (not the undo history,
-        // not the source): a large layer is then not allocated again at every step.
+        // A bitmap nothing else holds (not the undo history, not the source, not the page's
+        // composition) is written over: a large layer is then not allocated again at every step.
+        const auto ours = [&](const QImage& i) {
+            return i.isDetached() && i.size() == size && i.format() == QImage::Format_ARGB32 &&
+                   i.constBits() != source.constBits();
+        };
         QImage w;
-        if (layer.Image.isDetached() && layer.Image.size() == size && layer.Image.format() == QImage::Format_ARGB32 &&
-            layer.Image.constBits() != source.constBits())
-            w = std::move(layer.Image);
-        else
-            w = QImage(size, QImage::Format_ARGB32);
+        if (spare && ours(*spare)) w = std::move(*spare);
+        else if (ours(layer.Image)) w = std::move(layer.Image);
+        else w = QImage(size, QImage::Format_ARGB32);
         RecomputeSliders(w, source, change, order);
-        if (!w.isNull()) layer.Image = std::move(w);
+        if (w.isNull()) return;
+        if (spare) *spare = layer.Image;
+        layer.Image = std::move(w);
         return;
     }
     QImage w;

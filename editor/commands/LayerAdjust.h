@@ -67,10 +67,12 @@ void ApplyChange(QImage& image, ClsFilters& filters, const Change& change, const
 // Copies the top-left BaseWidth x BaseHeight pixels of `source` into a bitmap, runs the
 // filter of `kind` on it and makes it the layer's bitmap. The three slider kinds (hue,
 // brightness and contrast, saturation) all apply the whole change, in `order`; on a large
-// layer they work in bands of rows across the cores, with the same result. The layer's own
-// bitmap is written over when nothing else holds it. Unknown kinds only copy.
+// layer they work in bands of rows across the cores, with the same result. They write over
+// `spare` or the layer's own bitmap when nothing else holds it, and leave the layer's former
+// bitmap in `spare`: over a drag, two bitmaps take turns once the page has let go of the older.
+// Unknown kinds only copy.
 void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
-               const EraseArgs& erase = {}, const KindOrder& order = {});
+               const EraseArgs& erase = {}, const KindOrder& order = {}, QImage* spare = nullptr);
 
 // A run of slider drags on one layer. Each drag recomputes the layer from its bitmap at the
 // run's start with the sliders' change since then, so dragging every slider back to where the

@@ -442,11 +442,13 @@ public:
         bool Pending = false;      // the sliders moved since the last recomputation
         int16_t PendingKind = 0;
         bool Posted = false;       // a call to make the pending recomputation is queued
+        QImage Spare;              // the layer's bitmap before the last recomputation
     };
     const QImage& AdjustDragBase() const { return m_adjust.Base; }
     // The slider positions at the start of the current run, and the order its parts take effect.
     const layeradjust::Sliders& AdjustRunStart() const { return m_adjust.Run.Start(); }
     const layeradjust::KindOrder& AdjustRunOrder() const { return m_adjust.Run.Order(); }
+    QImage* AdjustSpare() { return m_adjust.Base.isNull() ? nullptr : &m_adjust.Spare; }
     // A layer newly selected starts a run of its own.
     void EndAdjustRun() { m_adjust.Run.End(); }
     void HUEscroll_MouseDown();

@@ -129,6 +129,7 @@ void AdjustDragEnd(mForm& f, mForm::AdjustRunState& run, int32_t IconLayer::*fie
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
     run.Base = QImage();
+    run.Spare = QImage();
     if (const IconLayer* l = f.Doc.Selected()) run.Run.EndDrag(*l, f.History.Serial());
 }
 }  // namespace

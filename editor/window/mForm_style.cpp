@@ -110,6 +110,6 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
     erase.pressure = ui.CtlScroll22->Value() / 2;
     erase.isLoad = flag;
     layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeBetween(start, now), erase,
-                           AdjustRunOrder());
+                           AdjustRunOrder(), AdjustSpare());
     RenderDocument(5, true);
 }

@@ -728,6 +728,21 @@ TEST(Adjust, QueuedSliderChangesMakeOneRecomputation)
     const qint64 released = f.Doc.Layers[1].Image.cacheKey();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(f.Doc.Layers[1].Image.cacheKey(), released);
+    // A drag of many recomputations: each shows its value, and Undo brings back the pixels from
+    // before the drag (no bitmap the history holds is written over).
+    const QImage beforeDrag = f.Doc.Layers[1].Image;
+    emit f.ui.HUEscroll->MouseDown(b, sh, x, y);
+    for (int v : {20, 30, 40, 50, 60}) {
+        f.ui.HUEscroll->setValue(int16_t(v));
+        emit f.ui.HUEscroll->Change(arg);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.Doc.Layers[1].Image == turned(v)) << v;
+    }
+    emit f.ui.HUEscroll->MouseUp(b, sh, x, y);
+    f.UndoStep();
+    EXPECT_TRUE(f.Doc.Layers[1].Image == beforeDrag);
+    f.UndoStep();
+    EXPECT_TRUE(f.Doc.Layers[1].Image == original);
 }
 
 // A large layer is recomputed in bands of rows across the cores, to the same pixels as one pass.
@@ -755,12 +770,26 @@ TEST(Adjust, BandsGiveTheSamePixels)
     filters.SaturationColor(want, change.saturation);
     filters.BrightnessColor(want, change.contrast, change.brightness);
     filters.HUEColor(want, change.hue);
-    layeradjust::Recompute(l, source, filters, layeradjust::Hue, change, {}, order);
+    // Held elsewhere (as by the undo history), the layer's bitmap is left as it is.
+    l.Image = QImage(l.BaseWidth, l.BaseHeight, QImage::Format_ARGB32);
+    l.Image.fill(Qt::red);
+    const QImage held = l.Image;
+    QImage spare;
+    layeradjust::Recompute(l, source, filters, layeradjust::Hue, change, {}, order, &spare);
     EXPECT_TRUE(l.Image == want);
-    // Again over the layer's own bitmap, which nothing else holds now.
-    const uchar* bits = l.Image.constBits();
-    layeradjust::Recompute(l, source, filters, layeradjust::Hue, change, {}, order);
-    EXPECT_EQ(l.Image.constBits(), bits);
+    EXPECT_EQ(held.pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_TRUE(spare.constBits() == held.constBits());
+    // Again over the layer's own bitmap, which nothing else holds now, then over the spare.
+    for (int round = 0; round < 2; ++round) {
+        const uchar* bits = l.Image.constBits();
+        layeradjust::Recompute(l, source, filters, layeradjust::Hue, change, {}, order);
+        EXPECT_EQ(l.Image.constBits(), bits);
+        EXPECT_TRUE(l.Image == want);
+    }
+    spare = QImage(l.BaseWidth, l.BaseHeight, QImage::Format_ARGB32);
+    const uchar* spareBits = spare.constBits();
+    layeradjust::Recompute(l, source, filters, layeradjust::Hue, change, {}, order, &spare);
+    EXPECT_EQ(l.Image.constBits(), spareBits);
     EXPECT_TRUE(l.Image == want);
 }
 
