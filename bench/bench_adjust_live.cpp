@@ -120,6 +120,7 @@ struct SliderDrag {
     explicit SliderDrag(int side)
     {
         f = benchwindow::Open();
+        f->StopWelcome();  // its fade repaints the canvas
         IconDocument doc;
         doc.PageWidth = doc.PageHeight = side;
         doc.DocumentOpen = -1;
@@ -179,25 +180,32 @@ struct SliderDrag {
         Send(QEvent::MouseMove, Qt::LeftButton);
         Count();
     }
-    // Runs the event loop until the canvas has painted and a pass changes nothing more;
-    // returns when (on canvas.clock) the canvas painted last.
+    // Runs the event loop until 20 ms pass without a recomputation or a paint; returns when (on
+    // canvas.clock) the last of them came (a recomputation to the pixels already shown paints
+    // nothing).
     qint64 Settle()
     {
-        const int first = canvas.paints;
-        for (const qint64 give = canvas.clock.nsecsElapsed() + 10'000'000'000; canvas.clock.nsecsElapsed() < give;) {
+        const qint64 start = canvas.clock.nsecsElapsed();
+        qint64 last = start;
+        for (;;) {
             const int paints = canvas.paints;
             const qint64 before = Key();
             QApplication::processEvents();
             Count();
-            if (canvas.paints > first && canvas.paints == paints && Key() == before) return canvas.lastPaint;
+            const qint64 now = canvas.clock.nsecsElapsed();
+            if (Key() != before) last = now;
+            if (canvas.paints != paints) last = std::max(last, canvas.lastPaint);
+            if (now - last > 20'000'000) return last;
+            if (now - start > 10'000'000'000) {
+                std::fprintf(stderr, "the canvas did not settle\n");
+                std::abort();
+            }
         }
-        std::fprintf(stderr, "the canvas did not settle: paints %d from %d, value %d\n", canvas.paints, first, int(slider->Value()));
-        std::abort();
     }
 };
 
 // One move of the pointer on the pressed thumb until the canvas shows its value: the value box,
-// the layer recomputed, the page composed and the canvas painted.
+// the layer recomputed, the page composed and the canvas painted (measured to the last paint).
 void BM_SliderStepThroughEvents(benchmark::State& state)
 {
     SliderDrag d(int(state.range(0)));
@@ -207,11 +215,13 @@ void BM_SliderStepThroughEvents(benchmark::State& state)
         d.Settle();
     }
     for (auto _ : state) {
+        const qint64 start = d.canvas.clock.nsecsElapsed();
         d.Move(++i);
-        d.Settle();
+        state.SetIterationTime(double(d.Settle() - start) / 1e9);
     }
 }
-BENCHMARK(BM_SliderStepThroughEvents)->Arg(2048)->Arg(4096)->Arg(8192)->ArgName("side")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliderStepThroughEvents)->Arg(2048)->Arg(4096)->Arg(8192)->ArgName("side")->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A fast drag: 100 moves 4 ms apart, each delivered once it is due and the window takes input
 // (as a mouse sends them). Measured: the time from the last move to the canvas's last paint.
