@@ -5,8 +5,13 @@
 #include "platform/Numeric.h"
 
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <latch>
 
 namespace layeradjust {
 
@@ -30,8 +35,8 @@ int BrightnessArgument(int value) { return int16_t(value * 5 - 250); }
 Change ChangeBetween(const Sliders& start, const Sliders& now)
 {
     Change c;
-    // Hue: a turn by the difference, taken round the 350-unit circle.
-    int h = num::CLng((now.hue - start.hue) * 3.5);
+    // Hue: a turn by the difference of the arguments, taken round the 350-unit circle.
+    int h = HueArgument(now.hue) - HueArgument(start.hue);
     if (h < 0) h += 350;
     c.hue = float(h);
 
@@ -49,24 +54,111 @@ Change ChangeBetween(const Sliders& start, const Sliders& now)
     return c;
 }
 
-void ApplyChange(QImage& image, ClsFilters& filters, const Change& change)
+void KindOrder::Add(int kind)
 {
-    if (change.hue != 0) filters.HUEColor(image, change.hue);
-    if (change.saturation != 0) filters.SaturationColor(image, change.saturation);
-    if (change.contrast != 1.0 || change.brightness != 0.0)
-        filters.BrightnessColor(image, change.contrast, change.brightness);
+    if (kind != Hue && kind != Saturation && kind != BrightnessContrast) return;
+    for (int i = 0; i < m_count; ++i)
+        if (m_kinds[size_t(i)] == kind) return;
+    m_kinds[size_t(m_count++)] = int16_t(kind);
 }
 
-void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
-               const EraseArgs& erase)
+void ApplyChange(QImage& image, ClsFilters& filters, const Change& change, const KindOrder& order)
 {
+    KindOrder all = order;
+    for (int kind : {Hue, Saturation, BrightnessContrast}) all.Add(kind);
+    for (int i = 0; i < all.Count(); ++i) {
+        switch (all[i]) {
+        case Hue:
+            if (change.hue != 0) filters.HUEColor(image, change.hue);
+            break;
+        case Saturation:
+            if (change.saturation != 0) filters.SaturationColor(image, change.saturation);
+            break;
+        default:
+            if (change.contrast != 1.0 || change.brightness != 0.0)
+                filters.BrightnessColor(image, change.contrast, change.brightness);
+            break;
+        }
+    }
+}
+
+namespace {
+
+// Runs fn(firstRow, endRow) over bands of `rows` rows, one per core for a large image, on the
+// global thread pool and the calling thread; returns when every band is done. A band the pool
+// has no thread for runs on the calling thread.
+template <class Fn>
+void InBands(int rows, int64_t pixels, Fn fn)
+{
+    constexpr int64_t kPixelsPerBand = 128 * 1024;
+    const int bands = int(std::clamp<int64_t>(std::min<int64_t>(pixels / kPixelsPerBand, rows), 1,
+                                              std::max(1, QThread::idealThreadCount())));
+    if (bands == 1) {
+        fn(0, rows);
+        return;
+    }
+    std::latch done(bands - 1);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int i = 1; i < bands; ++i) {
+        const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
+        std::function<void()> task = [&fn, &done, y0, y1] {
+            fn(y0, y1);
+            done.count_down();
+        };
+        if (!pool->tryStart(task)) task();
+    }
+    fn(0, int(rows / bands));
+    done.wait();
+}
+
+// The slider kinds: `w` (ARGB32, the layer's base size) gets the source's top-left pixels
+// with the change applied, band by band. Each pixel's result depends on that pixel only.
+void RecomputeSliders(QImage& w, const QImage& source, const Change& change, const KindOrder& order)
+{
+    const int width = w.width(), height = w.height();
+    const bool rowsFromSource = source.format() == QImage::Format_ARGB32 && source.width() >= width &&
+                                source.height() >= height;
+    if (!rowsFromSource) ModGdiPlus::CopyToARGB(source, width, height, w);
+    if (w.isNull()) return;
+    uchar* bits = w.bits();
+    const qsizetype bpl = w.bytesPerLine();
+    InBands(height, int64_t(width) * height, [&](int y0, int y1) {
+        if (rowsFromSource)
+            for (int y = y0; y < y1; ++y) std::memcpy(bits + y * bpl, source.constScanLine(y), size_t(width) * 4);
+        QImage band(bits + y0 * bpl, width, y1 - y0, bpl, QImage::Format_ARGB32);
+        ClsFilters filters;  // one per band: the filters keep their tables per thread
+        ApplyChange(band, filters, change, order);
+    });
+}
+
+}  // namespace
+
+void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
+               const EraseArgs& erase, const KindOrder& order, QImage* spare)
+{
+    if (kind == Hue || kind == BrightnessContrast || kind == Saturation) {
+        if (layer.BaseWidth < 1 || layer.BaseHeight < 1) return;
+        const QSize size(layer.BaseWidth, layer.BaseHeight);
+        // A bitmap nothing else holds (not the undo history, not the source, not the page's
+        // composition) is written over: a large layer is then not allocated again at every step.
+        const auto ours = [&](const QImage& i) {
+            return i.isDetached() && i.size() == size && i.format() == QImage::Format_ARGB32 &&
+                   i.constBits() != source.constBits();
+        };
+        QImage w;
+        if (spare && ours(*spare)) w = std::move(*spare);
+        else if (ours(layer.Image)) w = std::move(layer.Image);
+        else w = QImage(size, QImage::Format_ARGB32);
+        RecomputeSliders(w, source, change, order);
+        if (w.isNull()) return;
+        if (spare) *spare = layer.Image;
+        layer.Image = std::move(w);
+        return;
+    }
     QImage w;
     ModGdiPlus::CopyToARGB(source, layer.BaseWidth, layer.BaseHeight, w);
     if (w.isNull()) return;
     switch (kind) {
-    case Hue:
-    case BrightnessContrast:
-    case Saturation: ApplyChange(w, filters, change); break;
     case ErasePixel: filters.EraseColor(w, num::CLng(erase.x), num::CLng(erase.y), 0); break;
     case Smooth: filters.Smooth(w, 80); break;
     case Sharpen: filters.Sharpen(w, 80); break;
@@ -111,6 +203,7 @@ void AdjustRun::Begin(const IconLayer& layer, int index, const Sliders& now, uin
     ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, m_base);
     m_start = now;
     m_index = index;
+    m_order = KindOrder();
 }
 
 void AdjustRun::EndDrag(const IconLayer& layer, uint64_t historySerial)
@@ -125,6 +218,7 @@ void AdjustRun::End()
 {
     m_base = QImage();
     m_start = Sliders();
+    m_order = KindOrder();
     m_index = -1;
     m_result = 0;
     m_open = false;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -46,15 +47,34 @@ struct EraseArgs {
     bool isLoad = false;
 };
 
-// Applies a change in one fixed order: hue, saturation, then contrast and brightness. A part
-// that changes nothing is skipped, so no change leaves every pixel as it was.
-void ApplyChange(QImage& image, ClsFilters& filters, const Change& change);
+// The order in which the parts of a change take effect: the slider kinds (Hue, Saturation,
+// BrightnessContrast; brightness and contrast are one part) in the order they were added.
+class KindOrder {
+public:
+    // Adds a slider kind not listed yet at the end; anything else is ignored.
+    void Add(int kind);
+    int Count() const { return m_count; }
+    int operator[](int i) const { return m_kinds[size_t(i)]; }
 
-// Copies the top-left BaseWidth x BaseHeight pixels of `source` into a new bitmap, runs the
+private:
+    std::array<int16_t, 3> m_kinds{};
+    int m_count = 0;
+};
+
+// Applies a change part by part: the parts listed in `order` first, in that order, then any
+// other in the order hue, saturation, contrast and brightness. A part that changes nothing is
+// skipped, so no change leaves every pixel as it was.
+void ApplyChange(QImage& image, ClsFilters& filters, const Change& change, const KindOrder& order = {});
+
+// Copies the top-left BaseWidth x BaseHeight pixels of `source` into a bitmap, runs the
 // filter of `kind` on it and makes it the layer's bitmap. The three slider kinds (hue,
-// brightness and contrast, saturation) all apply the whole change. Unknown kinds only copy.
+// brightness and contrast, saturation) all apply the whole change, in `order`; on a large
+// layer they work in bands of rows across the cores, with the same result. They write over
+// `spare` or the layer's own bitmap when nothing else holds it, and leave the layer's former
+// bitmap in `spare`: over a drag, two bitmaps take turns once the page has let go of the older.
+// Unknown kinds only copy.
 void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
-               const EraseArgs& erase = {});
+               const EraseArgs& erase = {}, const KindOrder& order = {}, QImage* spare = nullptr);
 
 // The erasers (kinds 3 and 6) on the layer's own bitmap, when Recompute would copy it unchanged
 // (32-bit ARGB at its base size): the same pixels without the copy. Returns the rectangle of
@@ -76,13 +96,18 @@ public:
     void EndDrag(const IconLayer& layer, uint64_t historySerial);
     // Ends the run (another layer selected, the document replaced).
     void End();
+    // A slider of `kind` moved: the parts of the change take effect in the order their
+    // sliders were first moved in the run.
+    void Moved(int kind) { m_order.Add(kind); }
 
     const QImage& Base() const { return m_base; }
     const Sliders& Start() const { return m_start; }
+    const KindOrder& Order() const { return m_order; }
 
 private:
     QImage m_base;
     Sliders m_start;
+    KindOrder m_order;
     int m_index = -1;
     qint64 m_result = 0;  // cache key of the layer's bitmap after the last drag
     uint64_t m_serial = 0;

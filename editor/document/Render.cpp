@@ -183,15 +183,20 @@ void FillRect(QImage& image, const QRect& r)
     for (int y = r.top(); y <= r.bottom(); ++y) std::memset(image.scanLine(y) + size_t(r.left()) * 4, 0, bytes);
 }
 
-// Rectangle r of a 32-bit image converted by Qt's own converter into the same place of `to`.
+// Rectangle r of a 32-bit image converted by Qt's own converter into the same place of `to`,
+// a strip of rows at a time, so that a large part needs no page-sized temporary.
 void ConvertPart(const QImage& image, const QRect& r, QImage& to)
 {
-    const QImage part(image.constScanLine(r.top()) + size_t(r.left()) * 4, r.width(), r.height(),
-                      image.bytesPerLine(), image.format());
-    const QImage converted = part.convertToFormat(to.format());
     const size_t bytes = size_t(r.width()) * 4;
-    for (int y = 0; y < r.height(); ++y)
-        std::memcpy(to.scanLine(r.top() + y) + size_t(r.left()) * 4, converted.constScanLine(y), bytes);
+    constexpr int kStrip = 64;
+    for (int top = r.top(); top <= r.bottom(); top += kStrip) {
+        const int rows = std::min(kStrip, r.bottom() + 1 - top);
+        const QImage part(image.constScanLine(top) + size_t(r.left()) * 4, r.width(), rows, image.bytesPerLine(),
+                          image.format());
+        const QImage converted = part.convertToFormat(to.format());
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(to.scanLine(top + y) + size_t(r.left()) * 4, converted.constScanLine(y), bytes);
+    }
 }
 }  // namespace
 

@@ -84,6 +84,7 @@ void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
 {
     const IconLayer* l = f.Doc.Selected();
     if (!l) return;
+    run.Pending = false;
     // Decided before this drag's own step changes the history's serial.
     run.Run.Begin(*l, f.Doc.SelectedLayer, SliderPositions(f), f.History.Serial());
     f.ClearRedo();
@@ -91,22 +92,44 @@ void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
     run.Base = run.Run.Base();
 }
 
-void AdjustDragChange(mForm& f, mForm::AdjustRunState& run, int16_t kind)
+// Makes the pending recomputation with the sliders' current positions.
+void AdjustDragCompute(mForm& f, mForm::AdjustRunState& run)
 {
+    if (!run.Pending) return;
+    run.Pending = false;
     // Without a drag start there is no base to recompute from.
     if (run.Base.isNull() || !f.Doc.Selected()) return;
     float x = 0, y = 0;
     bool flag = false;
-    f.AdjustLayerPixels(kind, run.Base, x, y, flag);
+    f.AdjustLayerPixels(run.PendingKind, run.Base, x, y, flag);
+}
+
+void AdjustDragChange(mForm& f, mForm::AdjustRunState& run, int16_t kind)
+{
+    if (run.Base.isNull() || !f.Doc.Selected()) return;
+    run.Run.Moved(kind);
+    run.Pending = true;
+    run.PendingKind = kind;
+    if (run.Posted) return;
+    run.Posted = true;
+    QMetaObject::invokeMethod(
+        &f,
+        [&f, &run] {
+            run.Posted = false;
+            AdjustDragCompute(f, run);
+        },
+        Qt::QueuedConnection);
 }
 
 void AdjustDragEnd(mForm& f, mForm::AdjustRunState& run, int32_t IconLayer::*field, CtlScroll2* slider)
 {
+    AdjustDragCompute(f, run);  // the layer holds the value released at
     if (IconLayer* l = f.Doc.Selected()) l->*field = slider->Value();
     f.UpdateLayerThumbnail();
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
     run.Base = QImage();
+    run.Spare = QImage();
     if (const IconLayer* l = f.Doc.Selected()) run.Run.EndDrag(*l, f.History.Serial());
 }
 }  // namespace

@@ -92,6 +92,8 @@ void mForm::RunHeldCommands()
 void mForm::ResetDocumentState()
 {
     m_adjust.Base = QImage();
+    m_adjust.Spare = QImage();
+    m_adjust.Pending = false;  // a call already queued finds no run and does nothing
     EndAdjustRun();
     HideResizeFrame();
     Resizing = ResizeState{};

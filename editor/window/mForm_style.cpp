@@ -118,6 +118,7 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
             return;
         }
     }
-    layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeBetween(start, now), erase);
+    layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeBetween(start, now), erase,
+                           AdjustRunOrder(), AdjustSpare());
     RenderDocument(5, true);
 }

@@ -418,14 +418,16 @@ TEST(Adjust, ChangeFromTheDragStart)
     EXPECT_EQ(c.saturation, -2);
     EXPECT_DOUBLE_EQ(c.contrast, 1.08);
     EXPECT_DOUBLE_EQ(c.brightness, 50);
-    // A small second step makes a small change, whatever the earlier drags did.
+    // A small second step makes a small change, whatever the earlier drags did: the turn
+    // between the two positions' arguments (175 to 178 and to 172), so that runs 0 -> 50 and
+    // 50 -> 51 turn as far as one run 0 -> 51.
     layeradjust::Sliders start = neutral;
     start.hue = 50;
     now = start;
     now.hue = 51;
-    EXPECT_EQ(ChangeBetween(start, now).hue, 4);
+    EXPECT_EQ(ChangeBetween(start, now).hue, 3);
     now.hue = 49;
-    EXPECT_EQ(ChangeBetween(start, now).hue, 350 - 4);
+    EXPECT_EQ(ChangeBetween(start, now).hue, 350 - 3);
     // Brightness does not apply the contrast again, and the reverse.
     start = neutral;
     start.contrast = 75;
@@ -533,11 +535,11 @@ TEST(Adjust, RunsOfDragsTable)
         {"all four there and back",
          {{H, 50}, {S, 90}, {B, 20}, {C, 80}, {H, 0}, {C, 50}, {S, 40}, {B, 50}},
          red},
-        {"one order whatever the drags' order", {{B, 60}, {S, 70}, {H, 30}},
+        {"in the order first moved", {{B, 60}, {S, 70}, {H, 30}},
          filtered([&](QImage& i) {
-             filters.HUEColor(i, 105);
-             filters.SaturationColor(i, 75);
              filters.BrightnessColor(i, 1.0, 50);
+             filters.SaturationColor(i, 75);
+             filters.HUEColor(i, 105);
          })},
         // The run ends: the second drag turns what the first one left.
         {"a flip between", {{H, 50}, {H, 0, Flip}},
@@ -595,6 +597,200 @@ TEST(Adjust, RunsOfDragsTable)
             EXPECT_TRUE(img == testsupport::solidImage(6, 5, red)) << c.name;
         }
     }
+}
+
+// A run applies each slider's part in the order the sliders were first moved: with each slider
+// dragged once it equals the drags one after another on the bitmap each left; a slider dragged
+// back to its start takes its part out exactly.
+TEST(Adjust, RunAppliesSlidersInTheOrderFirstMoved)
+{
+    ClsFilters filters;
+    // Every pixel a different colour.
+    QImage ramp(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) ramp.setPixel(x, y, qRgba(x * 4, y * 4, (x * 7 + y * 3) % 256, 255 - x));
+    enum Slider { H, S, B, C };
+    struct Case {
+        const char* name;
+        QImage image;
+        std::vector<std::pair<Slider, int>> drags;
+        std::function<void(QImage&)> oneAfterAnother;
+    } cases[] = {
+        {"contrast then saturation", testsupport::solidImage(4, 4, qRgb(30, 60, 91)), {{C, 80}, {S, 90}},
+         [&](QImage& i) {
+             filters.BrightnessColor(i, 3.4, 0);
+             filters.SaturationColor(i, 125);
+         }},
+        {"saturation then hue", ramp, {{S, 90}, {H, 30}},
+         [&](QImage& i) {
+             filters.SaturationColor(i, 125);
+             filters.HUEColor(i, 105);
+         }},
+        {"brightness, hue, saturation", ramp, {{B, 70}, {H, 60}, {S, 10}},
+         [&](QImage& i) {
+             filters.BrightnessColor(i, 1.0, 100);
+             filters.HUEColor(i, 210);
+             filters.SaturationColor(i, -75);
+         }},
+        {"saturation back to its start", ramp, {{C, 70}, {S, 90}, {H, 30}, {S, 40}},
+         [&](QImage& i) {
+             filters.BrightnessColor(i, 2.6, 0);
+             filters.HUEColor(i, 105);
+         }},
+        {"contrast back to its start keeps the brightness", ramp, {{C, 70}, {S, 90}, {B, 30}, {C, 50}},
+         [&](QImage& i) {
+             filters.BrightnessColor(i, 1.0, -100);
+             filters.SaturationColor(i, 125);
+         }},
+        {"hue moved again keeps its place", ramp, {{H, 20}, {S, 0}, {H, 40}},
+         [&](QImage& i) {
+             filters.HUEColor(i, 140);
+             filters.SaturationColor(i, -100);
+         }},
+    };
+    int16_t b = 1, sh = 0;
+    float x = 0, y = 0;
+    bool arg = false;
+    for (const Case& c : cases) {
+        Window w;
+        mForm& f = *w.f;
+        IconLayer l = Shape(c.image.width(), c.image.height());
+        l.Image = c.image;
+        f.Doc.Layers = {Shape(8, 8), l};
+        f.RefreshLayerPanel();
+        f.ui.LayerPanel->setSelectedIndex(1);
+        f.LayerPanel_MouseDown();
+        CtlScroll2* sliders[] = {f.ui.HUEscroll, f.ui.SaturationScroll, f.ui.BrightnessScroll, f.ui.ContrastScroll};
+        for (auto [slider, to] : c.drags) {
+            CtlScroll2* sl = sliders[slider];
+            emit sl->MouseDown(b, sh, x, y);
+            sl->setValue(int16_t(to));
+            emit sl->Change(arg);
+            emit sl->MouseUp(b, sh, x, y);
+        }
+        QImage want = c.image;
+        c.oneAfterAnother(want);
+        EXPECT_TRUE(f.Doc.Layers[1].Image == want) << c.name;
+    }
+    // Dragged one after another, (30, 60, 91) ends at (0, 0, 4); the order matters on the ramp.
+    QImage one = testsupport::solidImage(1, 1, qRgb(30, 60, 91));
+    cases[0].oneAfterAnother(one);
+    EXPECT_EQ(one.pixel(0, 0), qRgb(0, 0, 4));
+    QImage other = ramp;
+    filters.HUEColor(other, 105);
+    filters.SaturationColor(other, 125);
+    QImage want = ramp;
+    cases[1].oneAfterAnother(want);
+    int differ = 0;
+    for (int py = 0; py < 64; ++py)
+        for (int px = 0; px < 64; ++px) differ += other.pixel(px, py) != want.pixel(px, py);
+    EXPECT_GT(differ, 1000);
+}
+
+// Change events that come faster than the layer is recomputed: none is computed when it comes;
+// one recomputation follows with the latest positions, and the release computes the value it
+// is at before it stores it.
+TEST(Adjust, QueuedSliderChangesMakeOneRecomputation)
+{
+    Window w;
+    w.TwoShapes();
+    mForm& f = *w.f;
+    const QImage original = f.Doc.Layers[1].Image;
+    int16_t b = 1, sh = 0;
+    float x = 0, y = 0;
+    bool arg = false;
+    ClsFilters filters;
+    const auto turned = [&](int value) {
+        QImage i = original;
+        filters.HUEColor(i, float(layeradjust::HueArgument(value)));
+        return i;
+    };
+    QCoreApplication::sendPostedEvents();
+    emit f.ui.HUEscroll->MouseDown(b, sh, x, y);
+    const qint64 before = f.Doc.Layers[1].Image.cacheKey();
+    for (int v = 5; v <= 60; v += 5) {
+        f.ui.HUEscroll->setValue(int16_t(v));
+        emit f.ui.HUEscroll->Change(arg);
+    }
+    EXPECT_EQ(f.Doc.Layers[1].Image.cacheKey(), before);  // nothing computed per event
+    EXPECT_EQ(f.ui.HueValue->text(), QStringLiteral("60"));  // the value box follows each one
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(f.Doc.Layers[1].Image == turned(60));
+    const qint64 once = f.Doc.Layers[1].Image.cacheKey();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f.Doc.Layers[1].Image.cacheKey(), once);  // nothing queued behind it
+    // Released before the queued recomputation ran: the layer holds the released value.
+    f.ui.HUEscroll->setValue(70);
+    emit f.ui.HUEscroll->Change(arg);
+    emit f.ui.HUEscroll->MouseUp(b, sh, x, y);
+    EXPECT_TRUE(f.Doc.Layers[1].Image == turned(70));
+    EXPECT_EQ(f.Doc.Layers[1].Hue, 70);
+    const qint64 released = f.Doc.Layers[1].Image.cacheKey();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(f.Doc.Layers[1].Image.cacheKey(), released);
+    // A drag of many recomputations: each shows its value, and Undo brings back the pixels from
+    // before the drag (no bitmap the history holds is written over).
+    const QImage beforeDrag = f.Doc.Layers[1].Image;
+    emit f.ui.HUEscroll->MouseDown(b, sh, x, y);
+    for (int v : {20, 30, 40, 50, 60}) {
+        f.ui.HUEscroll->setValue(int16_t(v));
+        emit f.ui.HUEscroll->Change(arg);
+        QApplication::processEvents();
+        EXPECT_TRUE(f.Doc.Layers[1].Image == turned(v)) << v;
+    }
+    emit f.ui.HUEscroll->MouseUp(b, sh, x, y);
+    f.UndoStep();
+    EXPECT_TRUE(f.Doc.Layers[1].Image == beforeDrag);
+    f.UndoStep();
+    EXPECT_TRUE(f.Doc.Layers[1].Image == original);
+}
+
+// A large layer is recomputed in bands of rows across the cores, to the same pixels as one pass.
+TEST(Adjust, BandsGiveTheSamePixels)
+{
+    IconLayer l;
+    l.BaseWidth = 1031;
+    l.BaseHeight = 517;
+    QImage source(l.BaseWidth, l.BaseHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) row[x] = qRgba(x * 7, y * 5, x ^ y, (x + y) * 3);
+    }
+    layeradjust::Sliders now;
+    now.hue = 37;
+    now.saturation = 77;
+    now.contrast = 61;
+    now.brightness = 44;
+    const layeradjust::Change change = layeradjust::ChangeBetween({}, now);
+    layeradjust::KindOrder order;
+    order.Add(layeradjust::Saturation);
+    order.Add(layeradjust::BrightnessContrast);
+    ClsFilters filters;
+    QImage want = source;
+    filters.SaturationColor(want, change.saturation);
+    filters.BrightnessColor(want, change.contrast, change.brightness);
+    filters.HUEColor(want, change.hue);
+    // Held elsewhere (as by the undo history), the layer's bitmap is left as it is.
+    l.Image = QImage(l.BaseWidth, l.BaseHeight, QImage::Format_ARGB32);
+    l.Image.fill(Qt::red);
+    const QImage held = l.Image;
+    QImage spare;
+    layeradjust::Recompute(l, source, filters, layeradjust::Hue, change, {}, order, &spare);
+    EXPECT_TRUE(l.Image == want);
+    EXPECT_EQ(held.pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_TRUE(spare.constBits() == held.constBits());
+    // Again over the layer's own bitmap, which nothing else holds now, then over the spare.
+    for (int round = 0; round < 2; ++round) {
+        const uchar* bits = l.Image.constBits();
+        layeradjust::Recompute(l, source, filters, layeradjust::Hue, change, {}, order);
+        EXPECT_EQ(l.Image.constBits(), bits);
+        EXPECT_TRUE(l.Image == want);
+    }
+    spare = QImage(l.BaseWidth, l.BaseHeight, QImage::Format_ARGB32);
+    const uchar* spareBits = spare.constBits();
+    layeradjust::Recompute(l, source, filters, layeradjust::Hue, change, {}, order, &spare);
+    EXPECT_EQ(l.Image.constBits(), spareBits);
+    EXPECT_TRUE(l.Image == want);
 }
 
 // Undo of one drag in a run brings back the layer and the sliders from before it.
