@@ -142,6 +142,7 @@ TEST_F(Drags, OpenDuringASliderDragLeavesTheNewDocumentAsStored)
         ASSERT_TRUE(s->isVisible() && s->isEnabled());
         const QPoint p = Grab(s);
         QTest::mouseMove(s, p + QPoint(12, 0));
+        QApplication::processEvents();  // the coalesced recomputation runs from the event loop
         ASSERT_TRUE(f->Doc.Layers[0].Image != testsupport::solidImage(96, 96, kGreen) || f->Doc.Layers[0].Width != 96);
         if (c.handOff) {
             f->QueueOpenRequest(QLatin1Char('"') + red + QLatin1Char('"'));
