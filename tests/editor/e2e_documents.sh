@@ -15,22 +15,10 @@ export XDG_RUNTIME_DIR="$out/run"
 pid=""
 
 # Fixtures: two documents (red and blue layers) and an icon with a green 32-pixel PNG frame.
-python3 - "$out/docs" <<'PY' || e2e_fail "fixtures"
-import struct, sys, zlib
+PYTHONPATH="$(dirname "$0")/../support" python3 - "$out/docs" <<'PY' || e2e_fail "fixtures"
+import struct, sys
+from e2e_fixtures import document, png, record
 folder = sys.argv[1]
-def png(w, h, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba) * w for _ in range(h))
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-def record(data, w, h, left, top):
-    f = struct.pack("<iiiii", 0, 50, 50, 40, h) + struct.pack("<fffff", 1.0, left, top, w, h)
-    f += struct.pack("<i", w) + struct.pack("<ffff", left, top, w, h) + struct.pack("<ihhii", 0, -1, 0, 0, len(data))
-    return f + data + b"\x00"
-def document(path, w, h, layers):
-    head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", w, h, 0, len(layers))
-    open(path, "wb").write(head + b"".join(layers))
 document(folder + "/first.mpvf", 128, 128, [record(png(128, 128, (255, 0, 0, 255)), 128, 128, 0, 0),
                                             record(png(40, 40, (255, 255, 0, 255)), 40, 40, 10, 10)])
 document(folder + "/second doc é.mpvf", 96, 96, [record(png(96, 96, (0, 0, 255, 255)), 96, 96, 0, 0)])

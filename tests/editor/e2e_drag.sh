@@ -26,23 +26,12 @@ Vellumcraft\dword\isQuick=-1
 EOF
 pid=""
 
-python3 - "$out/docs" <<'PY' || e2e_fail "fixtures"
-import struct, sys, zlib
+PYTHONPATH="$(dirname "$0")/../support" python3 - "$out/docs" <<'PY' || e2e_fail "fixtures"
+import sys
+from e2e_fixtures import document, png, record
 folder = sys.argv[1]
-def png(w, h, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba) * w for _ in range(h))
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-def document(path, rgba):
-    data = png(128, 128, rgba)
-    rec = struct.pack("<iiiii", 0, 50, 50, 40, 128) + struct.pack("<fffff", 1.0, 0, 0, 128, 128)
-    rec += struct.pack("<i", 128) + struct.pack("<ffff", 0, 0, 128, 128) + struct.pack("<ihhii", 0, -1, 0, 0, len(data))
-    head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", 128, 128, 0, 1)
-    open(path, "wb").write(head + rec + data + b"\x00")
-document(folder + "/G.mpvf", (0, 200, 0, 255))
-document(folder + "/R.mpvf", (200, 0, 0, 255))
+document(folder + "/G.mpvf", 128, 128, [record(png(128, 128, (0, 200, 0, 255)), 128, 128)])
+document(folder + "/R.mpvf", 128, 128, [record(png(128, 128, (200, 0, 0, 255)), 128, 128)])
 PY
 G="$out/docs/G.mpvf"
 R="$out/docs/R.mpvf"

@@ -48,19 +48,10 @@ convert -size 16x16 xc:'#0000FF' "PNG32:$fx/f16.png" &&
 # A damaged icon: the directory promises three frames, the file ends inside the second entry.
 head -c 30 "$fx/sizes.ico" >"$fx/damaged.ico"
 # Another document (a 96 x 96 page, one blue layer) for the second copy to hand over.
-python3 - "$fx/blue.mpvf" <<'PY' || e2e_fail "fixture blue.mpvf"
-import struct, sys, zlib
-def png(w, h, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba) * w for _ in range(h))
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-data = png(96, 96, (0, 0, 255, 255))
-rec = struct.pack("<iiiii", 0, 50, 50, 40, 96) + struct.pack("<fffff", 1.0, 0, 0, 96, 96)
-rec += struct.pack("<i", 96) + struct.pack("<ffff", 0, 0, 96, 96) + struct.pack("<ihhii", 0, -1, 0, 0, len(data))
-head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", 96, 96, 0, 1)
-open(sys.argv[1], "wb").write(head + rec + data + b"\x00")
+PYTHONPATH="$(dirname "$0")/../support" python3 - "$fx/blue.mpvf" <<'PY' || e2e_fail "fixture blue.mpvf"
+import sys
+from e2e_fixtures import document, png, record
+document(sys.argv[1], 96, 96, [record(png(96, 96, (0, 0, 255, 255)), 96, 96)])
 PY
 
 # ---- helpers ------------------------------------------------------------------------------
@@ -214,18 +205,23 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ "$card" = 1 ] || e2e_fail "no start-up card before the main window"
-wid=$(wait_window "^Marwenly Vellumcraft") || e2e_fail "no main window"
-# The welcome text is up from 0.25 s to 2 s after the window appears.
-sleep 0.2
+wid=$(xdotool search --onlyvisible --name "^Marwenly Vellumcraft" 2>/dev/null | head -1)
+[ -n "$wid" ] || e2e_fail "no main window"
+# The welcome text is up from 0.25 s to 2 s after the window appears: the window's own picture
+# is taken at once, again and again, until the light letters show in the canvas's middle and
+# the tips strip at the bottom.
+light=0 tips=""
+for _ in $(seq 1 60); do
+    import -window "$wid" "$out/1-start.png" 2>/dev/null || continue
+    light=$(convert "$out/1-start.png" -crop 350x30+150+270 +repage -fx "(r>0.8&&g>0.8&&b>0.8)?1:0" -format "%[fx:round(mean*w*h)]" info:)
+    tips=$(px 1-start 300 662)  # the tips strip: pale yellow
+    [ "$light" -gt 50 ] && case "$tips" in 25[0-5],25[0-5],2[0-4][0-9]) true ;; *) false ;; esac && break
+done
+[ "$light" -gt 50 ] || e2e_fail "no welcome text on the canvas ($light light pixels)"
+case "$tips" in 25[0-5],25[0-5],2[0-4][0-9]) ;; *) e2e_fail "no tips strip at the bottom ($tips)" ;; esac
 xdotool windowmove --sync "$wid" 0 0
 xdotool windowfocus --sync "$wid"
 sleep 0.1
-shot 1-start
-# The welcome text: light letters in the canvas's middle; the tips strip: pale yellow.
-light=$(convert "$out/1-start.png" -crop 350x30+150+270 +repage -fx "(r>0.8&&g>0.8&&b>0.8)?1:0" -format "%[fx:round(mean*w*h)]" info:)
-[ "$light" -gt 50 ] || e2e_fail "no welcome text on the canvas ($light light pixels)"
-tips=$(px 1-start 300 662)
-case "$tips" in 25[0-5],25[0-5],2[0-4][0-9]) ;; *) e2e_fail "no tips strip at the bottom ($tips)" ;; esac
 
 # ---- 2: File, New 64 x 64 ----------------------------------------------------------------
 begin 2 "File, New: 64 x 64"

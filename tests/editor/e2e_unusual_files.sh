@@ -13,22 +13,12 @@ need_tools xdotool import python3
 e2e_fresh_out docs
 pid=""
 
-python3 - "$out/docs" <<'PY' || e2e_fail "fixtures"
-import struct, sys, zlib
+PYTHONPATH="$(dirname "$0")/../support" python3 - "$out/docs" <<'PY' || e2e_fail "fixtures"
+import sys
+from e2e_fixtures import document, png, record
 folder = sys.argv[1]
-def png(w, h, rgba):
-    raw = b"".join(b"\x00" + bytes(rgba) * w for _ in range(h))
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-def record(data, w, h, left, top):
-    f = struct.pack("<iiiii", 0, 50, 50, 40, h) + struct.pack("<fffff", 1.0, left, top, w, h)
-    f += struct.pack("<i", w) + struct.pack("<ffff", left, top, w, h) + struct.pack("<ihhii", 0, -1, 0, 0, len(data))
-    return f + data + b"\x00"
 recs = [record(png(40, 40, (50 * i, 255 - 40 * i, 90, 255)), 40, 40, 10 * i, 10 * i) for i in range(5)]
-head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", 96, 96, 0, 1)
-open(folder + "/count1.mpvf", "wb").write(head + b"".join(recs))
+document(folder + "/count1.mpvf", 96, 96, recs, count=1)
 PY
 fifo="$out/docs/x.mpvf"
 mkfifo "$fifo" || e2e_fail "mkfifo"
