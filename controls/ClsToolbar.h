@@ -1,10 +1,9 @@
 #pragma once
-// The image strip: a row of equally sized cells in one bitmap, drawn cell by cell with an
-// opacity, and carried in design data as PNG bytes.
+// Image strip: one bitmap holding same-size cells side by side; each cell is drawn on its
+// own, faded by an opacity. Design data stores the bitmap as PNG.
 //
-// A strip built by appends is 500 pixels wide and one cell high (premultiplied ARGB);
-// a strip decoded from bytes keeps whatever size the PNG has. Cell k spans the columns
-// k * cell width ... (k + 1) * cell width - 1.
+// Appending builds a 500 x cell-height premultiplied bitmap; loading PNG bytes keeps the
+// PNG's own size. Cell k covers columns [k * w, (k + 1) * w).
 //
 // The append position belongs to each strip (not to the whole program), so the first
 // cell a control appends always lands in cell 0 whatever other strips did before.
@@ -38,9 +37,8 @@ public:
     // leave the strip without a bitmap. The cell size is not touched.
     void LoadStream(const QByteArray& mStream);
 
-    // Draws the source rectangle (oX, oY, cell width, cell height) into (dX, dY, dw, dH)
-    // with its alpha multiplied by Opacity. All six positions are rounded (halves to even).
-    // The painter's render hints decide the interpolation.
+    // Copies the cell-sized area at (oX, oY) into the target rectangle (dX, dY, dw, dH), alpha
+    // scaled by Opacity. Coordinates round half to even; scaling follows the painter's hints.
     void DrawImage(QPainter& Grap, float Opacity, float dX, float dY, float dw, float dH, float oX,
                    float oY) const;
 

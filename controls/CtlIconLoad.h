@@ -18,7 +18,7 @@ class CtlIconLoad : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCellWidth = 100;
-    // The strip shows at most this many frames (the scroll range of the original design).
+    // The strip shows at most this many frames: 100-pixel cells within a 16-bit scroll range.
     static constexpr int kMaxOffered = 327;
 
     explicit CtlIconLoad(QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
-// Value slider: a digits-only value box with two arrow buttons at the right edge and a
-// track strip under them that can be dragged to pick a value from the pointer's x.
+// Numeric slider: an edit box that takes digits only, up/down arrows on its right, and a
+// track below; dragging along the track sets the value from the pointer position.
 #include <QPointF>
 #include <QString>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #pragma once
-// Panel title bar: a flat bar with the panel's title, a thin grey line near its bottom edge
-// and a small close image at the right. Every mouse release on it flips isClosed and
-// reports the new state; the host may overwrite it through the event's isClose reference.
+// Title strip of a folding panel: caption, grey rule along the bottom, close glyph on the
+// right. A click (on release) toggles isClosed and reports it; the handler can veto or change
+// the result through the isClose reference it is given.
 #include <QImage>
 #include <QPoint>
 #include <QString>

@@ -1,12 +1,10 @@
 #pragma once
-// The program's toolbar: a row (or column) of image buttons with optional captions,
-// tooltips, toggle buttons, split lines and per-button menu entries, drawn in one of three
-// looks. The host talks to it through the public members below and hears from it through
-// the signals MouseClick, MouseDown, MouseMove and MouseUp (button numbers are 1-based and
-// count split lines).
+// Image-button bar, horizontal or vertical, with three skins. Buttons may carry a caption, a
+// tooltip, a toggle state and a drop-down of entries; split lines count as buttons (numbers
+// start at 1). Set up through the members below; reports MouseClick/Down/Move/Up.
 //
-// Button string: "id,kind,caption,extra,tooltip,toggle,enabled,entries" (kind "Y" a button,
-// "1" a split line). Entry string: "id,caption,text,enabled,visible".
+// Design strings, comma-separated: a button is "id,kind,caption,extra,tooltip,toggle,enabled,
+// entries" (kind "Y" button, "1" split line); an entry is "id,caption,text,enabled,visible".
 #include "controls/ClsToolbar.h"
 
 #include <QImage>

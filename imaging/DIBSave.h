@@ -52,12 +52,11 @@ public:
     static constexpr int32_t FileGIF = 2;
     static constexpr int32_t FilePNG = 6;
 
-    // Writes the buffer as BMP (24-bit), JPEG (at JPEG_Quality), GIF (8-bit indexed; with
-    // TransBG the pixels whose alpha is below GIF_TransValue become the one transparent colour)
-    // or PNG (with alpha). Written through platform::SafeWrite, so a failed save leaves an
-    // existing file as it was. False for an empty buffer, an unknown type code or a write error
-    // (its reason in `error` when given).
-    // GIF_Color, GIF_Dither, TIFF_ColorDepth and TIFF_Compression are not used.
+    // Encodes the buffer by type code: BMP and JPEG without alpha (JPEG at JPEG_Quality), GIF
+    // as 8-bit palette (TransBG: alpha under GIF_TransValue maps to the transparent entry), PNG
+    // with alpha. Goes through platform::SafeWrite: a failure keeps the old file. Returns false
+    // on an empty buffer, an unknown code or a write error, with the reason in `error`.
+    // GIF_Color, GIF_Dither and the TIFF arguments are accepted and ignored.
     bool Save(const QString& sFilename, int32_t FileTypes, bool TransBG, int32_t JPEG_Quality, int32_t GIF_Color,
               bool GIF_Dither, int32_t TIFF_ColorDepth, int32_t TIFF_Compression, uint8_t GIF_TransValue,
               QString* error = nullptr);
@@ -67,7 +66,7 @@ public:
     void DemoGIFimage(QPainter& graphics, int32_t nW, int32_t nH, uint8_t Optimized);
     // Draws the buffer itself where DemoGIFimage places the preview; `Optimized` is not used.
     void EdgeSmoothimg(QPainter& graphics, int32_t nW, int32_t nH, uint8_t Optimized);
-    // Whether (Bx, By) lies on a pixel of the buffer whose alpha is above OptValue.
+    // True when the pixel at (Bx, By) exists and its alpha exceeds OptValue.
     bool CreateRgn(uint8_t OptValue, int32_t Bx, int32_t By) const;
 
     // Replaces oImg by its 8-bit indexed version with a 256-entry colour table made by the

@@ -1,9 +1,7 @@
 #pragma once
-// Octree colour quantizer: reduces the colours of a 24-bit image (rows of blue, green, red
-// bytes, each row padded with zero bytes to a multiple of 4) to a palette of at most a given
-// number of colours. Each palette colour is the average of the pixels that fell into one leaf;
-// nothing is dithered. The state is program-wide and every build replaces it, so the answers
-// always refer to the last build. User-interface thread only.
+// Octree palette builder for GIF export. Input: BGR rows padded to 4 bytes. A palette entry is
+// the mean of one leaf's pixels; no dithering. One global tree, rebuilt by each Build: the
+// lookups answer for the latest build only. Not thread-safe; call from the GUI thread.
 #include <cstdint>
 #include <span>
 

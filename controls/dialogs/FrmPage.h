@@ -1,6 +1,6 @@
 #pragma once
-// "New...": the width and height of a new icon page, 1 to 512 pixels each; the last
-// accepted size is kept in the settings ("Width", "Height").
+// Page-size dialog of File, New. Both sides are whole numbers in 1..512; the size last
+// confirmed is remembered under the settings keys "Width" and "Height".
 #include <QDialog>
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Composition of the layers into the view buffer and painting of the canvas picture.
-// Widget-free: works on QImages and the document model.
+// Composes the layer stack into the page image and paints the canvas from it at the view's
+// zoom and scroll. QImage and document types only, no widgets.
 #include "editor/document/IconLayer.h"
 
 #include <QImage>

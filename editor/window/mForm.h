@@ -440,8 +440,8 @@ public:
     // ---- style: styles, adjustments, resize slider, page background (mForm_style.cpp,
     //      mForm_adjust.cpp) ----
     void WireStyle();
-    // Recomputes the selected layer from `source`: 0 hue, 1 brightness and contrast,
-    // 2 saturation, 3 erase one pixel, 4 smooth, 5 sharpen, 6 soft round eraser.
+    // Pixel work on the selected layer, from `source`. `kind`: 0 hue, 1 brightness with
+    // contrast, 2 saturation, 3 one-pixel erase, 4 smooth, 5 sharpen, 6 soft eraser.
     void AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, bool& flag);
     // Style menu (mForm_style.cpp): enabled states when it opens, one handler per item.
     void menu_Style_Click();
