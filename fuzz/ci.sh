@@ -20,11 +20,13 @@ cmake --build build-fuzz --target "${targets[@]}"
 for t in "${targets[@]}"; do
   corpus="build-fuzz/corpus-$t"
   mkdir -p "$corpus"
-  if [ -f "fuzz/seeds/$t.py" ] && command -v python3 >/dev/null; then python3 "fuzz/seeds/$t.py" "$corpus"; fi
+  # Targets that read one format share its seeds: fuzz_mpvf_read uses fuzz_mpvf's.
+  seeds="fuzz/seeds/${t%_read}.py"
+  if [ -f "$seeds" ] && command -v python3 >/dev/null; then python3 "$seeds" "$corpus"; fi
   echo "fuzz: $t for ${seconds}s"
   limits=(-rss_limit_mb=1024 -malloc_limit_mb=256)
   # The document reader runs with the program's own limits: a layer and a page of 256 MiB each.
-  [ "$t" = fuzz_mpvf ] && limits=(-rss_limit_mb=3072 -malloc_limit_mb=300)
+  case "$t" in fuzz_mpvf*) limits=(-rss_limit_mb=3072 -malloc_limit_mb=300) ;; esac
   rc=0
   LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \

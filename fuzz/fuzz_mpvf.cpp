@@ -4,6 +4,8 @@
 // what the window does first with a document: its composition (the compositor it keeps),
 // the canvas painted through the page mapping at a few zooms, the hit test and the colour
 // pick at points across the canvas, the selection frame and the layer list's rows (headless).
+#include "MpvfChecks.h"
+#include "OneCpu.h"
 #include "controls/CtlLayers.h"
 #include "editor/canvas/CanvasInput.h"
 #include "editor/document/ClsStore.h"
@@ -29,6 +31,7 @@ std::unique_ptr<CtlLayers> g_list;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    fuzzcheck::KeepToOneCpu();  // before Qt counts the CPUs
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     g_app = new QApplication(*argc, *argv);
@@ -56,27 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const ClsStore::Limits limits;  // the program's own
     ClsStore::Document doc;
-    doc.PageWidth = -7;
+    doc.PageWidth = fuzzcheck::kUntouched;
     const ClsStore::ReadResult r = ClsStore::ReadDocumentFile(path, doc, limits);
-    if (r.status == ClsStore::ReadStatus::Invalid || r.status == ClsStore::ReadStatus::TooLarge) {
-        if (doc.PageWidth != -7 || !doc.Layers.empty()) std::abort();  // refused means untouched
-        return 0;
-    }
-    if (doc.PageWidth < 1 || doc.PageWidth > limits.maxSide || doc.PageHeight < 1 || doc.PageHeight > limits.maxSide)
-        std::abort();
-    if (r.lost < 0 || r.extra < 0 || int64_t(doc.Layers.size()) + r.lost != int64_t(r.count) + r.extra ||
-        int64_t(r.count) + r.extra > limits.maxLayers)
-        std::abort();
-    if ((r.status == ClsStore::ReadStatus::Whole) != (r.lost == 0 && r.extra == 0 && !r.damagedEnd)) std::abort();
     int64_t pixels = 0;
-    for (const IconLayer& l : doc.Layers) {
-        if (l.Image.format() != QImage::Format_ARGB32 || l.Image.width() != l.BaseWidth ||
-            l.Image.height() != l.BaseHeight || !ClsStore::RecordOk(l, limits) || l.Hue != 0 || l.Contrast != 50 ||
-            l.Brightness != 50 || l.Saturation != 40 || !l.ClipPath.isEmpty() || (l.Visible != 0 && l.Visible != -1))
-            std::abort();
-        pixels += int64_t(l.BaseWidth) * l.BaseHeight;
-    }
-    if (pixels * 4 > limits.maxPixelBytes) std::abort();
+    if (!fuzzcheck::CheckRead(r, doc, limits, pixels)) return 0;
 
     // What the window does first with it.
     IconDocument d;
@@ -115,8 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)render::SelectionFrame(d, zoom, kSceneW, kSceneH, 0.5, 0.5);
         }
     }
-    for (const IconLayer& l : d.Layers)
-        if (l.ScaleOffset + 50 < 0 || l.ScaleOffset + 50 > 100) std::abort();  // the resize slider's range
     g_list->Clean();
     for (const IconLayer& l : d.Layers)
         g_list->LoadImage(l.Image, num::CLng(l.Width), num::CLng(l.Height), num::FormatHash00(l.Opacity).toDouble(),
@@ -126,15 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_list->RefreshDraw();
 
     // Small documents write back and read again to the same layers.
-    if (pixels > (int64_t(1) << 20)) return 0;
-    QByteArray again;
-    QString error;
-    if (!ClsStore().EncodeDocument(doc.PageWidth, doc.PageHeight, doc.PageColor, doc.Layers,
-                                   int32_t(doc.Layers.size()), again, error))
-        std::abort();
-    ClsStore::Document back;
-    if (!ClsStore::DecodeDocument(again, back, limits) || back.Layers.size() != doc.Layers.size()) std::abort();
-    for (size_t i = 0; i < back.Layers.size(); ++i)
-        if (back.Layers[i].Image != doc.Layers[i].Image) std::abort();
+    if (pixels <= (int64_t(1) << 20)) fuzzcheck::CheckRoundTrip(doc, limits);
     return 0;
 }

@@ -1,0 +1,55 @@
+#pragma once
+// What every document fuzz target asserts of a read: a refused file leaves the document
+// untouched, an accepted one holds only what the program itself can make.
+#include "editor/document/ClsStore.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace fuzzcheck {
+
+constexpr int32_t kUntouched = -7;  // PageWidth before the read
+
+// False when the read refused the file; aborts on any broken promise. `pixels` receives the
+// number of layer pixels read.
+inline bool CheckRead(const ClsStore::ReadResult& r, const ClsStore::Document& doc, const ClsStore::Limits& limits,
+                      int64_t& pixels)
+{
+    pixels = 0;
+    if (r.status == ClsStore::ReadStatus::Invalid || r.status == ClsStore::ReadStatus::TooLarge) {
+        if (doc.PageWidth != kUntouched || !doc.Layers.empty()) std::abort();
+        return false;
+    }
+    if (doc.PageWidth < 1 || doc.PageWidth > limits.maxSide || doc.PageHeight < 1 || doc.PageHeight > limits.maxSide)
+        std::abort();
+    if (r.lost < 0 || r.extra < 0 || int64_t(doc.Layers.size()) + r.lost != int64_t(r.count) + r.extra ||
+        int64_t(r.count) + r.extra > limits.maxLayers)
+        std::abort();
+    if ((r.status == ClsStore::ReadStatus::Whole) != (r.lost == 0 && r.extra == 0 && !r.damagedEnd)) std::abort();
+    for (const IconLayer& l : doc.Layers) {
+        if (l.Image.format() != QImage::Format_ARGB32 || l.Image.width() != l.BaseWidth ||
+            l.Image.height() != l.BaseHeight || !ClsStore::RecordOk(l, limits) || l.Hue != 0 || l.Contrast != 50 ||
+            l.Brightness != 50 || l.Saturation != 40 || !l.ClipPath.isEmpty() || (l.Visible != 0 && l.Visible != -1))
+            std::abort();
+        if (l.ScaleOffset + 50 < 0 || l.ScaleOffset + 50 > 100) std::abort();  // the resize slider's range
+        pixels += int64_t(l.BaseWidth) * l.BaseHeight;
+    }
+    if (pixels * 4 > limits.maxPixelBytes) std::abort();
+    return true;
+}
+
+// A document that was read writes back and reads again to the same layers.
+inline void CheckRoundTrip(ClsStore::Document& doc, const ClsStore::Limits& limits)
+{
+    QByteArray again;
+    QString error;
+    if (!ClsStore().EncodeDocument(doc.PageWidth, doc.PageHeight, doc.PageColor, doc.Layers,
+                                   int32_t(doc.Layers.size()), again, error))
+        std::abort();
+    ClsStore::Document back;
+    if (!ClsStore::DecodeDocument(again, back, limits) || back.Layers.size() != doc.Layers.size()) std::abort();
+    for (size_t i = 0; i < back.Layers.size(); ++i)
+        if (back.Layers[i].Image != doc.Layers[i].Image) std::abort();
+}
+
+}  // namespace fuzzcheck
