@@ -136,18 +136,24 @@ TEST(CanvasStroke, ShapeAreaHoldsEveryChangedPixel)
 
 TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
 {
+    // Press, moves that go past the layer and the page and come back, release.
+    const std::vector<QPoint> wander{{20, 20}, {24, 21}, {30, 30}, {60, 2}, {-6, 40}, {18, 22}, {33, 12}, {33, 12}, {40, 35}};
+    // A wide pen's ellipse gone flat in a preview, and one released flat.
+    const std::vector<QPoint> flatThenUp{{25, 34}, {45, 34}, {35, 49}, {35, 49}};
+    const std::vector<QPoint> endsFlat{{25, 34}, {35, 49}, {45, 34}, {45, 34}};
     struct Case {
         int tool, fill, pen, shift;
+        const std::vector<QPoint>* path = nullptr;
     };
     const Case cases[] = {
         {canvas::Pencil, 0, 1, 0},         {canvas::Line, 0, 3, 0},        {canvas::Line, 1, 1, 1},
         {canvas::Rectangle, 2, 2, 0},      {canvas::Rectangle, 0, 1, 1},   {canvas::Ellipse, 3, 4, 0},
         {canvas::FilledRectangle, 1, 1, 0}, {canvas::FilledEllipse, 3, 1, 1}, {canvas::FilledEllipse, 0, 1, 0},
+        {canvas::Ellipse, 0, 9, 0, &flatThenUp}, {canvas::Ellipse, 0, 9, 0, &endsFlat},
     };
-    // Press, moves that go past the layer and the page and come back, release.
-    const std::vector<QPoint> path{{20, 20}, {24, 21}, {30, 30}, {60, 2}, {-6, 40}, {18, 22}, {33, 12}, {33, 12}, {40, 35}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "tool " << k.tool << " fill " << k.fill);
+        SCOPED_TRACE(testing::Message() << "tool " << k.tool << " fill " << k.fill << " pen " << k.pen);
+        const std::vector<QPoint>& path = k.path ? *k.path : wander;
         Window w;
         mForm& f = *w.f;
         f.Tools.Current = k.tool;
