@@ -134,37 +134,9 @@ QRegion EllipsePixels(const QRect& box, bool outline)
     return r;
 }
 
-// Pixels of the polyline through the points (each taken at its pixel), Bresenham per segment.
-QRegion PolylinePixels(const std::vector<QPointF>& points, const QRect& bounds)
+// Single-pixel rectangles as the region of their row runs, set in one go.
+QRegion PixelRuns(std::vector<QRect>& rects)
 {
-    std::vector<QRect> rects;
-    auto plot = [&](int x, int y) {
-        if (bounds.contains(x, y)) rects.emplace_back(x, y, 1, 1);
-    };
-    for (size_t i = 0; i < points.size(); ++i) {
-        int x0 = int(std::floor(points[i].x())), y0 = int(std::floor(points[i].y()));
-        if (i == 0 || points.size() == 1) plot(x0, y0);
-        if (i + 1 >= points.size()) break;
-        const int x1 = int(std::floor(points[i + 1].x())), y1 = int(std::floor(points[i + 1].y()));
-        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy;
-        // Far ends are clamped to keep the walk bounded.
-        for (int guard = 0; guard < 1 << 20; ++guard) {
-            if (x0 == x1 && y0 == y1) break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-            plot(x0, y0);
-        }
-    }
-    // Unique pixels as row runs, set in one go.
     std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
         return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
     });
@@ -181,6 +153,76 @@ QRegion PolylinePixels(const std::vector<QPointF>& points, const QRect& bounds)
     return r;
 }
 
+// Pixels of the polyline through the points (each taken at its pixel), Bresenham per segment.
+QRegion PolylinePixels(const std::vector<QPointF>& points, const QRect& bounds)
+{
+    std::vector<QRect> rects;
+    auto plot = [&](int x, int y) {
+        if (bounds.contains(x, y)) rects.emplace_back(x, y, 1, 1);
+    };
+    if (!points.empty()) {
+        const QPoint first = PencilPixel(points[0]);
+        plot(first.x(), first.y());
+    }
+    for (size_t i = 0; i + 1 < points.size(); ++i) WalkSegment(PencilPixel(points[i]), PencilPixel(points[i + 1]), plot);
+    return PixelRuns(rects);
+}
+
+// Where a shape lies, in layer pixels.
+struct Layout {
+    int x1, y1;          // the press pixel
+    int lineX, lineY;    // the pointer's pixel, where the line and the pencil go
+    int left, top;       // the smaller corner
+    int w, h;            // one more than the covered pixels: the outline's and fills' sizes
+    bool aa;
+    int penWidth;
+    double offset;       // the half-pixel move of centred pens
+};
+
+Layout LayOut(const ShapeParams& p)
+{
+    Layout l;
+    l.x1 = p.from.x(), l.y1 = p.from.y();
+    l.lineX = p.to.x(), l.lineY = p.to.y();
+    // The shape covers the pixels from the press pixel to the pointer's, both included; Shift
+    // squares it, growing right and down from the smaller corner whichever way the drag goes.
+    l.left = std::min(l.x1, l.lineX), l.top = std::min(l.y1, l.lineY);
+    l.w = std::abs(l.lineX - l.x1) + 2, l.h = std::abs(l.lineY - l.y1) + 2;
+    if (p.shift == 1 && p.tool != canvas::Pencil) l.w = l.h = std::max(l.w, l.h);
+    const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
+    l.aa = p.antialias && !rect && p.tool != canvas::Pencil;
+    l.penWidth = p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth);
+    const bool centred = (p.tool == canvas::Line && (l.aa || l.penWidth > 1)) ||
+                         (p.tool == canvas::Ellipse && l.penWidth > 1);
+    l.offset = centred ? kHalf : 0.0;
+    return l;
+}
+
+// The path the pen strokes (before the half-pixel move) and its cap, or false where the shape
+// is filled instead.
+bool PenPath(const ShapeParams& p, const Layout& l, QPainterPath& path, Qt::PenCapStyle& cap)
+{
+    cap = Qt::FlatCap;
+    switch (p.tool) {
+    case canvas::Line:
+        if (l.x1 == l.lineX && l.y1 == l.lineY) return false;
+        // Qt leaves out the last pixel of a one-pixel aliased line unless it is capped.
+        if (!l.aa && l.penWidth == 1) cap = Qt::SquareCap;
+        path.moveTo(l.x1, l.y1);
+        path.lineTo(l.lineX, l.lineY);
+        return true;
+    case canvas::Rectangle:
+        if (l.w == 2 || l.h == 2) return false;  // one row or column: no inside
+        path.addRect(QRectF(l.left, l.top, l.w - 2, l.h - 2));
+        return true;
+    case canvas::Ellipse:
+        if (l.penWidth == 1) return false;
+        path.addEllipse(QRectF(l.left, l.top, l.w - 2, l.h - 2));
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
@@ -188,108 +230,140 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
     if (img.isNull() || p.tool < canvas::Pencil || p.tool > canvas::FilledEllipse) return;
     if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
 
-    // The shape covers the pixels from the press pixel to the pointer's, both included; Shift
-    // squares it from the press pixel towards the pointer.
-    const int x1 = p.from.x(), y1 = p.from.y();
-    const int lineX = p.to.x(), lineY = p.to.y();  // the line and the pencil go to the pointer
-    int x2 = lineX, y2 = lineY;
-    if (p.shift == 1 && p.tool != canvas::Pencil) {
-        const int side = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-        x2 = x1 + (x2 < x1 ? -side : side);
-        y2 = y1 + (y2 < y1 ? -side : side);
-    }
-    const int ax = x1, ay = y1;
-    const int left = std::min(x1, x2), top = std::min(y1, y2);
-    // One more than the covered pixels, the sizes the outline and the fills are laid out by.
-    const int w = std::abs(x2 - x1) + 2, h = std::abs(y2 - y1) + 2;
-
-    const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
-    const bool aa = p.antialias && !rect && p.tool != canvas::Pencil;
-    const int penWidth = p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth);
-    const bool centred =
-        (p.tool == canvas::Line && (aa || penWidth > 1)) || (p.tool == canvas::Ellipse && penWidth > 1);
-    const double offset = centred ? kHalf : 0.0;
+    const Layout l = LayOut(p);
+    const int x1 = l.x1, y1 = l.y1, left = l.left, top = l.top, w = l.w, h = l.h;
+    const double offset = l.offset;
 
     QRectF clip;
-    const std::optional<QBrush> brush = MakeBrush(p, ax, ay, left, top, w, h, offset, img.rect(), clip);
+    const std::optional<QBrush> brush = MakeBrush(p, x1, y1, left, top, w, h, offset, img.rect(), clip);
 
-    if (p.tool == canvas::Pencil) points.emplace_back(lineX, lineY);
+    if (p.tool == canvas::Pencil) points.emplace_back(l.lineX, l.lineY);
     if (!brush) return;
-
-    QPainter g(&img);
-    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    g.setRenderHint(QPainter::Antialiasing, aa);
-    if (offset != 0.0) g.translate(offset, offset);
-    if (!clip.isEmpty()) g.setClipRect(clip);
-    QPen pen(*brush, penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    // The pixels from the press pixel to the pointer pixel.
-    const QRect box(left, top, w - 1, h - 1);
-
-    switch (p.tool) {
-    case canvas::Pencil: {
+    if (p.tool == canvas::Pencil) {
         // One pixel wide, every pixel of the polyline set once (joins and ends included), so
         // a translucent colour is even along the stroke and a click leaves a dot.
         const QRegion pixels = PolylinePixels(points, img.rect());
+        QPainter g(&img);
         g.setClipRegion(pixels);
         g.fillRect(pixels.boundingRect(), *brush);
-        break;
+        return;
     }
-    case canvas::Line:
-        if (x1 == lineX && y1 == lineY) {
+
+    // The pixels from the press pixel to the pointer pixel.
+    const QRect box(left, top, w - 1, h - 1);
+    auto paint = [&](QPaintDevice* device, QPoint origin) {
+        QPainter g(device);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        g.setRenderHint(QPainter::Antialiasing, l.aa);
+        g.translate(offset - origin.x(), offset - origin.y());
+        if (!clip.isEmpty()) g.setClipRect(clip);
+        QPainterPath path;
+        Qt::PenCapStyle cap;
+        if (PenPath(p, l, path, cap)) {
+            g.setPen(QPen(*brush, l.penWidth, Qt::SolidLine, cap, Qt::MiterJoin));
+            g.setBrush(Qt::NoBrush);
+            if (p.tool == canvas::Line) g.drawLine(QPointF(x1, y1), QPointF(l.lineX, l.lineY));
+            else if (p.tool == canvas::Rectangle) g.drawRect(QRectF(left, top, w - 2, h - 2));
+            else g.drawEllipse(QRectF(left, top, w - 2, h - 2));
+            return;
+        }
+        switch (p.tool) {
+        case canvas::Line:
             // A line of no length is its press pixel.
             g.fillRect(QRectF(x1 - offset, y1 - offset, 1, 1), *brush);
             break;
-        }
-        // Qt leaves out the last pixel of a one-pixel aliased line unless it is capped.
-        if (!aa && pen.width() == 1) pen.setCapStyle(Qt::SquareCap);
-        g.setPen(pen);
-        g.drawLine(QPointF(x1, y1), QPointF(lineX, lineY));
-        break;
-    case canvas::Rectangle:
-        if (w == 2 || h == 2) {
-            g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);  // one row or column: no inside
+        case canvas::Ellipse:
+            if (!l.aa) {
+                // Qt's one-pixel ellipses stray from the box at small sizes.
+                g.setClipRegion(EllipsePixels(box, true), Qt::IntersectClip);
+                g.fillRect(box, *brush);
+            } else {
+                // A ring one pixel wide just inside the box.
+                QPainterPath ring;
+                ring.setFillRule(Qt::OddEvenFill);
+                ring.addEllipse(QRectF(box));
+                if (box.width() > 2 && box.height() > 2) ring.addEllipse(QRectF(box.adjusted(1, 1, -1, -1)));
+                g.fillPath(ring, *brush);
+            }
             break;
+        case canvas::Rectangle:  // one row or column
+        case canvas::FilledRectangle:
+            g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);
+            break;
+        case canvas::FilledEllipse:
+            if (!l.aa) {
+                // Qt's aliased ellipses leave out rows and columns of the box.
+                g.setClipRegion(EllipsePixels(box, false), Qt::IntersectClip);
+                g.fillRect(box, *brush);
+            } else if (!clip.isEmpty()) {
+                g.fillRect(clip, *brush);  // the radial fill's picture holds its own soft edge
+            } else {
+                QPainterPath ellipse;
+                ellipse.addEllipse(QRectF(box));
+                g.fillPath(ellipse, *brush);
+            }
+            break;
+        default: break;
         }
-        g.setPen(pen);
-        g.setBrush(Qt::NoBrush);
-        g.drawRect(QRectF(left, top, w - 2, h - 2));
-        break;
-    case canvas::Ellipse:
-        if (penWidth > 1) {
-            g.setPen(pen);
-            g.setBrush(Qt::NoBrush);
-            g.drawEllipse(QRectF(left, top, w - 2, h - 2));
-        } else if (!aa) {
-            // Qt's one-pixel ellipses stray from the box at small sizes.
-            g.setClipRegion(EllipsePixels(box, true), Qt::IntersectClip);
-            g.fillRect(box, *brush);
-        } else {
-            // A ring one pixel wide just inside the box.
-            QPainterPath ring;
-            ring.setFillRule(Qt::OddEvenFill);
-            ring.addEllipse(QRectF(box));
-            if (box.width() > 2 && box.height() > 2) ring.addEllipse(QRectF(box.adjusted(1, 1, -1, -1)));
-            g.fillPath(ring, *brush);
-        }
-        break;
-    case canvas::FilledRectangle:
-        g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);
-        break;
-    case canvas::FilledEllipse:
-        if (!aa) {
-            // Qt's aliased ellipses leave out rows and columns of the box.
-            g.setClipRegion(EllipsePixels(box, false), Qt::IntersectClip);
-            g.fillRect(box, *brush);
-        } else if (!clip.isEmpty()) {
-            g.fillRect(clip, *brush);  // the radial fill's picture holds its own soft edge
-        } else {
-            QPainterPath ellipse;
-            ellipse.addEllipse(QRectF(box));
-            g.fillPath(ellipse, *brush);
-        }
-        break;
-    default: break;
+    };
+    if (!l.aa) {
+        paint(&img, QPoint());
+        return;
     }
+    // Smoothing blends every pixel of a span, those of no coverage too, and the round trip
+    // through premultiplied colour moves translucent ones by a level. The same shape on a
+    // transparent bitmap tells which pixels it reaches; the others get their bytes back.
+    const QRect reach = ShapeBounds(p) & img.rect();
+    if (reach.isEmpty()) return;
+    const QImage before = img.copy(reach);
+    QImage mask(reach.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    paint(&mask, reach.topLeft());
+    paint(&img, QPoint());
+    for (int y = 0; y < reach.height(); ++y) {
+        const QRgb* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        QRgb* d = reinterpret_cast<QRgb*>(img.scanLine(reach.top() + y)) + reach.left();
+        for (int x = 0; x < reach.width(); ++x)
+            if (qAlpha(m[x]) == 0) d[x] = b[x];
+    }
+}
+
+QRect ShapeBounds(const ShapeParams& p)
+{
+    if (p.tool <= canvas::Pencil || p.tool > canvas::FilledEllipse) return {};
+    const Layout l = LayOut(p);
+    QRect r = QRect(l.left, l.top, l.w, l.h) |
+              QRect(QPoint(std::min(l.x1, l.lineX), std::min(l.y1, l.lineY)),
+                    QPoint(std::max(l.x1, l.lineX), std::max(l.y1, l.lineY)));
+    QPainterPath path;
+    Qt::PenCapStyle cap;
+    if (PenPath(p, l, path, cap)) {
+        // The stroke's own outline: a wide mitred pen on a flat or thin ellipse throws spikes
+        // far past half its width.
+        QPainterPathStroker stroker;
+        stroker.setWidth(l.penWidth);
+        stroker.setCapStyle(cap);
+        stroker.setJoinStyle(Qt::MiterJoin);
+        stroker.setMiterLimit(QPen().miterLimit());
+        const QRectF outline = stroker.createStroke(path).controlPointRect().translated(l.offset, l.offset);
+        constexpr double kFar = 1 << 24;
+        if (!(std::abs(outline.left()) < kFar && std::abs(outline.top()) < kFar && std::abs(outline.right()) < kFar &&
+              std::abs(outline.bottom()) < kFar))
+            return QRect(QPoint(-int(kFar), -int(kFar)), QPoint(int(kFar), int(kFar)));
+        r |= outline.toAlignedRect();
+    }
+    // Antialiasing reaches a pixel further.
+    return r.adjusted(-1, -1, 1, 1);
+}
+
+void PaintPencilPixels(QImage& img, const ShapeParams& p, std::vector<QRect>& pixels)
+{
+    if (pixels.empty()) return;
+    const QRegion region = PixelRuns(pixels);
+    QPainter g(&img);
+    g.setClipRegion(region);
+    g.fillRect(region.boundingRect(), QColor::fromRgba(p.currentSlot == 0 ? p.c0 : p.c1));
 }
 
 }  // namespace shapes

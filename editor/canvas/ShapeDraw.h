@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -24,7 +25,42 @@ struct ShapeParams {
 };
 
 // Draws the shape blended over `img` (straight ARGB32). The pencil appends `to` to `points`
-// and draws all of them; a final call with a single point draws that point as a dot.
+// and draws all of them; a final call with a single point draws that point as a dot. Pixels
+// the shape does not cover keep their bytes.
 void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points);
+
+// Pixels the shape of tools 2 to 6 may change, wide pens' joins and antialiasing included.
+QRect ShapeBounds(const ShapeParams& p);
+
+// The pencil's pixels from `a` to `b`, `a`'s own left out: plot(x, y) for each, in order.
+template <class Plot>
+void WalkSegment(QPoint a, QPoint b, Plot&& plot)
+{
+    int x0 = a.x(), y0 = a.y();
+    const int x1 = b.x(), y1 = b.y();
+    const int dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = -(y1 > y0 ? y1 - y0 : y0 - y1);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    // Far ends are clamped to keep the walk bounded.
+    for (int guard = 0; guard < 1 << 20; ++guard) {
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+        plot(x0, y0);
+    }
+}
+
+// The pixel a pencil point is taken at.
+inline QPoint PencilPixel(const QPointF& q) { return {int(std::floor(q.x())), int(std::floor(q.y()))}; }
+
+// Lays the pencil's colour once on each of `pixels` (single-pixel rectangles, any order).
+void PaintPencilPixels(QImage& img, const ShapeParams& p, std::vector<QRect>& pixels);
 
 }  // namespace shapes

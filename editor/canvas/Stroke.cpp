@@ -1,10 +1,10 @@
 #include "editor/canvas/Stroke.h"
 
 #include "editor/canvas/CanvasInput.h"
+#include "editor/document/PixelRect.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace canvas {
 
@@ -18,14 +18,6 @@ QRect Spanned(int x1, int y1, int x2, int y2)
     return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
 }
 
-// Puts the pixels of `r` back from `from` (same size and 32-bit format as `to`).
-void Restore(QImage& to, const QImage& from, const QRect& r)
-{
-    if (r.isEmpty()) return;
-    const size_t bytes = size_t(r.width()) * 4;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(to.scanLine(y) + size_t(r.left()) * 4, from.constScanLine(y) + size_t(r.left()) * 4, bytes);
-}
 }  // namespace
 
 QRect ShapeArea(const shapes::ShapeParams& p, const std::vector<QPointF>& points)
@@ -36,17 +28,17 @@ QRect ShapeArea(const shapes::ShapeParams& p, const std::vector<QPointF>& points
         const QPoint last = points.empty() ? p.to : QPoint(int(std::floor(points.back().x())), int(std::floor(points.back().y())));
         return Spanned(last.x(), last.y(), p.to.x(), p.to.y());
     }
-    const int x1 = p.from.x(), y1 = p.from.y();
-    int x2 = p.to.x(), y2 = p.to.y();
-    if (p.shift == 1) {
-        const int side = std::max(std::abs(Bounded(x2) - Bounded(x1)), std::abs(Bounded(y2) - Bounded(y1)));
-        x2 = Bounded(x1) + (x2 < x1 ? -side : side);
-        y2 = Bounded(y1) + (y2 < y1 ? -side : side);
-    }
+    const int x1 = Bounded(p.from.x()), y1 = Bounded(p.from.y());
+    const int x2 = Bounded(p.to.x()), y2 = Bounded(p.to.y());
     // The pen reaches half its width out (a mitred corner as far on each axis), antialiasing a
-    // pixel more, and filled shapes one pixel past the pointer's.
+    // pixel more, and filled shapes one pixel past the pointer's; Shift squares the shape from
+    // the smaller corner. Where a wide pen's outline reaches further, its own bounds count.
+    const int side = p.shift == 1 ? std::max(std::abs(x2 - x1), std::abs(y2 - y1)) : 0;
+    const int left = std::min(x1, x2), top = std::min(y1, y2);
     const int m = std::clamp(p.penWidth, 1, 1 << 16) + 2;
-    return (Spanned(x1, y1, x2, y2) | Spanned(x1, y1, p.to.x(), p.to.y())).adjusted(-m, -m, m, m);
+    const QRect near = (Spanned(x1, y1, x2, y2) | Spanned(left, top, left + side, top + side)).adjusted(-m, -m, m, m);
+    const bool moderate = std::max({std::abs(x1), std::abs(y1), std::abs(x2), std::abs(y2)}) < 1 << 20;
+    return moderate ? near | shapes::ShapeBounds(p) : near;
 }
 
 bool Stroke::InPlace(const QImage& layer) const
@@ -68,32 +60,46 @@ void Stroke::Draw(QImage& layer, const shapes::ShapeParams& p, std::vector<QPoin
         layer = m_base;
         shapes::DrawShape(layer, p, points);
         m_drawn = layer.rect();
+        m_covered.clear();
         return;
     }
-    const QRect area = ShapeArea(p, points) & layer.rect();
     if (p.tool != Pencil) {
-        Restore(layer, m_base, m_drawn);
-        m_drawn = area;
+        pixelrect::CopyRect(m_base, layer, m_drawn);
+        m_drawn = ShapeArea(p, points) & layer.rect();
         shapes::DrawShape(layer, p, points);
         return;
     }
-    // The pencil draws its whole polyline once over the stroke-start pixels; outside the new
-    // segment that is already on the layer, so only the segment's rectangle is drawn again,
-    // through a view of it.
-    if (!area.isEmpty()) {
-        Restore(layer, m_base, area);
-        const QPoint off = area.topLeft();
-        QImage view(layer.bits() + qsizetype(area.top()) * layer.bytesPerLine() + qsizetype(area.left()) * 4,
-                    area.width(), area.height(), layer.bytesPerLine(), QImage::Format_ARGB32);
-        std::vector<QPointF> local;
-        local.reserve(points.size() + 1);
-        for (const QPointF& q : points) local.push_back(q - QPointF(off));
-        shapes::ShapeParams lp = p;
-        lp.from -= off;
-        lp.to -= off;
-        shapes::DrawShape(view, lp, local);
+    // The pencil lays its colour once on every pixel of its polyline over the stroke-start
+    // pixels. The pixels it has laid are kept, so a step lays only the new segment's others
+    // and costs the segment's length, however long the stroke.
+    const int w = layer.width();
+    if (m_covered.empty()) {
+        m_covered.assign((size_t(w) * size_t(layer.height()) + 63) / 64, 0);
+        // Bitmaps the stroke did not draw in place start from the polyline drawn so far.
+        for (size_t i = 0; i < points.size(); ++i) Cover(layer, points, i, nullptr);
     }
+    std::vector<QRect> fresh;
     points.emplace_back(p.to);
+    Cover(layer, points, points.size() - 1, &fresh);
+    shapes::PaintPencilPixels(layer, p, fresh);
+}
+
+void Stroke::Cover(const QImage& layer, const std::vector<QPointF>& points, size_t i, std::vector<QRect>* fresh)
+{
+    const QRect bounds = layer.rect();
+    const size_t w = size_t(layer.width());
+    auto plot = [&](int x, int y) {
+        if (!bounds.contains(x, y)) return;
+        const size_t bit = size_t(y) * w + size_t(x);
+        uint64_t& word = m_covered[bit / 64];
+        const uint64_t mask = uint64_t(1) << (bit % 64);
+        if (word & mask) return;
+        word |= mask;
+        if (fresh) fresh->emplace_back(x, y, 1, 1);
+    };
+    const QPoint at = shapes::PencilPixel(points[i]);
+    if (i == 0) plot(at.x(), at.y());
+    else shapes::WalkSegment(shapes::PencilPixel(points[i - 1]), at, plot);
 }
 
 }  // namespace canvas

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <cstdint>
 #include <vector>
 
 namespace canvas {
@@ -21,11 +22,13 @@ public:
     {
         m_base = layer;
         m_drawn = QRect();
+        m_covered.clear();
     }
     void End()
     {
         m_base = QImage();
         m_drawn = QRect();
+        m_covered.clear();
     }
     bool Active() const { return !m_base.isNull(); }
     // The layer's bitmap as the stroke found it.
@@ -39,8 +42,12 @@ public:
 
 private:
     bool InPlace(const QImage& layer) const;
+    // Marks the pencil pixels of point i (its segment from point i - 1) on m_covered, and lists
+    // in `fresh` those not marked before.
+    void Cover(const QImage& layer, const std::vector<QPointF>& points, size_t i, std::vector<QRect>* fresh);
     QImage m_base;
     QRect m_drawn;  // where the last shape step drew (the pencil only adds to the layer)
+    std::vector<uint64_t> m_covered;  // the pencil's pixels so far, a bit each, row by row
 };
 
 }  // namespace canvas

@@ -2,6 +2,7 @@
 
 #include "editor/document/DocLimits.h"
 #include "editor/document/PageMapping.h"
+#include "editor/document/PixelRect.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
@@ -167,15 +168,6 @@ QRect ChangedArea(const QImage& a, const QImage& b)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Copies rectangle r of one 32-bit image into the same place of another of the same size.
-void CopyRect(const QImage& from, QImage& to, const QRect& r)
-{
-    if (r.isEmpty()) return;
-    const size_t bytes = size_t(r.width()) * 4;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(to.scanLine(y) + size_t(r.left()) * 4, from.constScanLine(y) + size_t(r.left()) * 4, bytes);
-}
-
 void FillRect(QImage& image, const QRect& r)
 {
     if (r.isEmpty()) return;
@@ -251,7 +243,7 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to) co
 void Compositor::ComposeRect(const QRect& r, bool useAbove)
 {
     if (r.isEmpty()) return;
-    if (m_active > 0) CopyRect(m_below, m_page, r);
+    if (m_active > 0) pixelrect::CopyRect(m_below, m_page, r);
     else FillRect(m_page, r);
     if (!useAbove) {
         ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()));

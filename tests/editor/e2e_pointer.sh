@@ -102,8 +102,10 @@ def expected(tool, pts, shift):
     if tool == LINE:
         return None  # checked by its ends and its bounding box
     if shift:
+        # A square from the smaller corner, growing right and down.
         side = max(abs(b[0] - a[0]), abs(b[1] - a[1]))
-        b = (a[0] + (side if b[0] >= a[0] else -side), a[1] + (side if b[1] >= a[1] else -side))
+        a = (min(a[0], b[0]), min(a[1], b[1]))
+        b = (a[0] + side, a[1] + side)
     return rect(a, b)
 
 def plan(shot, zoom_name, want, wx, wy, plan_path):

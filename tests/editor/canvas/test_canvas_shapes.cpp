@@ -71,15 +71,18 @@ TEST(ShapeDraw, RectanglesCoverThePressPixelToThePointerPixel)
 
 TEST(ShapeDraw, ShiftAloneSquaresCtrlShiftDoesNot)
 {
-    // A 10 x 4 drag squared to 10 x 10 from the press pixel, towards the pointer.
+    // A 10 x 4 drag squared to 10 x 10, growing right and down from the smaller corner
+    // whichever way the drag goes; circles likewise.
     const struct {
         QPoint a, b;
         QRect square;
     } cases[] = {{{5, 5}, {15, 9}, QRect(QPoint(5, 5), QPoint(15, 15))},
-                 {{25, 19}, {15, 15}, QRect(QPoint(15, 9), QPoint(25, 19))},
-                 {{20, 20}, {24, 10}, QRect(QPoint(20, 10), QPoint(30, 20))}};
+                 {{25, 19}, {15, 15}, QRect(QPoint(15, 15), QPoint(25, 25))},
+                 {{20, 20}, {24, 10}, QRect(QPoint(20, 10), QPoint(30, 20))},
+                 {{20, 14}, {10, 18}, QRect(QPoint(10, 14), QPoint(20, 24))}};
     for (const auto& c : cases) {
-        EXPECT_EQ(Painted(Draw(canvas::FilledRectangle, c.a, c.b, 1)), c.square) << c.a.x();
+        for (int tool : {canvas::FilledRectangle, canvas::Rectangle, canvas::FilledEllipse})
+            EXPECT_EQ(Painted(Draw(tool, c.a, c.b, 1)), c.square) << tool << " " << c.a.x();
         const QRect spanned(QPoint(std::min(c.a.x(), c.b.x()), std::min(c.a.y(), c.b.y())),
                             QPoint(std::max(c.a.x(), c.b.x()), std::max(c.a.y(), c.b.y())));
         EXPECT_EQ(Painted(Draw(canvas::FilledRectangle, c.a, c.b, 3)), spanned) << c.a.x();
@@ -440,4 +443,52 @@ TEST(CanvasTools, BrushPanelSlideDoesNotCreep)
     EXPECT_EQ(up.top, 45);
     EXPECT_TRUE(up.running);
     EXPECT_EQ(canvas::BrushSlide(45, true, 170).top, 35);
+}
+
+// Smoothed shapes blend over translucent pixels and leave every pixel they do not cover with
+// its bytes: the covered pixels are those an opaque drawing on a transparent bitmap paints.
+TEST(ShapeDraw, SmoothedShapesKeepTheBytesOfPixelsTheyDoNotCover)
+{
+    QImage base(80, 60, QImage::Format_ARGB32);
+    for (int y = 0; y < base.height(); ++y)
+        for (int x = 0; x < base.width(); ++x)
+            base.setPixel(x, y, qRgba((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255, 1 + (x * 7 + y * 13) % 200));
+    const struct {
+        int tool;
+        QPoint from, to;
+        int pen, fill;
+    } cases[] = {{canvas::Line, {40, 30}, {57, 30}, 1, 0},     {canvas::Line, {12, 5}, {50, 41}, 3, 1},
+                 {canvas::Ellipse, {10, 10}, {60, 40}, 1, 0},  {canvas::Ellipse, {20, 30}, {40, 45}, 4, 3},
+                 {canvas::FilledEllipse, {5, 8}, {33, 50}, 1, 2}, {canvas::FilledEllipse, {30, 20}, {70, 55}, 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tool " << c.tool << " pen " << c.pen << " fill " << c.fill);
+        shapes::ShapeParams p;
+        p.tool = c.tool;
+        p.from = c.from;
+        p.to = c.to;
+        p.fillType = c.fill;
+        p.isFinal = true;
+        p.antialias = true;
+        p.penWidth = c.pen;
+        p.c0 = kRed;
+        p.c1 = kBlue;
+        std::vector<QPointF> points;
+        QImage coverage = testsupport::solidImage(80, 60, 0x00000000u);
+        shapes::DrawShape(coverage, p, points);
+        p.c0 = 0x96FF2000u;
+        p.c1 = 0x8000A0FFu;
+        QImage img = base.copy();
+        shapes::DrawShape(img, p, points);
+        int covered = 0, changed = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if (qAlpha(coverage.pixel(x, y))) {
+                    ++covered;
+                    continue;
+                }
+                if (img.pixel(x, y) != base.pixel(x, y)) ++changed;
+            }
+        EXPECT_GT(covered, 0);
+        EXPECT_EQ(changed, 0);
+    }
 }

@@ -136,18 +136,24 @@ TEST(CanvasStroke, ShapeAreaHoldsEveryChangedPixel)
 
 TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
 {
+    // Press, moves that go past the layer and the page and come back, release.
+    const std::vector<QPoint> wander{{20, 20}, {24, 21}, {30, 30}, {60, 2}, {-6, 40}, {18, 22}, {33, 12}, {33, 12}, {40, 35}};
+    // A wide pen's ellipse gone flat in a preview, and one released flat.
+    const std::vector<QPoint> flatThenUp{{25, 34}, {45, 34}, {35, 49}, {35, 49}};
+    const std::vector<QPoint> endsFlat{{25, 34}, {35, 49}, {45, 34}, {45, 34}};
     struct Case {
         int tool, fill, pen, shift;
+        const std::vector<QPoint>* path = nullptr;
     };
     const Case cases[] = {
         {canvas::Pencil, 0, 1, 0},         {canvas::Line, 0, 3, 0},        {canvas::Line, 1, 1, 1},
         {canvas::Rectangle, 2, 2, 0},      {canvas::Rectangle, 0, 1, 1},   {canvas::Ellipse, 3, 4, 0},
         {canvas::FilledRectangle, 1, 1, 0}, {canvas::FilledEllipse, 3, 1, 1}, {canvas::FilledEllipse, 0, 1, 0},
+        {canvas::Ellipse, 0, 9, 0, &flatThenUp}, {canvas::Ellipse, 0, 9, 0, &endsFlat},
     };
-    // Press, moves that go past the layer and the page and come back, release.
-    const std::vector<QPoint> path{{20, 20}, {24, 21}, {30, 30}, {60, 2}, {-6, 40}, {18, 22}, {33, 12}, {33, 12}, {40, 35}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "tool " << k.tool << " fill " << k.fill);
+        SCOPED_TRACE(testing::Message() << "tool " << k.tool << " fill " << k.fill << " pen " << k.pen);
+        const std::vector<QPoint>& path = k.path ? *k.path : wander;
         Window w;
         mForm& f = *w.f;
         f.Tools.Current = k.tool;
@@ -237,4 +243,81 @@ TEST(CanvasStroke, ErasersChangeTheLayersOwnBitmapWhereTheyReach)
         f.m_Undo_Click();
         EXPECT_EQ(w.Drawn().Image, base);
     }
+}
+
+// Strokes straight on the bitmap, as the canvas input runs them: each preview and the release
+// leave the pixels of drawing that shape once on a fresh copy of the stroke-start bitmap, and
+// change nothing outside the area announced before the step. A seeded random table over every
+// tool, fill, Shift and pens up to 12, with flat, upright and single-pixel drags among them.
+TEST(CanvasStroke, EveryStepStaysInItsAreaAndMatchesAFreshDrawing)
+{
+    struct Fixture {
+        QImage base;
+        const char* name;
+    };
+    const Fixture fixtures[] = {{testsupport::solidImage(80, 60, 0x00000000u), "transparent"},
+                                {Patterned(80, 60), "patterned"}};
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % uint32_t(n));
+    };
+    struct Drag {
+        int tool, fill, pen, shift;
+        std::vector<QPoint> path;  // press, moves, release
+    };
+    std::vector<Drag> strokes;
+    // A wide ellipse outline whose preview goes flat before the release.
+    strokes.push_back({canvas::Ellipse, 0, 9, 0, {{20, 30}, {40, 30}, {30, 45}, {30, 45}}});
+    strokes.push_back({canvas::Ellipse, 0, 9, 0, {{20, 30}, {30, 45}, {40, 30}, {40, 30}}});
+    for (int i = 0; i < 1500; ++i) {
+        Drag s{canvas::Pencil + next(6), next(4), 1 + next(12), next(4) == 0 ? 1 : 0, {}};
+        QPoint at(next(100) - 10, next(80) - 10);
+        s.path.push_back(at);
+        for (int n = 2 + next(4); n > 0; --n) {
+            switch (next(5)) {
+            case 0: at.setY(s.path[0].y()); at.setX(next(100) - 10); break;  // flat
+            case 1: at.setX(s.path[0].x()); at.setY(next(80) - 10); break;   // upright
+            case 2: at = s.path[0] + QPoint(next(3) - 1, next(3) - 1); break;  // a pixel or two
+            default: at = QPoint(next(100) - 10, next(80) - 10); break;
+            }
+            s.path.push_back(at);
+        }
+        strokes.push_back(s);
+    }
+    for (const Fixture& fx : fixtures)
+        for (const Drag& s : strokes) {
+            SCOPED_TRACE(testing::Message() << fx.name << " tool " << s.tool << " fill " << s.fill << " pen " << s.pen
+                                            << " shift " << s.shift << " from " << s.path[0].x() << "," << s.path[0].y());
+            shapes::ShapeParams p;
+            p.tool = s.tool;
+            p.from = s.path[0];
+            p.shift = int16_t(s.shift);
+            p.fillType = s.fill;
+            p.c0 = 0x96FF2000u;
+            p.c1 = 0xC00030FFu;
+            p.penWidth = s.pen;
+            canvas::Stroke stroke;
+            QImage layer = fx.base;
+            stroke.Begin(layer);
+            std::vector<QPointF> points, refPoints;
+            for (size_t i = 1; i < s.path.size(); ++i) {
+                p.to = s.path[i];
+                p.isFinal = i + 1 == s.path.size();
+                p.antialias = p.isFinal && s.tool != canvas::Pencil;
+                const QRect area = stroke.Area(layer, p, points);
+                const QImage before = layer.copy();
+                stroke.Draw(layer, p, points);
+                QImage ref = fx.base.copy();
+                std::vector<QPointF> none;
+                shapes::DrawShape(ref, p, s.tool == canvas::Pencil ? refPoints : none);
+                for (int y = 0; y < layer.height(); ++y)
+                    for (int x = 0; x < layer.width(); ++x) {
+                        if (layer.pixel(x, y) == before.pixel(x, y)) continue;
+                        ASSERT_TRUE(area.contains(x, y)) << "step " << i << " to " << p.to.x() << "," << p.to.y()
+                                                         << ": " << x << "," << y << " outside its area";
+                    }
+                ASSERT_EQ(layer, ref) << "step " << i << " to " << p.to.x() << "," << p.to.y();
+            }
+        }
 }
