@@ -315,6 +315,16 @@ TEST_F(FileFlows, SaveAndSaveAs)
     EXPECT_FALSE(f->menu_SaveAs_Click());
     EXPECT_EQ(f->Doc.DocumentPath, dir.filePath(QStringLiteral("Plain Name")));
     EXPECT_FALSE(QFile::exists(saveAnswer));
+    // Nor is a layer written that Open would refuse: the message names it.
+    f->Doc.Layers[0].BaseWidth = 48;
+    f->Doc.Layers[0].Width = 0;
+    testsupport::shownMessages().clear();
+    EXPECT_FALSE(f->m_Save_Click());
+    ASSERT_EQ(testsupport::shownMessages().size(), 1u);
+    EXPECT_TRUE(testsupport::shownMessages()[0].text.contains(QStringLiteral("Layer 1 cannot be stored")))
+        << testsupport::shownMessages()[0].text.toStdString();
+    EXPECT_EQ(f->Doc.Modified, -1);
+    EXPECT_EQ(FileBytes(f->Doc.DocumentPath), before);
 
     // The File menu enables Save, Save As and Export only with layers.
     f->Doc.Layers.clear();
