@@ -334,6 +334,32 @@ TEST_F(FileFlows, SaveAndSaveAs)
     EXPECT_FALSE(f->ui.m_Export->isEnabled());
 }
 
+#ifdef Q_OS_UNIX
+// Save As and Export ask before replacing a link, also one that leads nowhere or to itself.
+TEST_F(FileFlows, OverwriteQuestionSeesTheLinkItself)
+{
+    Modified();
+    const QString dangling = dir.filePath(QStringLiteral("dangling.mpvf"));
+    const QString loop = dir.filePath(QStringLiteral("loop.png"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), dangling));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    testsupport::setMessageAnswer(platform::MsgResCancel);
+    for (const QString& link : {dangling, loop}) {
+        SCOPED_TRACE(link.toStdString());
+        testsupport::shownMessages().clear();
+        saveAnswer = link;
+        EXPECT_FALSE(f->menu_SaveAs_Click());
+        f->ExportImage(link, Exporter::FormatPNG);
+        ASSERT_EQ(testsupport::shownMessages().size(), 2u);
+        for (const auto& m : testsupport::shownMessages())
+            EXPECT_EQ(m.text, QStringLiteral("Image already exists, overwrite it?"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nowhere"))));
+        EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());
+    }
+}
+#endif
+
 TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
 {
     bool during = false;
