@@ -180,7 +180,7 @@ void BM_SaveReference_QtEncode(benchmark::State& state)
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"layers", "side"});
-    for (auto [n, side] : {std::pair{1, 512}, {10, 512}, {100, 512}, {1, 2048}, {10, 2048}, {1, 4096}, {1, 8192}})
+    for (auto [n, side] : {std::pair{1, 512}, {10, 512}, {20, 512}, {100, 512}, {1, 2048}, {10, 2048}, {1, 4096}, {1, 8192}})
         b->Args({n, side});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -22,10 +22,15 @@ inline bool CheckRead(const ClsStore::ReadResult& r, const ClsStore::Document& d
     }
     if (doc.PageWidth < 1 || doc.PageWidth > limits.maxSide || doc.PageHeight < 1 || doc.PageHeight > limits.maxSide)
         std::abort();
-    if (r.lost < 0 || r.extra < 0 || int64_t(doc.Layers.size()) + r.lost != int64_t(r.count) + r.extra ||
-        int64_t(r.count) + r.extra > limits.maxLayers)
+    // A count out of range says nothing: the records read are all there is.
+    const int64_t declared = r.countOutOfRange ? int64_t(doc.Layers.size()) + r.lost : int64_t(r.count);
+    if (r.lost < 0 || r.extra < 0 || r.resized < 0 || r.resized > int64_t(doc.Layers.size()) ||
+        r.countOutOfRange != (r.count < 0 || r.count > limits.maxLayers) ||
+        int64_t(doc.Layers.size()) + r.lost != declared + r.extra || declared + r.extra > limits.maxLayers)
         std::abort();
-    if ((r.status == ClsStore::ReadStatus::Whole) != (r.lost == 0 && r.extra == 0 && !r.damagedEnd)) std::abort();
+    if ((r.status == ClsStore::ReadStatus::Whole) !=
+        (r.lost == 0 && r.extra == 0 && r.resized == 0 && !r.countOutOfRange && !r.damagedEnd))
+        std::abort();
     for (const IconLayer& l : doc.Layers) {
         if (l.Image.format() != QImage::Format_ARGB32 || l.Image.width() != l.BaseWidth ||
             l.Image.height() != l.BaseHeight || !ClsStore::RecordOk(l, limits) || l.Hue != 0 || l.Contrast != 50 ||

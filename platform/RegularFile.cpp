@@ -25,6 +25,18 @@ bool IsRegularFile(const QString& path)
 #endif
 }
 
+bool PathExists(const QString& path)
+{
+    if (path.isEmpty()) return false;
+#ifdef Q_OS_UNIX
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+#else
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+#endif
+}
+
 QString NotRegularReason() { return QStringLiteral("Invalid File: it is not a regular file."); }
 
 bool OpenRegularFile(QFile& file, QString* reason)

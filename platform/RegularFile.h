@@ -16,6 +16,10 @@ bool IsRegularFile(const QString& path);
 // given, the system's reason or NotRegularReason().
 bool OpenRegularFile(QFile& file, QString* reason = nullptr);
 
+// True when anything is at `path` itself: a file, a folder, or a link, even one that leads
+// nowhere or to itself (the link is not followed). What the overwrite question asks about.
+bool PathExists(const QString& path);
+
 // The reason given for a path that names something else than a regular file.
 QString NotRegularReason();
 

@@ -139,6 +139,54 @@ int64_t MaxPngBytes(int64_t w, int64_t h)
 
 bool ReadExactly(QIODevice& in, char* to, qint64 n) { return n == 0 || in.read(to, n) == n; }
 
+// The fields of a 76-byte record, with neutral adjustment values and no clip path; `n` is
+// its PNG length.
+IconLayer ParseRecord(const char* rec, int32_t& n)
+{
+    Reader r(rec);
+    IconLayer l;
+    r.i32();  // the stored adjustment values are not used: the image already holds them
+    r.i32();
+    r.i32();
+    r.i32();
+    l.Hue = 0;
+    l.Contrast = 50;
+    l.Brightness = 50;
+    l.Saturation = 40;
+    l.BaseHeight = r.i32();
+    l.Opacity = r.f32();
+    l.OldLeft = r.f32();
+    l.OldTop = r.f32();
+    l.OldWidth = r.f32();
+    l.OldHeight = r.f32();
+    l.BaseWidth = r.i32();
+    l.Left = r.f32();
+    l.Top = r.f32();
+    l.Width = r.f32();
+    l.Height = r.f32();
+    l.ScaleOffset = r.i32();
+    l.Visible = r.i16() ? -1 : 0;  // the program writes -1 or 0
+    l.HasClipPath = r.i16() ? -1 : 0;
+    r.i32();  // clip path: dropped
+    n = r.i32();
+    return l;
+}
+
+// The pixel bytes a record admitted by RecordOk takes once its PNG of `n` bytes, whose
+// header declares `png`, is decoded; -1 when the PNG is refused or does not fit beside
+// `usedBytes`. The image is decoded at its PNG size before it is cut to the base size: both
+// count against the budget.
+int64_t AdmitPng(const IconLayer& l, int32_t n, QSize png, int64_t usedBytes, const StoreLimits& limits)
+{
+    // The sides are checked before any size is computed from them.
+    if (!png.isValid() || png.width() > limits.maxSide || png.height() > limits.maxSide ||
+        n > MaxPngBytes(png.width(), png.height()))
+        return -1;
+    const int64_t pixelBytes =
+        std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight), doclimits::ImageBytes(png.width(), png.height()));
+    return pixelBytes <= limits.maxPixelBytes - usedBytes ? pixelBytes : -1;
+}
+
 }  // namespace
 
 QSize ClsStore::PngHeaderSize(const char* data, qsizetype size)
@@ -275,6 +323,11 @@ bool ClsStore::EncodeDocument(int32_t pageWidth, int32_t pageHeight, int32_t pag
         file.append(png);
         file.append('\0');
     }
+    const QString refused = CheckEncoded(file);
+    if (!refused.isEmpty()) {
+        error = refused;
+        return false;
+    }
     for (int32_t i = 0; i < count; ++i) {
         layers[size_t(i)].PngData = pngs[size_t(i)];
         layers[size_t(i)].PngUpper = int32_t(pngs[size_t(i)].size());
@@ -291,6 +344,46 @@ bool ClsStore::SaveDocument(const QString& path, int32_t pageWidth, int32_t page
     return platform::SafeWrite(path, bytes, &error);
 }
 
+QString ClsStore::CheckEncoded(const QByteArray& bytes, const Limits& limits)
+{
+    const char* p = bytes.constData();
+    const qsizetype size = bytes.size();
+    if (size < kHeaderSize) return QStringLiteral("The document header is incomplete.");
+    Reader page(p + 18);
+    const int32_t w = page.i32(), h = page.i32();
+    page.i32();
+    const int32_t count = page.i32();
+    if (w < 1 || h < 1 || w > limits.maxSide || h > limits.maxSide)
+        return QStringLiteral("A page of %1 x %2 pixels cannot be stored.").arg(w).arg(h);
+    if (count < 0 || count > limits.maxLayers)
+        return QStringLiteral("%1 layers are more than a document file holds.").arg(count);
+    qsizetype at = kHeaderSize;
+    int64_t usedBytes = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (size - at < kRecordSize) return QStringLiteral("The record of layer %1 is incomplete.").arg(i + 1);
+        int32_t n = 0;
+        const IconLayer l = ParseRecord(p + at, n);
+        at += kRecordSize;
+        if (!RecordOk(l, limits))
+            return QStringLiteral("Layer %1 cannot be stored: its size (%2 x %3 pixels, drawn %4 x %5), placement or "
+                                  "opacity is outside what a document file holds.")
+                .arg(i + 1)
+                .arg(l.BaseWidth)
+                .arg(l.BaseHeight)
+                .arg(double(l.Width))
+                .arg(double(l.Height));
+        const QSize png = n >= 24 && size - at >= n ? PngHeaderSize(p + at, n) : QSize();
+        const int64_t pixelBytes = AdmitPng(l, n, png, usedBytes, limits);
+        if (pixelBytes < 0 || png != QSize(l.BaseWidth, l.BaseHeight) || size - at < qsizetype(n) + 1 ||
+            p[at + n] != 0)
+            return QStringLiteral("The image of layer %1 cannot be stored.").arg(i + 1);
+        usedBytes += pixelBytes;
+        at += qsizetype(n) + 1;
+    }
+    if (at != size) return QStringLiteral("The document has bytes after its last layer.");
+    return QString();
+}
+
 ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const Limits& limits)
 {
     ReadResult res;
@@ -302,12 +395,14 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     d.PageHeight = page.i32();
     d.PageColor = page.i32();
     const int32_t count = page.i32();
-    if (d.PageWidth < 1 || d.PageHeight < 1 || count < 0 || count > limits.maxLayers) return res;
+    if (d.PageWidth < 1 || d.PageHeight < 1) return res;
     if (d.PageWidth > limits.maxSide || d.PageHeight > limits.maxSide) {
         res.status = ReadStatus::TooLarge;
         return res;
     }
     res.count = count;
+    // A count no document can have is as wrong as any other: the whole records are read.
+    res.countOutOfRange = count < 0 || count > limits.maxLayers;
 
     // Qt's own allocation cap would refuse the largest layer the limits admit; the limits
     // below bound every image already.
@@ -320,7 +415,8 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         enum { Exact, Count, Box } region = Exact;
         int64_t runs = 0;
         bool ok = false;
-        bool extra = false;  // found after the records the header declares
+        bool extra = false;    // found after the records the header declares
+        bool resized = false;  // its PNG is another size than the record: cut or filled to it
     };
     std::vector<Pending> batch;
     int64_t batchBytes = 0, batchPixelBytes = 0;
@@ -367,6 +463,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         for (Pending& p : batch) {
             if (p.region == Pending::Exact)  // the worst case was held back: keep what it took
                 regionRects += p.layer.HitRegion.rectCount() - WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
+            if (p.ok && p.resized) ++res.resized;
             if (p.ok) d.Layers.push_back(std::move(p.layer));
             if (p.extra) (p.ok ? res.extra : damagedExtra) += 1;
             else if (!p.ok) ++res.lost;
@@ -382,32 +479,8 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     auto readRecord = [&](bool extra) -> Rec {
         char rec[kRecordSize];
         if (!ReadExactly(in, rec, kRecordSize)) return Rec::End;
-        Reader r(rec);
-        IconLayer l;
-        r.i32();  // the stored adjustment values are not used: the image already holds them
-        r.i32();
-        r.i32();
-        r.i32();
-        l.Hue = 0;
-        l.Contrast = 50;
-        l.Brightness = 50;
-        l.Saturation = 40;
-        l.BaseHeight = r.i32();
-        l.Opacity = r.f32();
-        l.OldLeft = r.f32();
-        l.OldTop = r.f32();
-        l.OldWidth = r.f32();
-        l.OldHeight = r.f32();
-        l.BaseWidth = r.i32();
-        l.Left = r.f32();
-        l.Top = r.f32();
-        l.Width = r.f32();
-        l.Height = r.f32();
-        l.ScaleOffset = r.i32();
-        l.Visible = r.i16() ? -1 : 0;        // the program writes -1 or 0
-        l.HasClipPath = r.i16() ? -1 : 0;
-        r.i32();  // clip path: dropped
-        const int32_t n = r.i32();
+        int32_t n = 0;
+        IconLayer l = ParseRecord(rec, n);
         // A length the rest of the file cannot hold ends the readable part. The closing zero
         // byte is not needed to keep a whole PNG.
         if (n < 0 || (fileSize >= 0 && int64_t(n) > fileSize - in.pos())) return Rec::End;
@@ -416,20 +489,12 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
             char pngHead[24];
             if (!ReadExactly(in, pngHead, 24)) return Rec::End;
             const QSize png = PngHeaderSize(pngHead, 24);
-            // The sides are checked before any size is computed from them.
-            ok = png.isValid() && png.width() <= limits.maxSide && png.height() <= limits.maxSide &&
-                 n <= MaxPngBytes(png.width(), png.height());
-            // The image is decoded at its PNG size before it is cut to the base size: both
-            // count against the pixel budget.
-            const int64_t pixelBytes = ok ? std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight),
-                                                     doclimits::ImageBytes(png.width(), png.height()))
-                                          : 0;
-            ok = ok && pixelBytes <= limits.maxPixelBytes - usedBytes;
+            const int64_t pixelBytes = AdmitPng(l, n, png, usedBytes, limits);
+            ok = pixelBytes >= 0;
             if (ok) {
+                const bool resized = png != QSize(l.BaseWidth, l.BaseHeight);
                 const int64_t decodeBytes = doclimits::ImageBytes(png.width(), png.height()) +
-                                            (png == QSize(l.BaseWidth, l.BaseHeight)
-                                                 ? 0
-                                                 : doclimits::ImageBytes(l.BaseWidth, l.BaseHeight));
+                                            (resized ? doclimits::ImageBytes(l.BaseWidth, l.BaseHeight) : 0);
                 if ((batchBytes + n > kReadAheadBytes || batchPixelBytes + decodeBytes > kDecodeAheadBytes) &&
                     !batch.empty())
                     flush();
@@ -445,6 +510,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
                 l.PngUpper = n;
                 p.layer = std::move(l);
                 p.extra = extra;
+                p.resized = resized;
                 batch.push_back(std::move(p));
                 return Rec::Taken;
             }
@@ -454,19 +520,26 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         return in.skip(int64_t(n) + 1) == int64_t(n) + 1 ? Rec::Skipped : Rec::End;
     };
 
+    // Without a usable count every record up to the layer limit is read; the file's end is
+    // then the only end that is not damage.
+    const int32_t wanted = res.countOutOfRange ? limits.maxLayers : count;
     int32_t read = 0;
-    for (; read < count; ++read) {
+    for (; read < wanted; ++read) {
+        const bool atEnd = in.atEnd();
         const Rec r = readRecord(false);
-        if (r == Rec::End) break;
+        if (r == Rec::End) {
+            if (res.countOutOfRange && !atEnd) res.damagedEnd = true;
+            break;
+        }
         if (r == Rec::Skipped) ++res.lost;
     }
-    res.lost += count - read;
-    if (read == count) {
+    if (!res.countOutOfRange) res.lost += count - read;
+    if (read == wanted) {
         // Nothing follows the last record of a sound file. Whole records after the declared
         // ones are kept as layers (the count is what is damaged); other bytes are not.
         int32_t extra = 0;
         while (!in.atEnd()) {
-            if (count + extra >= limits.maxLayers || readRecord(true) != Rec::Taken) {
+            if (read + extra >= limits.maxLayers || readRecord(true) != Rec::Taken) {
                 res.damagedEnd = true;
                 break;
             }
@@ -475,7 +548,9 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     }
     flush();
     if (damagedExtra > 0) res.damagedEnd = true;
-    res.status = res.lost > 0 || res.extra > 0 || res.damagedEnd ? ReadStatus::Damaged : ReadStatus::Whole;
+    res.status = res.lost > 0 || res.extra > 0 || res.damagedEnd || res.resized > 0 || res.countOutOfRange
+                     ? ReadStatus::Damaged
+                     : ReadStatus::Whole;
     doc = std::move(d);
     return res;
 }
@@ -483,11 +558,24 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
 QString ClsStore::DamageMessage(const ReadResult& r)
 {
     QStringList lines;
-    if (r.lost > 0) lines << QStringLiteral("%1 of %2 layers could not be read.").arg(r.lost).arg(r.count);
+    if (r.countOutOfRange) {
+        lines << QStringLiteral("The file is damaged: it declares %1 layers. The whole layers it holds were read.")
+                     .arg(r.count);
+        if (r.lost > 0) lines << QStringLiteral("%1 layers in it could not be read.").arg(r.lost);
+    } else if (r.lost > 0) {
+        lines << QStringLiteral("%1 of %2 layers could not be read.").arg(r.lost).arg(r.count);
+    }
     if (r.extra > 0)
         lines << QStringLiteral("The file is damaged: %1 more layers follow the %2 it declares. They were read as well.")
                      .arg(r.extra)
                      .arg(r.count);
+    if (r.resized == 1)
+        lines << QStringLiteral("The file is damaged: the image of one layer is not the size its record declares. "
+                                "It was cut or filled to that size.");
+    else if (r.resized > 1)
+        lines << QStringLiteral("The file is damaged: the images of %1 layers are not the size their records "
+                                "declare. They were cut or filled to that size.")
+                     .arg(r.resized);
     if (r.damagedEnd && lines.isEmpty())
         lines << QStringLiteral("The file is damaged at its end. The layers before it were read.");
     return lines.join(QLatin1Char('\n'));

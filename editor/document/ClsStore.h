@@ -48,7 +48,8 @@ public:
     QByteArray ProductText = QByteArrayLiteral("Vellumcraft");
 
     // The whole file for the first `count` layers. Fails (with the reason in `error`) when a
-    // layer image cannot be encoded. On success every written layer's PngData/PngUpper hold
+    // layer image cannot be encoded or the file would be one the reader does not read whole
+    // (CheckEncoded). On success every written layer's PngData/PngUpper hold
     // its PNG bytes.
     bool EncodeDocument(int32_t pageWidth, int32_t pageHeight, int32_t pageColor, std::vector<IconLayer>& layers,
                         int32_t count, QByteArray& out, QString& error) const;
@@ -58,18 +59,23 @@ public:
                       std::vector<IconLayer>& layers, int32_t count, QString& error) const;
 
     // How a read went. Invalid: no document header (or one the program never writes);
-    // TooLarge: the page is beyond the limits. In both `doc` is untouched. Damaged: the header
-    // is sound but the file disagrees with it: `lost` of the `count` layers could not be read
-    // (a record out of range, a PNG that does not decode or is over the limits, the file
-    // ending early), `extra` whole layers follow the declared ones, or `damagedEnd`: bytes
-    // after the last record that are no whole layer, or the last record's closing zero byte
-    // missing. `doc` holds the layers read whole, in their order.
+    // TooLarge: the page is beyond the limits. In both `doc` is untouched. Damaged: the page
+    // is sound but the file disagrees with itself: `lost` of the `count` layers could not be
+    // read (a record out of range, a PNG that does not decode or is over the limits, the file
+    // ending early), `extra` whole layers follow the declared ones, `resized` layers hold a
+    // PNG of another size than their record (cut or filled to the record's size),
+    // `countOutOfRange`: the declared count is below 0 or beyond the layer limit (every whole
+    // record is read; `lost` counts the refused ones), or `damagedEnd`: bytes after the last
+    // record that are no whole layer, or the last record's closing zero byte missing. `doc`
+    // holds the layers read whole, in their order.
     enum class ReadStatus { Whole, Damaged, TooLarge, Invalid };
     struct ReadResult {
         ReadStatus status = ReadStatus::Invalid;
         int32_t count = 0;  // layers the header declares
         int32_t lost = 0;
         int32_t extra = 0;
+        int32_t resized = 0;
+        bool countOutOfRange = false;
         bool damagedEnd = false;
     };
     // What to tell the user about a Damaged read (one line per kind of damage).
@@ -84,6 +90,9 @@ public:
     // Whole documents only: true when every layer was read; otherwise `doc` is untouched.
     static bool DecodeDocument(const QByteArray& bytes, Document& doc, const Limits& limits = Limits());
     static bool OpenDocument(const QString& path, Document& doc, const Limits& limits = Limits());
+    // Why the reader would not read `bytes` (an encoded document) whole; empty when it would.
+    // Looks at the header, the records and each PNG's header, decodes no pixels.
+    static QString CheckEncoded(const QByteArray& bytes, const Limits& limits = Limits());
     // A record's fields as the program makes them: sizes within the limits, opacity 0..1,
     // finite placement, a drawn size of at least a pixel, ScaleOffset within the resize
     // slider's range (anything else is refused, not clamped).

@@ -338,6 +338,9 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             ++changedCount;
             changed = int(i);
             QRect imageChange;
+            // A layer gets its copy once it changes (is edited, moved or faded): one only drawn
+            // again as it was is drawn straight, to the same pixels.
+            if (sameImage && cur.copy && cur.premultiplied.isNull()) premultiply(cur, nullptr, QRect());
             if (!sameImage) {
                 if (inPlace) imageChange = old.pending & cur.image.rect();
                 else if (old.released) imageChange = cur.image.rect();
@@ -368,22 +371,19 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             }
             dirty |= r;
         }
-        // A layer the budget now has room for.
-        for (Layer& cur : now)
-            if (cur.copy && cur.premultiplied.isNull()) premultiply(cur, nullptr, QRect());
     }
     if (full) {
         // Everything is composed again: what it was made from goes first.
         m_below = m_above = QImage();
         if (m_page.size() != size) m_page = QImage();
-        // Copies of layers the stack still holds are kept (an insertion or removal).
+        // Copies of layers the stack still holds are kept (an insertion or removal); no new ones
+        // are made for a composition from scratch (an Open), which draws each layer once.
         QHash<qint64, QImage> kept;
         for (const Layer& old : m_layers)
             if (!old.premultiplied.isNull() && !old.released) kept.insert(old.image.cacheKey(), old.premultiplied);
         for (Layer& cur : now) {
             const auto match = kept.constFind(cur.image.cacheKey());
             if (match != kept.constEnd() && cur.copy) cur.premultiplied = *match;
-            else premultiply(cur, nullptr, QRect());
         }
         m_layers = std::move(now);
         kept.clear();

@@ -8,13 +8,13 @@
 #include "imaging/ModGdiPlus.h"
 #include "platform/MessageBox.h"
 #include "platform/Numeric.h"
+#include "platform/RegularFile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QScopedValueRollback>
-#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -58,7 +58,7 @@ void mForm::ExportImage(QString FileName, int32_t FormatCode)
         if (!buffer.holdsImage()) return;
     }
 
-    if (QFileInfo::exists(FileName)) {
+    if (platform::PathExists(FileName)) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         const int answer = platform::MsgBox(QStringLiteral("Image already exists, overwrite it?"),
                                             platform::MsgOkCancel | platform::MsgInformation |

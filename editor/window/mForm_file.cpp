@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
@@ -414,7 +413,7 @@ QString AskSavePath(QWidget* parent)
     QString p;
     ModGdiPlus::ShowFileDialog(parent, kSaveFilter, p, false);
     if (p.isEmpty()) return QString();
-    if (QFileInfo::exists(p) &&
+    if (platform::PathExists(p) &&
         platform::MsgBox(QStringLiteral("Image already exists, overwrite it?"),
                          platform::MsgOkCancel | platform::MsgInformation | platform::MsgDefaultButton2,
                          QStringLiteral("Warning"), parent) != platform::MsgResOk)

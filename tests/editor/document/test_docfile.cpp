@@ -194,11 +194,17 @@ TEST(DocFile, SmallerPngGivesTransparentPixelsAndNativeFilesAreToldByContent)
 {
     IconLayer l = PatternLayer(4, 4);
     QByteArray bytes = Encode({l});
-    // Claim a larger base size than the PNG holds.
+    const QByteArray whole = bytes;
+    // Claim a larger base size than the PNG holds: the file disagrees with itself.
     Put32(bytes, 34 + 40, 6);
     Put32(bytes, 34 + 16, 5);
     ClsStore::Document d;
-    ASSERT_TRUE(ClsStore::DecodeDocument(bytes, d));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const ClsStore::ReadResult r = ClsStore::ReadDocument(buffer, d);
+    EXPECT_EQ(r.status, ClsStore::ReadStatus::Damaged);
+    EXPECT_EQ(r.resized, 1);
+    ASSERT_EQ(d.Layers.size(), 1u);
     const QImage& img = d.Layers[0].Image;
     ASSERT_EQ(img.size(), QSize(6, 5));
     EXPECT_EQ(img.pixel(3, 3), l.Image.pixel(3, 3));
@@ -209,7 +215,7 @@ TEST(DocFile, SmallerPngGivesTransparentPixelsAndNativeFilesAreToldByContent)
     const QString noExt = dir.filePath(QStringLiteral("Saved Icon"));
     QFile f(noExt);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    f.write(whole);
     f.close();
     EXPECT_TRUE(ClsStore::IsDocumentFile(noExt));
     ClsStore::Document e;
@@ -274,7 +280,12 @@ TEST(DocFile, MalformedFilesAreRefusedWhole)
     EXPECT_FALSE(ClsStore::DecodeDocument(big, s, tight));
     EXPECT_EQ(s.Layers.size(), 1u);
     tight.maxPixelBytes = 2 * 64 * 64 * 4;
-    ASSERT_TRUE(ClsStore::DecodeDocument(big, s, tight));
+    QBuffer bigBuffer(&big);
+    bigBuffer.open(QIODevice::ReadOnly);
+    const ClsStore::ReadResult bigRead = ClsStore::ReadDocument(bigBuffer, s, tight);
+    EXPECT_EQ(bigRead.lost, 0);
+    EXPECT_EQ(bigRead.resized, 2);  // both are read, cut to their records: damaged, not whole
+    ASSERT_EQ(s.Layers.size(), 2u);
     EXPECT_EQ(s.Layers[1].Image.size(), QSize(4, 4));
 
     // Version and product text are not checked.
@@ -310,6 +321,53 @@ TEST(DocFile, FailedSaveLeavesTheOldFileByteIdentical)
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+}
+
+// Save writes nothing Open would refuse or call damaged: the layer or page is named, the old
+// file stays as it was.
+TEST(DocFile, SaveRefusesWhatOpenWouldNotReadWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.mpvf"));
+    const std::vector<IconLayer> good{PatternLayer(8, 8), PatternLayer(6, 5)};
+    std::vector<IconLayer> layers = good;
+    QString error;
+    ASSERT_TRUE(ClsStore().SaveDocument(path, 16, 16, 0, layers, 2, error));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    EXPECT_EQ(ClsStore::CheckEncoded(before), QString());
+
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<IconLayer>&, int32_t& pageW, int32_t& pageH)> mutate;
+        const char* named;  // in the message
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"drawn width 0", [](auto& l, auto&, auto&) { l[1].Width = 0; }, "Layer 2"},
+        {"drawn height below a pixel", [](auto& l, auto&, auto&) { l[0].Height = 0.5f; }, "Layer 1"},
+        {"drawn width beyond a side", [](auto& l, auto&, auto&) { l[1].Width = 8193; }, "Layer 2"},
+        {"opacity above 1", [](auto& l, auto&, auto&) { l[1].Opacity = 1.5f; }, "Layer 2"},
+        {"NaN top", [&](auto& l, auto&, auto&) { l[0].Top = nan; }, "Layer 1"},
+        {"ScaleOffset 51", [](auto& l, auto&, auto&) { l[1].ScaleOffset = 51; }, "Layer 2"},
+        {"base width beyond a side", [](auto& l, auto&, auto&) { l[0].BaseWidth = 8193; }, "Layer 1"},
+        {"page width 0", [](auto&, auto& w, auto&) { w = 0; }, "page"},
+        {"page 8193 high", [](auto&, auto&, auto& h) { h = 8193; }, "page"},
+    };
+    for (const Case& c : cases) {
+        layers = good;
+        int32_t w = 16, h = 16;
+        c.mutate(layers, w, h);
+        error.clear();
+        EXPECT_FALSE(ClsStore().SaveDocument(path, w, h, 0, layers, 2, error)) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.named))) << c.name << ": " << error.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << c.name;
+        f.close();
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
 }
 
@@ -360,6 +418,8 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         S status;
         std::vector<int> widths;  // of the layers read, in order
         int32_t extra = 0;        // of them, found after the declared records
+        int32_t resized = 0;      // of them, holding a PNG of another size than the record
+        bool badCount = false;    // a count below 0 or beyond the layer limit: all 3 records are read
     };
     const Case cases[] = {
         {"whole", [](QByteArray&) {}, S::Whole, {5, 6, 7}},
@@ -407,12 +467,27 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
                  Put32(b, rec[size_t(i)] + 16, 8192);
                  Put32(b, rec[size_t(i)] + 40, 8192);
              }
-         }, S::Damaged, {8192}},  // the first fills the pixel budget alone
+         }, S::Damaged, {8192}, 0, 1},  // the first fills the pixel budget alone
         {"page width 0", [](QByteArray& b) { Put32(b, 18, 0); }, S::Invalid, {}},
         {"page 8193 wide", [](QByteArray& b) { Put32(b, 18, 8193); }, S::TooLarge, {}},
         {"page 8192 square", [](QByteArray& b) { Put32(b, 18, 8192), Put32(b, 22, 8192); }, S::Whole, {5, 6, 7}},
-        {"count beyond the layer limit", [](QByteArray& b) { Put32(b, 30, 5002); }, S::Invalid, {}},
-        {"negative count", [](QByteArray& b) { Put32(b, 30, -1); }, S::Invalid, {}},
+        {"count beyond the layer limit", [](QByteArray& b) { Put32(b, 30, 5002); }, S::Damaged, {5, 6, 7}, 0, 0, true},
+        {"count 2147483647", [](QByteArray& b) { Put32(b, 30, 0x7FFFFFFF); }, S::Damaged, {5, 6, 7}, 0, 0, true},
+        {"negative count", [](QByteArray& b) { Put32(b, 30, -1); }, S::Damaged, {5, 6, 7}, 0, 0, true},
+        {"count -2147483648, the second png broken", [&](QByteArray& b) {
+             Put32(b, 30, INT32_MIN);
+             b[pngAt(1) + 40] = char(b[pngAt(1) + 40] ^ 0x55);
+         }, S::Damaged, {5, 7}, 0, 0, true},
+        {"negative count, bytes after the last record", [](QByteArray& b) { Put32(b, 30, -1), b.append("junk"); },
+         S::Damaged, {5, 6, 7}, 0, 0, true},
+        {"record half its png's size", [&](QByteArray& b) {
+             Put32(b, rec[1] + 40, 3);
+             Put32(b, rec[1] + 16, 1);
+         }, S::Damaged, {5, 3, 7}, 0, 1},
+        {"records larger than their pngs", [&](QByteArray& b) {
+             Put32(b, rec[0] + 40, 9);
+             Put32(b, rec[2] + 16, 4);
+         }, S::Damaged, {9, 6, 7}, 0, 2},
         {"cut in the header", [](QByteArray& b) { b.truncate(30); }, S::Invalid, {}},
         {"no signature", [](QByteArray& b) { b[0] = 'M'; }, S::Invalid, {}},
     };
@@ -434,7 +509,10 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         EXPECT_EQ(widths, c.widths) << c.name;
         EXPECT_EQ(r.result.count, I32(b, 30)) << c.name;
         EXPECT_EQ(r.result.extra, c.extra) << c.name;
-        EXPECT_EQ(r.result.lost, r.result.count + c.extra - int32_t(c.widths.size())) << c.name;
+        EXPECT_EQ(r.result.resized, c.resized) << c.name;
+        EXPECT_EQ(r.result.countOutOfRange, c.badCount) << c.name;
+        const int32_t records = c.badCount ? 3 : r.result.count;
+        EXPECT_EQ(r.result.lost, records + c.extra - int32_t(c.widths.size())) << c.name;
         EXPECT_EQ(r.doc.PageColor, 0x11223344) << c.name;
     }
     // Damaged files are never whole for the strict entries.
@@ -490,6 +568,17 @@ TEST(DocFile, DamageMessages)
               QStringLiteral("The file is damaged: 4 more layers follow the 1 it declares. They were read as well."));
     EXPECT_EQ(ClsStore::DamageMessage(r(6, 0, 0, true)),
               QStringLiteral("The file is damaged at its end. The layers before it were read."));
+    R bad = r(-1, 0, 0, false);
+    bad.countOutOfRange = true;
+    EXPECT_EQ(ClsStore::DamageMessage(bad),
+              QStringLiteral("The file is damaged: it declares -1 layers. The whole layers it holds were read."));
+    bad.lost = 2;
+    bad.resized = 1;
+    EXPECT_EQ(ClsStore::DamageMessage(bad),
+              QStringLiteral("The file is damaged: it declares -1 layers. The whole layers it holds were read.\n"
+                             "2 layers in it could not be read.\n"
+                             "The file is damaged: the image of one layer is not the size its record declares. "
+                             "It was cut or filled to that size."));
     EXPECT_EQ(ClsStore::DamageMessage(r(3, 1, 2, true)),
               QStringLiteral("1 of 3 layers could not be read.\n"
                              "The file is damaged: 2 more layers follow the 3 it declares. They were read as well."));

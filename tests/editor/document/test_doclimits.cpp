@@ -175,7 +175,8 @@ TEST_F(DocLimits, OversizedPageAndNonDocumentsChangeNothing)
     std::vector<IconLayer> layers{Solid(8, 8, 0xFF00FF00u)};
     QByteArray bytes;
     QString error;
-    ASSERT_TRUE(ClsStore().EncodeDocument(8193, 20, 0, layers, 1, bytes, error));
+    ASSERT_TRUE(ClsStore().EncodeDocument(20, 20, 0, layers, 1, bytes, error));
+    qToLittleEndian<int32_t>(8193, bytes.data() + 18);  // a page no save writes
     const std::pair<QString, QString> cases[] = {
         {Write(QStringLiteral("wide.mpvf"), bytes), QStringLiteral("The image is too large.")},
         {Write(QStringLiteral("text.mpvf"), QByteArray("mpvx not a document at all, long enough")),

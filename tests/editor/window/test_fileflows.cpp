@@ -315,6 +315,16 @@ TEST_F(FileFlows, SaveAndSaveAs)
     EXPECT_FALSE(f->menu_SaveAs_Click());
     EXPECT_EQ(f->Doc.DocumentPath, dir.filePath(QStringLiteral("Plain Name")));
     EXPECT_FALSE(QFile::exists(saveAnswer));
+    // Nor is a layer written that Open would refuse: the message names it.
+    f->Doc.Layers[0].BaseWidth = 48;
+    f->Doc.Layers[0].Width = 0;
+    testsupport::shownMessages().clear();
+    EXPECT_FALSE(f->m_Save_Click());
+    ASSERT_EQ(testsupport::shownMessages().size(), 1u);
+    EXPECT_TRUE(testsupport::shownMessages()[0].text.contains(QStringLiteral("Layer 1 cannot be stored")))
+        << testsupport::shownMessages()[0].text.toStdString();
+    EXPECT_EQ(f->Doc.Modified, -1);
+    EXPECT_EQ(FileBytes(f->Doc.DocumentPath), before);
 
     // The File menu enables Save, Save As and Export only with layers.
     f->Doc.Layers.clear();
@@ -323,6 +333,32 @@ TEST_F(FileFlows, SaveAndSaveAs)
     EXPECT_FALSE(f->ui.menu_SaveAs->isEnabled());
     EXPECT_FALSE(f->ui.m_Export->isEnabled());
 }
+
+#ifdef Q_OS_UNIX
+// Save As and Export ask before replacing a link, also one that leads nowhere or to itself.
+TEST_F(FileFlows, OverwriteQuestionSeesTheLinkItself)
+{
+    Modified();
+    const QString dangling = dir.filePath(QStringLiteral("dangling.mpvf"));
+    const QString loop = dir.filePath(QStringLiteral("loop.png"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere")), dangling));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    testsupport::setMessageAnswer(platform::MsgResCancel);
+    for (const QString& link : {dangling, loop}) {
+        SCOPED_TRACE(link.toStdString());
+        testsupport::shownMessages().clear();
+        saveAnswer = link;
+        EXPECT_FALSE(f->menu_SaveAs_Click());
+        f->ExportImage(link, Exporter::FormatPNG);
+        ASSERT_EQ(testsupport::shownMessages().size(), 2u);
+        for (const auto& m : testsupport::shownMessages())
+            EXPECT_EQ(m.text, QStringLiteral("Image already exists, overwrite it?"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nowhere"))));
+        EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());
+    }
+}
+#endif
 
 TEST_F(FileFlows, OpenRequestsWaitForModalDialogs)
 {

@@ -71,8 +71,12 @@ TEST_F(OpenInputs, DamagedDocumentsKeepEveryWholeLayer)
     QString error;
     ASSERT_TRUE(ClsStore().EncodeDocument(30, 20, 0, layers, 5, five, error));
     ASSERT_TRUE(ClsStore().EncodeDocument(30, 20, 0, layers, 6, six, error));
+    QByteArray negative = five, cropped = five;
     qToLittleEndian<int32_t>(1, five.data() + 30);  // the header says 1
     six.chop(1);                                     // the zero byte after the last PNG is missing
+    qToLittleEndian<int32_t>(-1, negative.data() + 30);
+    qToLittleEndian<int32_t>(5, cropped.data() + 34 + 40);  // the first record: 5 x 4 of its 10 x 8 PNG
+    qToLittleEndian<int32_t>(4, cropped.data() + 34 + 16);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -83,6 +87,11 @@ TEST_F(OpenInputs, DamagedDocumentsKeepEveryWholeLayer)
         {"count1.mpvf", five, 5,
          QStringLiteral("The file is damaged: 4 more layers follow the 1 it declares. They were read as well.")},
         {"short.mpvf", six, 6, QStringLiteral("The file is damaged at its end. The layers before it were read.")},
+        {"negative.mpvf", negative, 5,
+         QStringLiteral("The file is damaged: it declares -1 layers. The whole layers it holds were read.")},
+        {"cropped.mpvf", cropped, 5,
+         QStringLiteral("The file is damaged: the image of one layer is not the size its record declares. It was cut "
+                        "or filled to that size.")},
     };
     int dialogs = 0;
     ModGdiPlus::setFileDialogHook([&](const QString&, bool open) {
@@ -108,7 +117,10 @@ TEST_F(OpenInputs, DamagedDocumentsKeepEveryWholeLayer)
             }
             EXPECT_EQ(Messages(), QStringList{c.message});
             ASSERT_EQ(f->Doc.LayerCount(), c.layers);
-            for (int i = 0; i < c.layers; ++i) EXPECT_EQ(f->Doc.Layers[size_t(i)].Image, layers[size_t(i)].Image) << i;
+            for (int i = 0; i < c.layers; ++i) {
+                const IconLayer& l = f->Doc.Layers[size_t(i)];
+                EXPECT_EQ(l.Image, layers[size_t(i)].Image.copy(0, 0, l.BaseWidth, l.BaseHeight)) << i;
+            }
             EXPECT_TRUE(f->Doc.DocumentPath.isEmpty());
             EXPECT_EQ(f->Doc.Modified, -1);
             dialogs = 0;
