@@ -1,6 +1,7 @@
 // The canvas tools in the main window: pointer and keys, crop selection, colour pick and the
 // clipboard, driven through the canvas handlers and real input events.
 #include "editor/window/mForm.h"
+#include "editor/guide/TipsTable.h"
 #include "imaging/ClsFilters.h"
 #include "TestSupport.h"
 
@@ -509,6 +510,26 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     EXPECT_TRUE(c.f->ui.m_Line->isChecked());
     EXPECT_FALSE(c.f->ui.m_Selection->isChecked());
     EXPECT_TRUE(c.f->ui.ToolBarvs2->GetButtonPressState(8));
+}
+
+TEST(CanvasTools, ToolButtonsShowTheTipOfTheToolTheySet)
+{
+    Canvas c;
+    c.f->SetTipsOn(1);
+    // From the pencil, whose texts are up, to the tool the button picks.
+    for (auto [button, tool] : {std::pair{2, int(canvas::RectSelection)}, {12, int(canvas::PencilEraser)}}) {
+        c.f->ToolBarvs2_MouseUp(4);
+        c.f->ToolBarvs2_MouseUp(button);
+        EXPECT_EQ(c.f->ui.CtlTips1->TipString().toStdString(), tips::ForTool(tool).balloon1->toStdString()) << button;
+        EXPECT_TRUE(c.f->ui.CtlTips1->isVisible()) << button;
+        EXPECT_FALSE(c.f->ui.CtlTips2->isVisible()) << button;
+    }
+    // The brush eraser, once chosen: its texts, and the tips go at the next tick.
+    c.f->ToolBarvs6_MouseUp(1);
+    c.f->ToolBarvs2_MouseUp(4);
+    c.f->ToolBarvs2_MouseUp(12);
+    EXPECT_EQ(c.f->ui.CtlTips2->TipString().toStdString(), tips::ForTool(canvas::BrushEraser).balloon2->toStdString());
+    EXPECT_GT(c.f->Tips.Ticks, 300);
 }
 
 TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
