@@ -114,18 +114,31 @@ TEST(CanvasSelection, RectangleDragsClicksAndClamping)
     EXPECT_EQ(c.Selection(), QRect(QPoint(30, 26), QPoint(39, 29)));
 }
 
-TEST(CanvasSelection, PolygonNeedsThreeVerticesAndDoubleClicksAddThem)
+TEST(CanvasSelection, PolygonsOfAnyVertexCountAndDoubleClicksAddThem)
 {
+    // One or two vertices and a close: a selection that holds no pixel. Delete and Cut then
+    // keep the layer, its pixels and the clipboard.
+    for (int n : {1, 2}) {
+        Canvas c;
+        c.f->Tools.Current = canvas::PolygonSelection;
+        int left = n;
+        for (QPointF p : {c.At(2, 2), c.At(20, 2)}) {
+            if (left-- == 0) break;
+            c.Press(p);
+            c.Release(p);
+        }
+        c.Press(c.At(0, 0), 2);
+        EXPECT_TRUE(c.f->Filter().SelectionOK()) << n;
+        EXPECT_TRUE(c.f->PolygonPoints().empty()) << n;
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        c.f->Scene_KeyDown(Qt::Key_Delete, 0);
+        c.f->ui.m_Cut->trigger();
+        EXPECT_EQ(c.f->Doc.LayerCount(), 1) << n;
+        EXPECT_EQ(Px(c.L(0), 2, 2), kRed) << n;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept")) << n;
+    }
     Canvas c;
     c.f->Tools.Current = canvas::PolygonSelection;
-    // Two vertices and a close: no shape.
-    for (QPointF p : {c.At(2, 2), c.At(20, 2)}) {
-        c.Press(p);
-        c.Release(p);
-    }
-    c.Press(c.At(0, 0), 2);
-    EXPECT_FALSE(c.f->Filter().SelectionOK());
-    EXPECT_TRUE(c.f->PolygonPoints().empty());
     // A right click with no vertices changes nothing.
     c.Press(c.At(0, 0), 2);
     EXPECT_FALSE(c.f->Filter().SelectionOK());
