@@ -382,6 +382,64 @@ TEST(CanvasPick, ReadsTheComposedPagePixel)
     EXPECT_EQ(c.f->ColorSlots[0], 0x12345678u);
 }
 
+TEST(CanvasPick, TranslucentPixelsComeBackExactly)
+{
+    // The top layer's pixel alone, at half opacity, and over another translucent pixel.
+    struct Case {
+        QRgb top;
+        float opacity;
+        std::optional<QRgb> under;
+        QRgb want;
+    };
+    const Case cases[] = {
+        {qRgba(70, 40, 0, 100), 1.0f, std::nullopt, qRgba(70, 40, 0, 100)},
+        {qRgba(70, 40, 0, 10), 1.0f, std::nullopt, qRgba(70, 40, 0, 10)},
+        {qRgba(200, 100, 50, 200), 0.5f, std::nullopt, qRgba(200, 100, 50, 100)},
+        {qRgba(70, 40, 0, 10), 1.0f, qRgba(10, 220, 130, 200), qRgba(13, 211, 124, 202)},
+    };
+    for (const Case& k : cases) {
+        std::vector<IconLayer> layers;
+        if (k.under) layers.push_back(Layer(0, 0, 40, 30, *k.under));
+        layers.push_back(Layer(5, 5, 10, 10, k.top, k.opacity));
+        Canvas c(std::move(layers));
+        c.f->PickColor(float(c.At(8, 8).x()), float(c.At(8, 8).y()));
+        auto hex = [](QRgb v) { return QString::number(v, 16).toStdString(); };
+        EXPECT_EQ(hex(c.f->ColorSlots[0]), hex(k.want)) << hex(k.top);
+    }
+}
+
+TEST(CanvasPick, ScaledAndClippedLayersGiveThePixelsShown)
+{
+    // A layer drawn at 17 x 11 from 7 x 5 pixels of their own colours, with and without the
+    // rounded-square clip of a clear layer below it. Opaque, the view buffer shows which pixel
+    // lands where; at alpha 100 the pick gives that very pixel, exactly.
+    for (bool clip : {false, true}) {
+        auto layers = [clip](int alpha) {
+            IconLayer part = Layer(3, 2, 7, 5, 0);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x) part.Image.setPixel(x, y, qRgba(x * 30, y * 50, 99, alpha));
+            part.Width = 17;
+            part.Height = 11;
+            IconLayer base = Layer(1, 1, 14, 12, 0);
+            base.HasClipPath = clip ? -1 : 0;
+            return std::vector<IconLayer>{base, part};
+        };
+        const QImage shown = Canvas(layers(255)).f->View().Bitmap.convertToFormat(QImage::Format_ARGB32);
+        Canvas c(layers(100));
+        int wrong = 0, drawn = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x) {
+                c.f->PickColor(float(c.At(x, y).x()), float(c.At(x, y).y()));
+                const QRgb s = shown.pixel(x, y);
+                drawn += qAlpha(s) != 0;
+                wrong += c.f->ColorSlots[0] != (qAlpha(s) ? qRgba(qRed(s), qGreen(s), 99, 100) : 0u);
+            }
+        EXPECT_EQ(wrong, 0) << clip;
+        EXPECT_GT(drawn, 100) << clip;
+        EXPECT_EQ(drawn < 17 * 11, clip);  // the clip cuts the part off at the clear layer's edge
+    }
+}
+
 TEST(CanvasClipboard, RoundTripsInProcessAndFromOtherPrograms)
 {
     Canvas c({Layer(4, 3, 10, 8, kRed, 0.75f)});
