@@ -75,6 +75,7 @@ QDeadlineTimer ReadDeadline()
     }
     return by;
 }
+
 // The most bytes of another program's image taken in: an image within the limits, as BMP.
 constexpr qint64 kMaxImageBytes = doclimits::kMaxPixelBytes + (qint64(1) << 20);
 

@@ -1,7 +1,8 @@
 // The window on a real X server (Xvfb) while another client owns the clipboard and never
 // answers a request for it: the window keeps painting, keys on the canvas stay quick, the
 // owner is asked at most once per change, and a paste says the clipboard could not be read.
-// An owner that answers in parts (INCR, as large images come) still pastes.
+// An owner that answers in parts (INCR, as large images come) still pastes; one whose parts
+// never end holds Ctrl+V no longer than the bound of the whole read.
 #include "editor/window/mForm.h"
 #include "platform/MessageBox.h"
 #include "TestSupport.h"
