@@ -30,10 +30,12 @@ struct Reply {
     explicit operator bool() const { return p != nullptr; }
 };
 
-// The next event, or null when none came in time or the connection broke.
+// The next event, or null once the deadline has passed or the connection broke (events that
+// keep coming do not hold the deadline off).
 xcb_generic_event_t* WaitEvent(xcb_connection_t* c, const QDeadlineTimer& deadline)
 {
     for (;;) {
+        if (deadline.hasExpired()) return nullptr;
         if (xcb_generic_event_t* e = xcb_poll_for_event(c)) return e;
         if (xcb_connection_has_error(c)) return nullptr;
         const qint64 left = deadline.remainingTime();
@@ -42,8 +44,6 @@ xcb_generic_event_t* WaitEvent(xcb_connection_t* c, const QDeadlineTimer& deadli
         if (::poll(&p, 1, int(left)) < 0 && errno != EINTR) return nullptr;
     }
 }
-
-QDeadlineTimer Earlier(const QDeadlineTimer& a, const QDeadlineTimer& b) { return a < b ? a : b; }
 
 }  // namespace
 
@@ -94,8 +94,8 @@ std::unique_ptr<XSelection::Conn> XSelection::Connect()
 XSelection::XSelection(std::unique_ptr<Conn> c) : m_conn(std::move(c)) {}
 XSelection::~XSelection() = default;
 
-XSelection::Status XSelection::Convert(const QString& target, QByteArray& out, QByteArray& type, int boundMs,
-                                       qint64 maxBytes)
+XSelection::Status XSelection::Convert(const QString& target, QByteArray& out, QByteArray& type,
+                                       const QDeadlineTimer& deadline, qint64 maxBytes)
 {
     out.clear();
     type.clear();
@@ -118,14 +118,13 @@ XSelection::Status XSelection::Convert(const QString& target, QByteArray& out, Q
     xcb_convert_selection(c, k.win, k.clipboard, want, k.prop, XCB_CURRENT_TIME);
     xcb_flush(c);
 
-    const QDeadlineTimer total(qint64(boundMs) * 8);
     auto giveUp = [this](Status s) {
         m_conn.reset();
         return s;
     };
     xcb_atom_t answered = XCB_NONE;
     for (;;) {
-        xcb_generic_event_t* e = WaitEvent(c, Earlier(QDeadlineTimer(boundMs), total));
+        xcb_generic_event_t* e = WaitEvent(c, deadline);
         if (!e) return giveUp(Status::Unreadable);
         bool done = false;
         if ((e->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
@@ -158,11 +157,11 @@ XSelection::Status XSelection::Convert(const QString& target, QByteArray& out, Q
     if (!take(out, t)) return giveUp(xcb_connection_has_error(c) ? Status::Unreadable : Status::TooLarge);
     if (t == k.incr) {
         // A large answer comes in parts: each is a new value of the property, which we delete
-        // to ask for the next; an empty part ends it.
+        // to ask for the next; an empty part ends it. All of them come by the one deadline.
         out.clear();
         xcb_flush(c);
         for (;;) {
-            xcb_generic_event_t* e = WaitEvent(c, Earlier(QDeadlineTimer(boundMs), total));
+            xcb_generic_event_t* e = WaitEvent(c, deadline);
             if (!e) return giveUp(Status::Unreadable);
             const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
             const bool part = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && p->window == k.win &&
@@ -182,11 +181,11 @@ XSelection::Status XSelection::Convert(const QString& target, QByteArray& out, Q
     return Status::Ok;
 }
 
-XSelection::Status XSelection::Targets(QStringList& out, int boundMs)
+XSelection::Status XSelection::Targets(QStringList& out, const QDeadlineTimer& deadline)
 {
     out.clear();
     QByteArray data, type;
-    const Status s = Convert(QStringLiteral("TARGETS"), data, type, boundMs, 64 * 1024);
+    const Status s = Convert(QStringLiteral("TARGETS"), data, type, deadline, 64 * 1024);
     if (s != Status::Ok) return s;
     if (!m_conn) return Status::Unreadable;
     xcb_connection_t* c = m_conn->c;
@@ -203,10 +202,11 @@ XSelection::Status XSelection::Targets(QStringList& out, int boundMs)
     return Status::Ok;
 }
 
-XSelection::Status XSelection::Fetch(const QString& target, QByteArray& out, int boundMs, qint64 maxBytes)
+XSelection::Status XSelection::Fetch(const QString& target, QByteArray& out, const QDeadlineTimer& deadline,
+                                     qint64 maxBytes)
 {
     QByteArray type;
-    return Convert(target, out, type, boundMs, maxBytes);
+    return Convert(target, out, type, deadline, maxBytes);
 }
 
 #else  // no X11 here
@@ -216,16 +216,16 @@ std::unique_ptr<XSelection::Conn> XSelection::Connect() { return nullptr; }
 std::unique_ptr<XSelection> XSelection::Open() { return nullptr; }
 XSelection::XSelection(std::unique_ptr<Conn> c) : m_conn(std::move(c)) {}
 XSelection::~XSelection() = default;
-XSelection::Status XSelection::Convert(const QString&, QByteArray&, QByteArray&, int, qint64)
+XSelection::Status XSelection::Convert(const QString&, QByteArray&, QByteArray&, const QDeadlineTimer&, qint64)
 {
     return Status::Unreadable;
 }
-XSelection::Status XSelection::Targets(QStringList& out, int)
+XSelection::Status XSelection::Targets(QStringList& out, const QDeadlineTimer&)
 {
     out.clear();
     return Status::Unreadable;
 }
-XSelection::Status XSelection::Fetch(const QString&, QByteArray& out, int, qint64)
+XSelection::Status XSelection::Fetch(const QString&, QByteArray& out, const QDeadlineTimer&, qint64)
 {
     out.clear();
     return Status::Unreadable;

@@ -124,16 +124,15 @@ SlideStep BrushSlide(int top, bool open, int closedTop)
     return {top, top < closedTop};
 }
 
-uint32_t PickPagePixel(const QImage& page, const PageView& view, double x, double y)
+std::optional<QPoint> ShownPagePixel(const QSize& pageSize, const PageView& view, double x, double y)
 {
-    if (!view.Usable() || page.isNull()) return 0;
+    if (!view.Usable() || pageSize.isEmpty()) return std::nullopt;
     // The painted page covers x0 .. x0 + zw; outside it the canvas shows no page.
-    if (x < view.x0 || y < view.y0 || x >= view.x0 + view.zw || y >= view.y0 + view.zh) return 0;
+    if (x < view.x0 || y < view.y0 || x >= view.x0 + view.zw || y >= view.y0 + view.zh) return std::nullopt;
     // The pixel the canvas shows there.
     const QPoint p = view.ToDocument(x, y);
-    if (!page.rect().contains(p)) return 0;
-    const QImage& img = page.format() == QImage::Format_ARGB32 ? page : page.convertToFormat(QImage::Format_ARGB32);
-    return reinterpret_cast<const uint32_t*>(img.constScanLine(p.y()))[p.x()];
+    if (!QRect(QPoint(0, 0), pageSize).contains(p)) return std::nullopt;
+    return p;
 }
 
 }  // namespace canvas

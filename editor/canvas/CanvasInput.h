@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QRect>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace canvas {
@@ -102,8 +103,8 @@ struct SlideStep {
 constexpr int BrushPanelOpenTop = 40;
 SlideStep BrushSlide(int top, bool open, int closedTop);
 
-// Composed page pixel (straight ARGB) under a canvas point; 0 outside the page.
-uint32_t PickPagePixel(const QImage& page, const PageView& view, double x, double y);
+// The page pixel (of a page of `pageSize`) the canvas shows at a canvas point; none outside it.
+std::optional<QPoint> ShownPagePixel(const QSize& pageSize, const PageView& view, double x, double y);
 
 // The state of one drag with the left button. A drag starts at a press, ends at the release
 // or when the release is lost, and cannot be broken into by other presses.

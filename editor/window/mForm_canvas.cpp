@@ -4,6 +4,7 @@
 #include "editor/window/mForm.h"
 
 #include "editor/document/LayerOps.h"
+#include "editor/document/PagePixel.h"
 #include "editor/canvas/ShapeDraw.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModMisc.h"
@@ -442,7 +443,9 @@ void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift
 // ---- colour pick ----
 void mForm::PickColor(float X, float Y)
 {
-    const uint32_t c = canvas::PickPagePixel(View().Bitmap, SceneView(), X, Y);
+    // The exact composite of the page pixel shown there, not the view buffer's premultiplied copy.
+    const std::optional<QPoint> p = canvas::ShownPagePixel(QSize(Doc.PageWidth, Doc.PageHeight), SceneView(), X, Y);
+    const uint32_t c = p ? render::ComposedPixel(Doc, Filter(), *p) : 0;
     ColorSlot& slot = ColorSlots[size_t(SelectedSlot)];
     slot = c;
     ui.ColorOpacity->setValue(num::CInt(colorslots::Alpha(c) / 2.55));

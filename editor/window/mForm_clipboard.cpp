@@ -20,6 +20,7 @@
 #include <QtEndian>
 #include <QWindow>
 #include <QPainter>
+#include <QTimer>
 #include <climits>
 
 namespace {
@@ -56,8 +57,25 @@ private:
     std::function<void()> m_refresh;
 };
 
-// The longest wait on another program that owns the clipboard, per answer.
-constexpr int kOwnerBoundMs = 300;
+// The longest wait on another program that owns the clipboard: for all of one read, from the
+// request for its types to the last part of its image.
+constexpr int kReadBoundMs = 300;
+
+// The deadline of the read under way. The requests made while one event is handled share it
+// (Ctrl+V asks for the types as the shortcut is matched, then the paste fetches the image);
+// the next event starts a new read.
+QDeadlineTimer ReadDeadline()
+{
+    static QDeadlineTimer by;
+    static bool running = false;
+    if (!running) {
+        running = true;
+        by = QDeadlineTimer(kReadBoundMs);
+        QTimer::singleShot(0, qApp, [] { running = false; });
+    }
+    return by;
+}
+
 // The most bytes of another program's image taken in: an image within the limits, as BMP.
 constexpr qint64 kMaxImageBytes = doclimits::kMaxPixelBytes + (qint64(1) << 20);
 
@@ -142,7 +160,7 @@ mForm::ClipOffer mForm::AskClipboard()
     platform::XSelection* x = cb && !cb->ownsClipboard() ? ForeignClipboard() : nullptr;
     if (x) {
         QStringList targets;
-        switch (x->Targets(targets, kOwnerBoundMs)) {
+        switch (x->Targets(targets, ReadDeadline())) {
         case platform::XSelection::Status::Ok:
             m_clipboard.ImageTypes = ImageTypes(targets);
             m_clipboard.Offer = m_clipboard.ImageTypes.isEmpty() ? ClipOffer::Nothing : ClipOffer::Image;
@@ -170,7 +188,7 @@ mForm::ClipRead mForm::ReadForeignImage(int64_t usedBytes, QImage& out)
     if (platform::XSelection* x = ForeignClipboard(); x && !m_clipboard.ImageTypes.isEmpty()) {
         for (const QString& type : m_clipboard.ImageTypes) {
             QByteArray bytes;
-            switch (x->Fetch(type, bytes, kOwnerBoundMs, kMaxImageBytes)) {
+            switch (x->Fetch(type, bytes, ReadDeadline(), kMaxImageBytes)) {
             case platform::XSelection::Status::Ok: break;
             case platform::XSelection::Status::TooLarge: return ClipRead::TooLarge;
             case platform::XSelection::Status::NoOwner: return ClipRead::Nothing;

@@ -92,15 +92,11 @@ void mForm::ClosePolygon()
     ui.Scene->update();
     if (m_input.PolygonPoints.empty()) return;
     m_input.PolygonPoints.push_back(m_input.PolygonPoints.front());
-    // Fewer than three distinct vertices enclose nothing.
-    std::vector<QPointF> distinct;
-    for (const QPointF& p : m_input.PolygonPoints)
-        if (std::find(distinct.begin(), distinct.end(), p) == distinct.end()) distinct.push_back(p);
-    if (distinct.size() >= 3) {
-        QPolygonF poly;
-        for (const QPointF& p : m_input.PolygonPoints) poly << p;
-        Filter().AddCropPolygon(poly, int32_t(poly.size()));
-    }
+    // Closed after any vertex it is a selection; one that encloses no pixel centre holds no
+    // pixel, and Delete, Cut and Copy leave the layer alone.
+    QPolygonF poly;
+    for (const QPointF& p : m_input.PolygonPoints) poly << p;
+    Filter().AddCropPolygon(poly, int32_t(poly.size()));
     m_input.PolygonPoints.clear();
     RedrawScene();
 }

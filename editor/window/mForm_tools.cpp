@@ -40,13 +40,12 @@ void mForm::ToolBarvs2_MouseUp(int Index)
     ui.ToolBarvs2->RefreshGO();
     if (!b.real) return;  // split lines change nothing
 
-    // 2: sliders, frame, brush panel, tool, tip, crop, pointer.
+    // 2: sliders, frame, brush panel, tool, crop, pointer.
     ui.LineWidth->setEnabled(b.penWidth);
     ui.ColorOpacity->setEnabled(b.opacity);
     if (Index != 2) ui.Scene->SelectedShapeVisible = Index != 1 && Index != 11 && Index != 12;
     if (Index != 12 && Tools.BrushPanelState == QLatin1String("open")) Tools.BrushPanelState = QStringLiteral("close");
     if (b.code >= 0) Tools.Current = b.code;
-    if (b.tip) ShowTips(b.tip, false);
     if (b.clearsCrop) Filter().ClearCrop();
     ui.Scene->setCursor(art::Cursor(QString::fromLatin1(b.cursor)));
     // 3: the move tool shows no outline.
@@ -57,7 +56,6 @@ void mForm::ToolBarvs2_MouseUp(int Index)
         if (Tools.EraserChoice == QLatin1String("1")) {
             Tools.Current = canvas::BrushEraser;
             Tools.BrushPanelState = QStringLiteral("open");
-            HideTipsAtNextTick();
         } else {
             Tools.Current = canvas::PencilEraser;
             Tools.BrushPanelState = QStringLiteral("close");
@@ -72,6 +70,9 @@ void mForm::ToolBarvs2_MouseUp(int Index)
         else if (Tools.Current == canvas::EllipseSelection) ui.Scene->SelectedShapeKind = 2;
         if (!Filter().SelectionOK()) Filter().CreateCrop();
     }
+    // The tip of the tool now set; the brush eraser's goes at the next tick.
+    if (b.tip) ShowTips(b.tip, false);
+    if (Index == 12 && Tools.Current == canvas::BrushEraser) HideTipsAtNextTick();
     ui.Scene->update();
     // 7: repaint.
     if (Doc.LayerCount() > 0) RedrawScene();

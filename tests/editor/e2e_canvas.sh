@@ -2,7 +2,8 @@
 # End to end under Xvfb: the canvas tools with real pointer drags. A new 64 x 48 page gets a
 # filled rectangle and an ellipse drawn, its layer moved and nudged, a rectangle selected and cut with
 # Ctrl+X, and pasted back with Ctrl+V; the canvas pixels are checked in a screenshot after
-# each step. At the end the pencil eraser clears a stroke and Ctrl+Z brings it back.
+# each step. A polygon selection of two vertices and Delete keep the layer. At the end the
+# pencil eraser clears a stroke and Ctrl+Z brings it back.
 # The clipboard is then exchanged with another program: it reads the editor's copy, and its
 # own image pastes as a new layer.
 # usage: e2e_canvas.sh <vellumcraft executable> <output folder> <clipboard helper>
@@ -194,6 +195,22 @@ shot foreign
 kill "$hpid" 2>/dev/null
 expect_px foreign $((x0 + 3)) $((y0 + 2)) "0,255,0" "pasted image of another program"
 expect_px foreign $((x0 + 16)) $((y0 + 14)) "255,0,0" "earlier paste kept"
+
+# Polygon selection (third button of the selection tool's flyout) of two vertices on the pasted
+# image, closed with a right click: a selection that holds no pixel, so Delete keeps the layer.
+click 20 131
+click 117 132
+click $((x0 + 2)) $((y0 + 2))
+click $((x0 + 4)) $((y0 + 2))
+xdotool click 3
+sleep 0.4
+xdotool key --window "$wid" Delete
+sleep 0.4
+click 20 171  # the pencil: the selection is dropped and the page shows undimmed
+move_to 700 500
+sleep 0.3
+shot polygon
+expect_px polygon $((x0 + 3)) $((y0 + 2)) "0,255,0" "pasted image after Delete with a two-vertex polygon"
 
 # Pencil eraser (the last tool button, first choice of its flyout) on the pasted layer: a
 # stroke along its row 2 clears those pixels down to the blank page; Ctrl+Z brings them back.

@@ -375,9 +375,10 @@ TEST(CanvasView, ToolsActOnThePixelThePaintingShows)
     // The pick reads the pixel shown: at 0.6 the column that shows page x 2 gives x 2.
     const canvas::PageView v6 = canvas::MakePageView(300, 200, 200, 150, 0.6, 0, 10, 0, 10);
     for (int cx = v6.x0; cx < v6.x0 + 12; ++cx) {
-        const uint32_t picked = canvas::PickPagePixel(page, v6, cx, v6.y0 + 3);
-        EXPECT_EQ(qRed(picked), v6.ToDocument(cx, v6.y0 + 3).x()) << cx;
-        EXPECT_EQ(qRed(picked), (2 * (cx - v6.x0) + 1) * 10 / 12) << cx;  // the page pixel under the column's centre
+        const std::optional<QPoint> picked = canvas::ShownPagePixel(page.size(), v6, cx, v6.y0 + 3);
+        ASSERT_TRUE(picked) << cx;
+        EXPECT_EQ(qRed(page.pixel(*picked)), v6.ToDocument(cx, v6.y0 + 3).x()) << cx;
+        EXPECT_EQ(picked->x(), (2 * (cx - v6.x0) + 1) * 10 / 12) << cx;  // the page pixel under the column's centre
     }
 }
 

@@ -1,6 +1,7 @@
 // The canvas tools in the main window: pointer and keys, crop selection, colour pick and the
 // clipboard, driven through the canvas handlers and real input events.
 #include "editor/window/mForm.h"
+#include "editor/guide/TipsTable.h"
 #include "imaging/ClsFilters.h"
 #include "TestSupport.h"
 
@@ -113,18 +114,31 @@ TEST(CanvasSelection, RectangleDragsClicksAndClamping)
     EXPECT_EQ(c.Selection(), QRect(QPoint(30, 26), QPoint(39, 29)));
 }
 
-TEST(CanvasSelection, PolygonNeedsThreeVerticesAndDoubleClicksAddThem)
+TEST(CanvasSelection, PolygonsOfAnyVertexCountAndDoubleClicksAddThem)
 {
+    // One or two vertices and a close: a selection that holds no pixel. Delete and Cut then
+    // keep the layer, its pixels and the clipboard.
+    for (int n : {1, 2}) {
+        Canvas c;
+        c.f->Tools.Current = canvas::PolygonSelection;
+        int left = n;
+        for (QPointF p : {c.At(2, 2), c.At(20, 2)}) {
+            if (left-- == 0) break;
+            c.Press(p);
+            c.Release(p);
+        }
+        c.Press(c.At(0, 0), 2);
+        EXPECT_TRUE(c.f->Filter().SelectionOK()) << n;
+        EXPECT_TRUE(c.f->PolygonPoints().empty()) << n;
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        c.f->Scene_KeyDown(Qt::Key_Delete, 0);
+        c.f->ui.m_Cut->trigger();
+        EXPECT_EQ(c.f->Doc.LayerCount(), 1) << n;
+        EXPECT_EQ(Px(c.L(0), 2, 2), kRed) << n;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept")) << n;
+    }
     Canvas c;
     c.f->Tools.Current = canvas::PolygonSelection;
-    // Two vertices and a close: no shape.
-    for (QPointF p : {c.At(2, 2), c.At(20, 2)}) {
-        c.Press(p);
-        c.Release(p);
-    }
-    c.Press(c.At(0, 0), 2);
-    EXPECT_FALSE(c.f->Filter().SelectionOK());
-    EXPECT_TRUE(c.f->PolygonPoints().empty());
     // A right click with no vertices changes nothing.
     c.Press(c.At(0, 0), 2);
     EXPECT_FALSE(c.f->Filter().SelectionOK());
@@ -368,6 +382,64 @@ TEST(CanvasPick, ReadsTheComposedPagePixel)
     EXPECT_EQ(c.f->ColorSlots[0], 0x12345678u);
 }
 
+TEST(CanvasPick, TranslucentPixelsComeBackExactly)
+{
+    // The top layer's pixel alone, at half opacity, and over another translucent pixel.
+    struct Case {
+        QRgb top;
+        float opacity;
+        std::optional<QRgb> under;
+        QRgb want;
+    };
+    const Case cases[] = {
+        {qRgba(70, 40, 0, 100), 1.0f, std::nullopt, qRgba(70, 40, 0, 100)},
+        {qRgba(70, 40, 0, 10), 1.0f, std::nullopt, qRgba(70, 40, 0, 10)},
+        {qRgba(200, 100, 50, 200), 0.5f, std::nullopt, qRgba(200, 100, 50, 100)},
+        {qRgba(70, 40, 0, 10), 1.0f, qRgba(10, 220, 130, 200), qRgba(13, 211, 124, 202)},
+    };
+    for (const Case& k : cases) {
+        std::vector<IconLayer> layers;
+        if (k.under) layers.push_back(Layer(0, 0, 40, 30, *k.under));
+        layers.push_back(Layer(5, 5, 10, 10, k.top, k.opacity));
+        Canvas c(std::move(layers));
+        c.f->PickColor(float(c.At(8, 8).x()), float(c.At(8, 8).y()));
+        auto hex = [](QRgb v) { return QString::number(v, 16).toStdString(); };
+        EXPECT_EQ(hex(c.f->ColorSlots[0]), hex(k.want)) << hex(k.top);
+    }
+}
+
+TEST(CanvasPick, ScaledAndClippedLayersGiveThePixelsShown)
+{
+    // A layer drawn at 17 x 11 from 7 x 5 pixels of their own colours, with and without the
+    // rounded-square clip of a clear layer below it. Opaque, the view buffer shows which pixel
+    // lands where; at alpha 100 the pick gives that very pixel, exactly.
+    for (bool clip : {false, true}) {
+        auto layers = [clip](int alpha) {
+            IconLayer part = Layer(3, 2, 7, 5, 0);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 7; ++x) part.Image.setPixel(x, y, qRgba(x * 30, y * 50, 99, alpha));
+            part.Width = 17;
+            part.Height = 11;
+            IconLayer base = Layer(1, 1, 14, 12, 0);
+            base.HasClipPath = clip ? -1 : 0;
+            return std::vector<IconLayer>{base, part};
+        };
+        const QImage shown = Canvas(layers(255)).f->View().Bitmap.convertToFormat(QImage::Format_ARGB32);
+        Canvas c(layers(100));
+        int wrong = 0, drawn = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x) {
+                c.f->PickColor(float(c.At(x, y).x()), float(c.At(x, y).y()));
+                const QRgb s = shown.pixel(x, y);
+                drawn += qAlpha(s) != 0;
+                wrong += c.f->ColorSlots[0] != (qAlpha(s) ? qRgba(qRed(s), qGreen(s), 99, 100) : 0u);
+            }
+        EXPECT_EQ(wrong, 0) << clip;
+        EXPECT_GT(drawn, 100) << clip;
+        EXPECT_EQ(drawn < 17 * 11, clip);  // the clip cuts the part off at the clear layer's edge
+    }
+}
+
 TEST(CanvasClipboard, RoundTripsInProcessAndFromOtherPrograms)
 {
     Canvas c({Layer(4, 3, 10, 8, kRed, 0.75f)});
@@ -509,6 +581,26 @@ TEST(CanvasTools, OneButtonPressedAndFlyouts)
     EXPECT_TRUE(c.f->ui.m_Line->isChecked());
     EXPECT_FALSE(c.f->ui.m_Selection->isChecked());
     EXPECT_TRUE(c.f->ui.ToolBarvs2->GetButtonPressState(8));
+}
+
+TEST(CanvasTools, ToolButtonsShowTheTipOfTheToolTheySet)
+{
+    Canvas c;
+    c.f->SetTipsOn(1);
+    // From the pencil, whose texts are up, to the tool the button picks.
+    for (auto [button, tool] : {std::pair{2, int(canvas::RectSelection)}, {12, int(canvas::PencilEraser)}}) {
+        c.f->ToolBarvs2_MouseUp(4);
+        c.f->ToolBarvs2_MouseUp(button);
+        EXPECT_EQ(c.f->ui.CtlTips1->TipString().toStdString(), tips::ForTool(tool).balloon1->toStdString()) << button;
+        EXPECT_TRUE(c.f->ui.CtlTips1->isVisible()) << button;
+        EXPECT_FALSE(c.f->ui.CtlTips2->isVisible()) << button;
+    }
+    // The brush eraser, once chosen: its texts, and the tips go at the next tick.
+    c.f->ToolBarvs6_MouseUp(1);
+    c.f->ToolBarvs2_MouseUp(4);
+    c.f->ToolBarvs2_MouseUp(12);
+    EXPECT_EQ(c.f->ui.CtlTips2->TipString().toStdString(), tips::ForTool(canvas::BrushEraser).balloon2->toStdString());
+    EXPECT_GT(c.f->Tips.Ticks, 300);
 }
 
 TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)

@@ -1,7 +1,8 @@
 // The window on a real X server (Xvfb) while another client owns the clipboard and never
 // answers a request for it: the window keeps painting, keys on the canvas stay quick, the
 // owner is asked at most once per change, and a paste says the clipboard could not be read.
-// An owner that answers in parts (INCR, as large images come) still pastes.
+// An owner that answers in parts (INCR, as large images come) still pastes; one whose parts
+// never end holds Ctrl+V no longer than the bound of the whole read.
 #include "editor/window/mForm.h"
 #include "platform/MessageBox.h"
 #include "TestSupport.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -80,10 +82,12 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 }
 
 // A client on a thread of its own that offers `png` as image/png and hands it over in parts
-// of `part` bytes (the INCR protocol), whatever its size.
+// of `part` bytes (the INCR protocol), whatever its size; `endless`, it sends the first part
+// again and again and never ends. It answers the request for its types after `targetsDelayMs`.
 class PartsOwner {
 public:
-    PartsOwner(QByteArray png, int part) : m_png(std::move(png)), m_part(part)
+    PartsOwner(QByteArray png, int part, int targetsDelayMs = 0, bool endless = false)
+        : m_png(std::move(png)), m_part(part), m_targetsDelayMs(targetsDelayMs), m_endless(endless)
     {
         c = xcb_connect(nullptr, nullptr);
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -134,6 +138,7 @@ private:
             if (type == XCB_SELECTION_REQUEST) {
                 const auto r = *reinterpret_cast<xcb_selection_request_event_t*>(e);
                 if (r.target == targets) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(m_targetsDelayMs));
                     const xcb_atom_t list[] = {targets, imagePng};
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, r.requestor, r.property, XCB_ATOM_ATOM, 32, 2, list);
                     Notify(r, r.property);
@@ -152,9 +157,9 @@ private:
             } else if (type == XCB_PROPERTY_NOTIFY && sent >= 0) {
                 const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
                 if (p->window == to && p->atom == prop && p->state == XCB_PROPERTY_DELETE) {
-                    const int n = std::min<int>(m_part, int(m_png.size()) - sent);
+                    const int n = m_endless ? m_part : std::min<int>(m_part, int(m_png.size()) - sent);
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, to, prop, imagePng, 8, uint32_t(n),
-                                        m_png.constData() + sent);
+                                        m_png.constData() + (m_endless ? 0 : sent));
                     ++parts;
                     sent = n > 0 ? sent + n : -1;  // an empty part ends it
                 }
@@ -165,6 +170,8 @@ private:
     }
     QByteArray m_png;
     int m_part;
+    int m_targetsDelayMs;
+    bool m_endless;
     xcb_connection_t* c = nullptr;
     xcb_window_t win = XCB_NONE;
     xcb_atom_t clipboard = XCB_NONE, targets = XCB_NONE, incr = XCB_NONE, imagePng = XCB_NONE;
@@ -325,6 +332,26 @@ TEST_F(X11Clipboard, AnImageInPartsPastes)
     ASSERT_EQ(f->Doc.LayerCount(), 11);
     EXPECT_EQ(f->Doc.Layers[10].Image, img);
     EXPECT_GT(owner.parts.load(), png.size() / 4096);
+}
+
+// An owner that takes its time over the types and then sends its image in parts forever: the
+// whole read from Ctrl+V on has one bound, and the window paints again within half a second.
+TEST_F(X11Clipboard, AnImageInEndlessPartsHoldsCtrlVBriefly)
+{
+    QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    PartsOwner owner(QByteArray(1024, 'x'), 1024, 150, true);
+    ASSERT_TRUE(changed.wait(3000));
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(f->ui.Scene, Qt::Key_V, Qt::ControlModifier);
+    const qint64 read = t.elapsed();
+    EXPECT_GE(Repaint(), 0);
+    EXPECT_LT(t.elapsed(), 500) << "Ctrl+V took " << read << " ms";
+    EXPECT_GT(owner.parts.load(), 0);
+    ASSERT_EQ(testsupport::shownMessages().size(), 1u);
+    EXPECT_EQ(testsupport::shownMessages()[0].text, QStringLiteral("The clipboard could not be read."));
+    EXPECT_EQ(f->Doc.LayerCount(), 10);
+    EXPECT_EQ(f->History.UndoPos(), 0);
 }
 
 }  // namespace
