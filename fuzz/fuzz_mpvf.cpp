@@ -9,6 +9,7 @@
 #include "controls/CtlLayers.h"
 #include "editor/canvas/CanvasInput.h"
 #include "editor/document/ClsStore.h"
+#include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
 #include "imaging/ClsFilters.h"
 #include "platform/Numeric.h"
@@ -77,8 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     compositor.Compose(d, filters);
     compositor.Settle();
     if (compositor.Page().size() != QSize(d.PageWidth, d.PageHeight)) std::abort();
-    QImage straight;  // what the colour pick reads
-    compositor.CopyStraight(compositor.Page().rect(), straight);
     constexpr int kSceneW = 300, kSceneH = 200;
     QImage scene(kSceneW, kSceneH, QImage::Format_ARGB32_Premultiplied);
     for (double zoom : {1.0, 0.6, 0.3, 2.5, 5.0}) {
@@ -86,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const QPoint& bars : {QPoint(5, 10), QPoint(0, 0)}) {
             const int value = bars.x(), max = bars.y();
             const render::SceneGeometry geo =
-                render::ComputeScene(straight.width(), straight.height(), zoom, kSceneW, kSceneH, value, max, value, max);
+                render::ComputeScene(d.PageWidth, d.PageHeight, zoom, kSceneW, kSceneH, value, max, value, max);
             render::PaintScene(scene, d, compositor.Page(), geo, 1.0f, &filters);
             const canvas::PageView v =
                 canvas::MakePageView(kSceneW, kSceneH, d.PageWidth, d.PageHeight, zoom, value, max, value, max);
@@ -95,7 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (int x = -3; x < kSceneW + 3; x += 29) {
                     const int hit = canvas::HitTest(d, v.ToDocument(x, y));
                     if (hit < -1 || hit >= d.LayerCount()) std::abort();
-                    (void)canvas::PickPagePixel(straight, v, x + 0.5, y + 0.5);
+                    const std::optional<QPoint> p =
+                        canvas::ShownPagePixel(QSize(d.PageWidth, d.PageHeight), v, x + 0.5, y + 0.5);
+                    if (p && (p->x() < 0 || p->y() < 0 || p->x() >= d.PageWidth || p->y() >= d.PageHeight))
+                        std::abort();
+                    if (p) (void)render::ComposedPixel(d, filters, *p);  // what the colour pick reads
                 }
             }
             (void)render::SelectionFrame(d, zoom, kSceneW, kSceneH, 0.5, 0.5);
