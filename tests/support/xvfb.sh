@@ -25,7 +25,8 @@ need_tools() {
 # free. Numbers in <first>..999 are tried in order: claim_display <first>
 claim_display() {
     local n lock holder guard status=1
-    exec {guard}>>"$XVFB_GUARD" || return 1
+    [ -e "$XVFB_GUARD" ] || : >>"$XVFB_GUARD"
+    exec {guard}<"$XVFB_GUARD" || return 1  # read-only: any user may take the flock
     if flock -w 60 "$guard"; then
         for ((n = $1; n < 1000; n++)); do
             lock="/tmp/.X$n-lock"
