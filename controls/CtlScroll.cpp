@@ -246,6 +246,8 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == m_releaseOwed) m_releaseOwed = Qt::NoButton;
+            m_dragButton = me->button();
             const QPointF p = me->position();
             m_dragging = p.x() >= m_thumbX && p.x() < m_thumbX + m_thumbW && p.y() >= m_thumbY &&
                          p.y() < m_thumbY + m_thumbH;
@@ -253,11 +255,14 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         case QEvent::MouseMove: {
-            if (!m_dragging) return true;
             auto* me = static_cast<QMouseEvent*>(e);
+            // A button owed a release is up: the track did not see that release.
+            if (!(me->buttons() & m_releaseOwed)) m_releaseOwed = Qt::NoButton;
+            if (!m_dragging) return true;
             // Every button came up where the track did not see it: that was the release.
             if (me->buttons() == Qt::NoButton) {
                 EndDrag();
+                m_releaseOwed = Qt::NoButton;
                 return true;
             }
             m_dragPoint = me->position();
@@ -282,6 +287,11 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         }
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(e);
+            // The drag this release belonged to has already ended (and raised its MouseUp).
+            if (me->button() != Qt::NoButton && me->button() == m_releaseOwed) {
+                m_releaseOwed = Qt::NoButton;
+                return true;
+            }
             m_dragging = false;
             int16_t button = ctl::VbButton(me->button());
             int16_t shift = ctl::VbShift(me->modifiers());
@@ -290,6 +300,9 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
             emit MouseUp(button, shift, x, y);
             return true;
         }
+        case QEvent::EnabledChange:
+            if (!m_track->isEnabled()) EndDrag();
+            return false;
         case QEvent::Hide:
         case QEvent::WindowDeactivate: EndDrag(); return false;
         default: return false;
@@ -302,6 +315,7 @@ void CtlScroll::EndDrag()
 {
     if (!m_dragging) return;
     m_dragging = false;
+    m_releaseOwed = m_dragButton;
     int16_t button = ctl::VbButton(Qt::LeftButton);
     int16_t shift = 0;
     float x = float(m_dragPoint.x());

@@ -52,7 +52,8 @@ public:
     bool dragging() const { return m_dragging; }
     // Ends a track drag as its release would (MouseUp with the left button where the pointer
     // last was); nothing when none is held. The control does it itself when the release can no
-    // longer reach it: a move with no button down, the window deactivated, the track hidden.
+    // longer reach it: a move with no button down, the window deactivated, the track hidden,
+    // the control disabled. The release of the drag's button that may still come raises nothing.
     void EndDrag();
 
     // Inner controls, for hosts' layout checks and tests.
@@ -81,6 +82,8 @@ private:
     int32_t m_scrollStyle = 0;
     int32_t m_value = 1;
     bool m_dragging = false;
+    Qt::MouseButton m_dragButton = Qt::NoButton;   // the button that pressed the track
+    Qt::MouseButton m_releaseOwed = Qt::NoButton;  // a drag ended early: this release raises nothing
     QPointF m_dragPoint;  // the pointer on the track at the drag's last press or move
     bool m_noCaption = false;
     float m_thumbX = 0, m_thumbY = 0, m_thumbW = 0, m_thumbH = 0;

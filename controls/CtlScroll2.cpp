@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -174,6 +175,7 @@ void CtlScroll2::EndDrag()
     if (!m_pressed) return;
     m_overThumb = false;
     m_pressed = false;
+    m_releaseOwed = true;
     int16_t button = ctl::VbButton(Qt::LeftButton);
     int16_t shift = 0;
     float x = float(m_lastPoint.x());
@@ -183,6 +185,7 @@ void CtlScroll2::EndDrag()
 
 void CtlScroll2::mousePressEvent(QMouseEvent* e)
 {
+    if (e->button() == Qt::LeftButton) m_releaseOwed = false;
     m_pressed = e->button() == Qt::LeftButton;
     m_lastPoint = e->position();
     if (m_pressed) {
@@ -200,7 +203,10 @@ void CtlScroll2::mousePressEvent(QMouseEvent* e)
 void CtlScroll2::mouseMoveEvent(QMouseEvent* e)
 {
     // The left button came up where the slider did not see it: that was the release.
-    if (m_pressed && !(e->buttons() & Qt::LeftButton)) EndDrag();
+    if (!(e->buttons() & Qt::LeftButton)) {
+        EndDrag();
+        m_releaseOwed = false;
+    }
     const float X = float(e->position().x());
     if (!m_pressed) {
         const int32_t px = num::CLng(X);
@@ -244,6 +250,8 @@ void CtlScroll2::mouseMoveEvent(QMouseEvent* e)
 
 void CtlScroll2::mouseReleaseEvent(QMouseEvent* e)
 {
+    // The drag this release belonged to has already ended (and raised its MouseUp).
+    if (e->button() == Qt::LeftButton && std::exchange(m_releaseOwed, false)) return;
     m_overThumb = false;
     m_pressed = false;
     int16_t button = ctl::VbButton(e->button());

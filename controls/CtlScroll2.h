@@ -47,6 +47,7 @@ public:
     // Ends a held press as its release would (MouseUp with the left button where the pointer
     // last was); nothing when none is held. The slider does it itself when the release can no
     // longer reach it: a move with no button down, focus or window deactivation, hide, disable.
+    // The left button's release that may still come afterwards raises nothing.
     void EndDrag();
     bool overThumb() const { return m_overThumb; }
     const ClsToolbar* strip() const { return m_strip.get(); }
@@ -82,6 +83,7 @@ private:
     ClsToolbar& ensureStrip();
 
     bool m_pressed = false;
+    bool m_releaseOwed = false;  // the press was ended early: its left release raises nothing
     bool m_overThumb = false;
     int32_t m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     QPoint m_lastCursor;

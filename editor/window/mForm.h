@@ -495,6 +495,7 @@ public:
     void ContrastScroll_MouseUp();
     // Resize slider (mForm_adjust.cpp).
     struct ResizeState {
+        bool Held = false;  // a drag of this slider began on this document and has not ended
         float StartLeft = 0, StartTop = 0, StartWidth = 0, StartHeight = 0;  // the layer at the press
         int16_t FocusShapeShown = 0;  // -1: the focus frame shows the drag's size
     } Resizing;

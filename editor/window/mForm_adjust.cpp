@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <functional>
+#include <utility>
 
 namespace {
 // Hands one widget's events to a function (focus events the slider raises no signal for).
@@ -171,6 +172,7 @@ void mForm::ScaleScroll_MouseDown()
     const IconLayer* l = Doc.Selected();
     if (!l) return;
     // The undo step is recorded at the release, once the new size is known to fit.
+    Resizing.Held = true;
     Resizing.StartLeft = l->Left;
     Resizing.StartTop = l->Top;
     Resizing.StartWidth = l->Width;
@@ -182,7 +184,7 @@ void mForm::ScaleScroll_Change()
 {
     ShowValue(ui.ScaleValue, ui.ScaleScroll->Value() - 50);
     IconLayer* l = Doc.Selected();
-    if (!l) return;
+    if (!l || !Resizing.Held) return;
     layeradjust::ResizeDrawnSize(*l, {Resizing.StartLeft, Resizing.StartTop, Resizing.StartWidth, Resizing.StartHeight},
                                  ui.ScaleValue->text().toInt());
     RenderDocument(5, true);
@@ -190,6 +192,8 @@ void mForm::ScaleScroll_Change()
 
 void mForm::ScaleScroll_MouseUp()
 {
+    // Only the end of this document's own drag commits, and only once.
+    if (!std::exchange(Resizing.Held, false)) return;
     IconLayer* l = Doc.Selected();
     if (!l) return;
     // A size beyond the document limits is not made: the layer keeps its size.

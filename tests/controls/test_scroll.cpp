@@ -175,21 +175,47 @@ TEST(CtlScroll, TrackPressOutsideThumbDoesNotDrag)
     EXPECT_EQ(rec.lastButton, 2);
 }
 
-// A track drag whose release never reached the control ends at the next move with no button
-// down, as a release would, and moves the value no further.
-TEST(CtlScroll, LostReleaseEndsTheTrackDrag)
+// A track drag whose release cannot reach the control (the button came up elsewhere, the
+// window lost the focus, the control was hidden or disabled) ends as a release would, moves
+// the value no further, and the release that comes after all raises nothing.
+TEST(CtlScroll, LostReleaseEndsTheTrackDragOnce)
 {
-    CtlScroll s;
-    s.setColorValue(100);
-    Recorder rec(s);
-    ctltest::press(s.track(), {40, 5});
-    ctltest::move(s.track(), {30, 5}, Qt::LeftButton);
-    ASSERT_EQ(s.ColorValue(), 76);  // 30 x 2.55 = 76.5, halves to even
-    ctltest::move(s.track(), {60, 5});
-    EXPECT_FALSE(s.dragging());
-    EXPECT_EQ(s.ColorValue(), 76);
-    EXPECT_EQ(rec.take(), "CCU");
-    EXPECT_EQ(rec.lastButton, 1);
+    struct Case {
+        const char* name;
+        std::function<void(CtlScroll&)> lose;
+        bool held = true;  // the button is still down afterwards
+    };
+    const Case cases[] = {
+        {"move without a button", [](CtlScroll& s) { ctltest::move(s.track(), {60, 5}); }, false},
+        {"window deactivated", [](CtlScroll& s) {
+             QEvent off(QEvent::WindowDeactivate);
+             QApplication::sendEvent(s.track(), &off);
+         }},
+        {"hidden", [](CtlScroll& s) { s.hide(); }},
+        {"disabled", [](CtlScroll& s) { s.setEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        CtlScroll s;
+        s.setEnabled(true);
+        s.show();
+        s.setColorValue(100);
+        Recorder rec(s);
+        ctltest::press(s.track(), {40, 5});
+        ctltest::move(s.track(), {30, 5}, Qt::LeftButton);
+        ASSERT_EQ(s.ColorValue(), 76) << c.name;  // 30 x 2.55 = 76.5, halves to even
+        c.lose(s);
+        EXPECT_FALSE(s.dragging()) << c.name;
+        s.show();
+        s.setEnabled(true);
+        if (c.held) {
+            ctltest::move(s.track(), {50, 5}, Qt::LeftButton);
+            ctltest::release(s.track(), {50, 5});
+        }
+        ctltest::move(s.track(), {70, 5});
+        EXPECT_EQ(s.ColorValue(), 76) << c.name;
+        EXPECT_EQ(rec.take(), "CCU") << c.name;
+        EXPECT_EQ(rec.lastButton, 1) << c.name;
+    }
 }
 
 // The thumb's hit area per scale, from the value alone.

@@ -157,19 +157,21 @@ TEST(CtlScroll2, DesignDataRoundTrip)
     EXPECT_FALSE(back.WriteProperties().contains("Enabled"));
 }
 
-// A drag whose release never comes (a modal dialog took the pointer, the window lost the
-// focus, the slider went away) ends as a release would: one MouseUp, and the thumb no
-// longer follows a pointer that has no button down.
-TEST(CtlScroll2, LostReleaseEndsTheDrag)
+// A drag whose release cannot reach it (a modal dialog took the pointer, the focus went on,
+// the window lost the focus, the slider went away) ends as a release would: one MouseUp, the
+// thumb no longer follows a pointer that has no button down, and the release that comes after
+// all raises nothing. The next drag is whole again.
+TEST(CtlScroll2, LostReleaseEndsTheDragOnce)
 {
     struct Case {
         const char* name;
         std::function<void(Slider&)> lose;
+        bool held = true;  // the button is still down afterwards
     };
     const Case cases[] = {
-        {"move without a button", [](Slider& sl) { ctltest::move(&sl.s, {70, 12}); }},
+        {"move without a button", [](Slider& sl) { ctltest::move(&sl.s, {70, 12}); }, false},
         {"focus lost", [](Slider& sl) {
-             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
              QApplication::sendEvent(&sl.s, &out);
          }},
         {"window deactivated", [](Slider& sl) {
@@ -193,9 +195,18 @@ TEST(CtlScroll2, LostReleaseEndsTheDrag)
         EXPECT_EQ(upX, 60.0f) << c.name;  // released where the drag last was
         sl.s.show();
         sl.s.setEnabled(true);
+        if (c.held) {
+            sl.dragTo(64);
+            sl.drop(64);
+        }
         ctltest::move(&sl.s, {90, 12});
         ctltest::move(&sl.s, {30, 12});
         EXPECT_EQ(sl.s.Value(), 56) << c.name;
         EXPECT_EQ(sl.log, "DCU") << c.name;
+        // The next drag raises all of its events.
+        sl.grab(56);
+        sl.dragTo(60);
+        sl.drop(60);
+        EXPECT_EQ(sl.log, "DCUDCU") << c.name;
     }
 }

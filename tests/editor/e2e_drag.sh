@@ -5,7 +5,8 @@
 # the release; after it the save question comes, No, and R opens. The pointer then crosses the
 # slider with no button down and Ctrl+S saves R: its layer must still be red. Then a Brightness
 # drag with Ctrl+Q pressed while it is held: the question comes after the release, Cancel, and
-# the slider no longer follows the pointer.
+# the slider no longer follows the pointer. Last, a resize drag ended by Tab before a hand-off of
+# G: its release and Ctrl+Z leave G's layer whole.
 # usage: e2e_drag.sh <vellumcraft executable> <output folder>
 set -u
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -63,9 +64,9 @@ WX=$X; WY=$Y
 COLUMN_X=$((WIDTH - 265))
 CX=295; CY=270  # canvas centre
 
-# The Brightness thumb (the fourth slider of the right-hand column), found in a screenshot once
-# the column shows its six sliders: BX BY in the window.
-brightness_thumb() {
+# The thumb of the <n>th slider of the right-hand column (4 Brightness, 6 Icon Resize), found in
+# a screenshot once the column shows its six sliders: BX BY in the window. slider_thumb <shot> <n>
+slider_thumb() {
     local tracks y x
     for _ in $(seq 1 50); do
         shot "$1"
@@ -74,17 +75,19 @@ brightness_thumb() {
         sleep 0.1
     done
     [ "$(echo "$tracks" | wc -l)" = 6 ] || e2e_fail "expected the six sliders of the open panels in $1, found: $tracks"
-    y=$(echo "$tracks" | sed -n 4p | cut -d' ' -f1)
+    y=$(echo "$tracks" | sed -n "${2}p" | cut -d' ' -f1)
     read -r x y <<<"$(e2e_thumb "$out/$1.png" $((WX + COLUMN_X + 80)) $((WX + COLUMN_X + 220)) "$y")"
-    [ -n "$x" ] || e2e_fail "no Brightness thumb in $1"
+    [ -n "$x" ] || e2e_fail "no thumb of slider $2 in $1"
     BX=$((x - WX)); BY=$((y - WY + 4))
 }
-# Hover onto the thumb (a press takes only after that), press and move 12 pixels; the button stays down.
+brightness_thumb() { slider_thumb "$1" 4; }
+# Hover onto the thumb (a press takes only after that), press and move 3 pixels <steps> times
+# (4 unless given); the button stays down: grab_brightness [<steps>]
 grab_brightness() {
     xdotool mousemove --window "$wid" $((BX - 2)) "$BY"
     sleep 0.1
     xdotool mousemove --window "$wid" "$BX" "$BY" mousedown 1
-    for _ in 1 2 3 4; do xdotool mousemove_relative -- 3 0; sleep 0.05; done
+    for _ in $(seq 1 "${1:-4}"); do xdotool mousemove_relative -- 3 0; sleep 0.05; done
 }
 # The pointer crosses the slider with no button down.
 sweep() {
@@ -145,8 +148,26 @@ crop after-sweep
 moved=$(compare -metric AE "$out/after-cancel.page.png" "$out/after-sweep.page.png" null: 2>&1 | cut -d' ' -f1)
 [ "$moved" = 0 ] || e2e_fail "the page changed while the pointer crossed the slider with no button down ($moved)"
 
-# The end: the drag left R modified; No at the question.
-e2e_quit_key
-answer_question 248 "quit"
-e2e_wait_exit
+# 3. A resize drag ended by Tab (it commits there), Ctrl+S, a second copy hands over G, then
+#    the release and Ctrl+Z: nothing of the drag reaches G, whose layer stays green and whole.
+slider_thumb before-resize 6
+grab_brightness 8
+xdotool key --window "$wid" Tab
+sleep 0.5
+stamp=$(stat -c %y "$R")
+xdotool key --window "$wid" ctrl+s
+for _ in $(seq 1 50); do [ "$(stat -c %y "$R")" != "$stamp" ] && break; sleep 0.1; done
+[ "$(stat -c %y "$R")" != "$stamp" ] || { xdotool mouseup 1; e2e_fail "Ctrl+S after the Tab did not write R.mpvf"; }
+timeout 20 "$exe" "$G" >"$out/third.log" 2>&1
+wait_title G.mpvf || { xdotool mouseup 1; e2e_fail "G.mpvf did not open after the drag ended"; }
+xdotool mouseup 1
+sleep 0.3
+xdotool key --window "$wid" ctrl+z
+sleep 0.5
+shot after-undo
+read -r r g b <<<"$(convert "$out/after-undo.png" -format "$px" info:)"
+[ "$g" -gt 150 ] && [ "$r" -lt 60 ] || e2e_fail "G's layer is not green on the canvas after the release and Ctrl+Z ($r $g $b)"
+
+# The end: G is as it was read; no question.
+e2e_stop_app
 echo "OK"

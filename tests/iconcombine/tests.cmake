@@ -10,13 +10,10 @@ if(TARGET iconcombine)
   target_include_directories(make_combine_fixtures PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(make_combine_fixtures PRIVATE Qt6::Gui)
 
-  # The script itself fails loudly when xdotool, ImageMagick or icotool is missing.
-  find_program(VC_XVFB_RUN xvfb-run)
-  if(NOT VC_XVFB_RUN)
-    message(FATAL_ERROR "The combining tool's end-to-end test needs xvfb-run")
-  endif()
+  # On a private X server whose display no other test shares (tests/support/xvfb.sh); the
+  # scripts fail loudly when Xvfb, xdotool, ImageMagick or icotool is missing.
   add_test(NAME iconcombine_e2e
-           COMMAND ${VC_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run_in_xvfb.sh
                    ${CMAKE_CURRENT_LIST_DIR}/e2e_iconcombine.sh $<TARGET_FILE:iconcombine_app>
                    $<TARGET_FILE:make_combine_fixtures> ${CMAKE_BINARY_DIR}/e2e_iconcombine)
   set_tests_properties(iconcombine_e2e PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=xcb")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one end-to-end script on a private X server: run_in_xvfb.sh <script> <arguments...>
-# The server picks its own display number, so tests started side by side never share one.
+# The display number is claimed through its lock file (xvfb.sh), so tests started side by side
+# never share one.
 set -u
 # shellcheck source=xvfb.sh
 . "$(dirname "$0")/xvfb.sh"

@@ -1,11 +1,18 @@
 # Sourced by the Xvfb test scripts: a private X server for one test.
-#   start_xvfb <WxHxD> <log file>   starts Xvfb on a display number the server picks itself
-#                                   (no race with other tests picking the same number), exports
+#   start_xvfb <WxHxD> <log file>   claims a free display number, starts Xvfb on it, exports
 #                                   DISPLAY and stops the server when the script exits (a
 #                                   script that sets its own EXIT trap calls stop_xvfb in it).
-#   stop_xvfb                       stops the server.
+#   stop_xvfb                       stops the server and gives its display number back.
 #   xvfb_state                      one line telling whether the server runs and answers.
-# Needs Xvfb and xdotool; a missing tool fails loudly.
+# Needs Xvfb, xdotool and flock; a missing tool fails loudly.
+#
+# A display number is claimed by creating its lock file /tmp/.X<n>-lock (the X servers' own
+# convention, so they and xvfb-run keep off it too) with noclobber, holding the pid of the
+# server. Claims are made one at a time under a flock, so a stale lock (its process gone) can
+# be removed without taking a claim that another start makes at that moment. A number whose
+# socket exists without a lock belongs to a server that keeps none, and is skipped as well.
+
+XVFB_GUARD=/tmp/.vellumcraft-xvfb.guard
 
 need_tools() {
     local tool
@@ -14,30 +21,74 @@ need_tools() {
     done
 }
 
-start_xvfb() {
-    local screen="$1" log="$2" fifo number=""
-    need_tools Xvfb xdotool
-    fifo="$(mktemp -u "${TMPDIR:-/tmp}/xvfb-displayfd.XXXXXX")"
-    mkfifo "$fifo" || { echo "FAIL: cannot make $fifo"; exit 1; }
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >"$log" 2>&1 &
-    XVFB_PID=$!
-    trap stop_xvfb EXIT
-    read -r -t 30 number <"$fifo" || true
-    rm -f "$fifo"
-    if [ -z "$number" ]; then
-        echo "FAIL: Xvfb did not start"
-        cat "$log"
-        exit 1
+# Prints a display number whose lock file this shell has just created; returns 1 when none is
+# free. Numbers in <first>..999 are tried in order: claim_display <first>
+claim_display() {
+    local n lock holder guard status=1
+    [ -e "$XVFB_GUARD" ] || : >>"$XVFB_GUARD"
+    exec {guard}<"$XVFB_GUARD" || return 1  # read-only: any user may take the flock
+    if flock -w 60 "$guard"; then
+        for ((n = $1; n < 1000; n++)); do
+            lock="/tmp/.X$n-lock"
+            if [ -e "$lock" ] || [ -L "$lock" ]; then
+                holder=$(tr -dc 0-9 <"$lock" 2>/dev/null)
+                [ -n "$holder" ] && [ -d "/proc/$holder" ] && continue
+                rm -f "$lock" 2>/dev/null || continue
+            fi
+            [ -e "/tmp/.X11-unix/X$n" ] && continue
+            grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
+            if (set -o noclobber; printf '%10d\n' "$$" >"$lock") 2>/dev/null; then
+                echo "$n"
+                status=0
+                break
+            fi
+        done
     fi
-    export DISPLAY=":$number"
-    unset XAUTHORITY
+    exec {guard}>&-
+    return $status
+}
+
+start_xvfb() {
+    local screen="$1" log="$2" fifo number="" first=20 n
+    need_tools Xvfb xdotool flock
+    trap stop_xvfb EXIT
+    # A server that cannot listen on its number (taken by one that honours no lock) gives the
+    # number back; the next one is tried.
+    for _ in 1 2 3 4 5; do
+        n=$(claim_display "$first") || { echo "FAIL: no free X display number"; exit 1; }
+        XVFB_LOCK="/tmp/.X$n-lock"
+        fifo="$(mktemp -u "${TMPDIR:-/tmp}/xvfb-displayfd.XXXXXX")"
+        mkfifo "$fifo" || { echo "FAIL: cannot make $fifo"; exit 1; }
+        # -nolock: the lock is this script's; -displayfd tells when the server listens.
+        Xvfb ":$n" -nolock -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >"$log" 2>&1 &
+        XVFB_PID=$!
+        # The lock names the server from now on (replaced whole: a claim reads it at any time).
+        printf '%10d\n' "$XVFB_PID" >"$XVFB_LOCK.$$" && mv -f "$XVFB_LOCK.$$" "$XVFB_LOCK"
+        number=""
+        read -r -t 30 number <"$fifo" || true
+        rm -f "$fifo"
+        if [ "$number" = "$n" ]; then
+            export DISPLAY=":$n"
+            unset XAUTHORITY
+            return 0
+        fi
+        stop_xvfb
+        first=$((n + 1))
+    done
+    echo "FAIL: Xvfb did not start"
+    cat "$log"
+    exit 1
 }
 
 stop_xvfb() {
-    [ -n "${XVFB_PID:-}" ] || return 0
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    fi
+    # The number is given back only once its server is gone.
+    [ -n "${XVFB_LOCK:-}" ] && rm -f "$XVFB_LOCK"
+    XVFB_LOCK=""
 }
 
 xvfb_state() {

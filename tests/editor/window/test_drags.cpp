@@ -291,3 +291,131 @@ TEST_F(Drags, NewAndOpenDropTheOldDocumentsInput)
         EXPECT_FALSE(f->Dragging());
     }
 }
+
+namespace {
+// What a drag may change in a layer, for comparing whole documents.
+bool SameLayers(const IconDocument& a, const IconDocument& b)
+{
+    if (a.Layers.size() != b.Layers.size()) return false;
+    for (size_t i = 0; i < a.Layers.size(); ++i) {
+        const IconLayer &x = a.Layers[i], &y = b.Layers[i];
+        if (x.Image != y.Image || x.BaseWidth != y.BaseWidth || x.BaseHeight != y.BaseHeight || x.Left != y.Left ||
+            x.Top != y.Top || x.Width != y.Width || x.Height != y.Height || x.Opacity != y.Opacity)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+// A slider drag that ends before its release (Tab moves the focus on, another window takes
+// it) records one step, and the release that follows changes nothing: one Undo gives back
+// the document as it was before the drag, and nothing is left to undo.
+TEST_F(Drags, SliderDragEndedBeforeItsReleaseIsOneStep)
+{
+    const QString three = dir.filePath(QStringLiteral("three.mpvf"));
+    WriteDoc(three, 64, 32, {kGreen, kRed, kBlue});
+    struct Case {
+        const char* name;
+        CtlScroll2* mFormUi::*slider;
+        bool tab;  // else another window is activated
+    };
+    const Case cases[] = {
+        {"resize, Tab", &mFormUi::ScaleScroll, true},
+        {"resize, other window", &mFormUi::ScaleScroll, false},
+        {"brightness, Tab", &mFormUi::BrightnessScroll, true},
+        {"brightness, other window", &mFormUi::BrightnessScroll, false},
+        {"layer opacity, Tab", &mFormUi::CtlScroll21, true},
+        {"layer opacity, other window", &mFormUi::CtlScroll21, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(three);
+        f->ShowOpacityPanel(true);
+        f->ShowHuePanel(true);
+        f->ShowResizePanel(true);
+        CtlScroll2* s = f->ui.*c.slider;
+        ASSERT_TRUE(s->isVisible() && s->isEnabled());
+        const IconDocument before = f->Doc;
+        const QPoint p = Grab(s);
+        QTest::mouseMove(s, p - QPoint(24, 0));  // the opacity starts at the right end
+        QApplication::processEvents();
+        ASSERT_TRUE(f->Dragging());
+        QWidget other;
+        if (c.tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        }
+        EXPECT_FALSE(f->Dragging());
+        QTest::mouseRelease(s, Qt::LeftButton, {}, p - QPoint(24, 0));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(SameLayers(f->Doc, before));  // the drag took effect
+        EXPECT_EQ(f->History.UndoPos(), 1);
+        f->m_Undo_Click();
+        EXPECT_TRUE(SameLayers(f->Doc, before));
+        EXPECT_FALSE(f->History.CanUndo());
+        other.close();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    }
+}
+
+// A resize drag ended by Tab, the document saved and another copy's document opened, then the
+// release, Ctrl+Z and Ctrl+S: the opened document is saved as it was read.
+TEST_F(Drags, ReleaseAfterAnOpenLeavesTheNewDocumentAlone)
+{
+    const QString three = dir.filePath(QStringLiteral("three.mpvf"));
+    WriteDoc(three, 64, 32, {kGreen, kRed, kBlue});
+    Open(three);
+    f->ShowResizePanel(true);
+    CtlScroll2* s = f->ui.ScaleScroll;
+    const QPoint p = Grab(s);
+    QTest::mouseMove(s, p + QPoint(24, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_FALSE(f->Dragging());
+    Key(Qt::Key_S);
+    ASSERT_EQ(f->Doc.Modified, 0);
+    f->QueueOpenRequest(QLatin1Char('"') + red + QLatin1Char('"'));
+    ASSERT_TRUE(WaitFor([&] { return f->Doc.DocumentPath == red; }));
+    QTest::mouseRelease(s, Qt::LeftButton, {}, p + QPoint(24, 0));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(f->History.CanUndo());
+    Key(Qt::Key_Z);
+    Key(Qt::Key_S);
+    const ClsStore::Document saved = ReadDoc(red);
+    ASSERT_EQ(saved.Layers.size(), 1u);
+    const IconLayer& l = saved.Layers[0];
+    EXPECT_TRUE(l.Image == testsupport::solidImage(128, 128, kRed));
+    EXPECT_EQ(l.Width, 128.0f);
+    EXPECT_EQ(l.Height, 128.0f);
+    EXPECT_EQ(l.Left, 0.0f);
+    EXPECT_EQ(l.Top, 0.0f);
+    // The resize is in the first document's file.
+    const ClsStore::Document first = ReadDoc(three);
+    ASSERT_EQ(first.Layers.size(), 3u);
+    EXPECT_GT(first.Layers[2].BaseWidth, 32);
+}
+
+// The resize slider's end without a drag of its own on this document (a press with no layer,
+// or a drag begun on the document an Open replaced) commits nothing.
+TEST_F(Drags, ResizeEndWithoutItsDragDoesNothing)
+{
+    const auto end = [this] {
+        int16_t button = 1, shift = 0;
+        float x = 0, y = 0;
+        emit f->ui.ScaleScroll->MouseUp(button, shift, x, y);
+    };
+    Open(green);
+    f->ShowResizePanel(true);
+    const QPoint p = Grab(f->ui.ScaleScroll);
+    QTest::mouseMove(f->ui.ScaleScroll, p + QPoint(12, 0));
+    f->LoadDocumentFrom(red);  // as Open does once the drag's release has let it run
+    end();
+    ASSERT_EQ(f->Doc.LayerCount(), 1);
+    EXPECT_EQ(f->Doc.Layers[0].Width, 128.0f);
+    EXPECT_EQ(f->Doc.Layers[0].BaseWidth, 128);
+    EXPECT_FALSE(f->History.CanUndo());
+    EXPECT_EQ(f->Doc.Modified, 0);
+}
