@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -239,7 +240,9 @@ TEST(RenderWindow, UndoAndLayerDragRepaintOnlyWhatChanged)
         allowed[f.ui.Scene] = f.ui.Scene->rect();
         if (expect == CanvasAndRow) allowed[f.ui.LayerPanel] = row;
         for (size_t i = 0; i < std::size(bars); ++i) allowed[bars[i]] = BarLook(bars[i]).ChangedSince(before[i]);
-        if (expect != CanvasMay) EXPECT_TRUE(paints.painted.count(f.ui.Scene)) << name;
+        if (expect != CanvasMay) {
+            EXPECT_TRUE(paints.painted.count(f.ui.Scene)) << name;
+        }
         for (const auto& [widget, region] : paints.painted) {
             const QRegion outside = region - allowed[widget];
             EXPECT_TRUE(outside.isEmpty()) << name << ": " << widget->metaObject()->className() << " '"
