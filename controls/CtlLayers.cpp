@@ -16,6 +16,7 @@ using ModGdiPlus::ToQColor;
 
 CtlLayers::CtlLayers(QWidget* parent) : QWidget(parent)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // paintEvent fills what it repaints: nothing behind is drawn
     m_vs1 = new QScrollBar(Qt::Vertical, this);
     m_vs1->setFixedWidth(17);
     m_vs1->setRange(0, 0);
@@ -74,7 +75,7 @@ void CtlLayers::markEntry(int32_t e)
 {
     if (e < 0 || e >= rowCount()) return;
     const int32_t r = rowCount() - 1 - e;
-    m_dirty += QRect(0, RowHeight * r, width(), RowHeight);
+    m_dirty += QRect(0, RowHeight * r, width() - m_vs1->width(), RowHeight);  // the scroll bar stays
 }
 
 void CtlLayers::setUpScrollBar()

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <utility>
 
 namespace {
@@ -109,8 +110,10 @@ void CtlScroll2::setValue(int16_t mValue)
     m_value = mValue;
     // A resize of a hidden widget reaches resizeEvent only when it is shown.
     if (m_track->width() != width() - ThumbWidth) layoutSlider();
+    const QRect before = thumbRect();
     placeThumb(false);
-    update();
+    // Only the thumb is painted here (the track is a child): repaint where it was and where it is.
+    if (thumbRect() != before) update(QRegion(before) + thumbRect());
 }
 
 void CtlScroll2::SetFocus1(int16_t) { update(); }

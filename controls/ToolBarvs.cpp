@@ -319,10 +319,11 @@ bool ToolBarvs::GetButtonEnable(int16_t Index) const
 
 void ToolBarvs::SetButtonEnable(int16_t Index, bool isEnable)
 {
-    if (ToolButton* b = record(Index)) {
-        b->enabled = isEnable ? -1 : 0;
-        DrawButtons(false);
-    }
+    ToolButton* b = record(Index);
+    const int16_t enabled = isEnable ? -1 : 0;
+    if (!b || b->enabled == enabled) return;
+    b->enabled = enabled;
+    DrawButtons(false);
 }
 
 void ToolBarvs::setButtonArray(const QStringList& strings)

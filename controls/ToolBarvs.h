@@ -158,6 +158,7 @@ protected:
 private:
     void Parse();
     void ApplyStyle();
+    // Draws the bar's surface; repaints only the parts that look different from the one shown.
     void DrawButtons(bool isDown);
     void TrackHover(int i);
     void ParkTipRect();

@@ -7,6 +7,44 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+// Where two surfaces of one size and format differ, in device pixels: one rectangle per run of
+// differing columns (rows on a vertical bar), so that two changed buttons apart give two.
+std::vector<QRect> DifferingRuns(const QImage& a, const QImage& b, bool vertical)
+{
+    const int w = a.width(), h = a.height();
+    const size_t rowBytes = size_t(w) * 4;
+    std::vector<char> marked(size_t(vertical ? h : w), 0);
+    int lo = vertical ? w : h, hi = -1;  // extent across the runs
+    for (int y = 0; y < h; ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (std::memcmp(pa, pb, rowBytes) == 0) continue;
+        for (int x = 0; x < w; ++x) {
+            if (pa[x] == pb[x]) continue;
+            marked[size_t(vertical ? y : x)] = 1;
+            const int across = vertical ? x : y;
+            lo = std::min(lo, across);
+            hi = std::max(hi, across);
+        }
+    }
+    std::vector<QRect> runs;
+    for (int i = 0, n = int(marked.size()); i < n;) {
+        if (!marked[size_t(i)]) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j + 1 < n && marked[size_t(j + 1)]) ++j;
+        runs.push_back(vertical ? QRect(lo, i, hi - lo + 1, j - i + 1) : QRect(i, lo, j - i + 1, hi - lo + 1));
+        i = j + 1;
+    }
+    return runs;
+}
+}  // namespace
 
 void ToolBarvs::ApplyStyle()
 {
@@ -137,8 +175,19 @@ void ToolBarvs::DrawButtons(bool isDown)
             }
         }
     }
+    // Only what looks different is repainted: a button's state change is that button's rectangle.
+    const bool comparable = !m_surface.isNull() && m_surface.size() == surf.size() &&
+                            m_surface.format() == surf.format() && m_surface.devicePixelRatio() == dpr;
+    const QImage before = comparable ? m_surface : QImage();
     m_surface = surf;
-    update();
+    if (!comparable) {
+        update();
+        return;
+    }
+    for (const QRect& r : DifferingRuns(before, surf, m_direction == 1)) {
+        const QRectF logical(r.x() / dpr, r.y() / dpr, r.width() / dpr, r.height() / dpr);
+        update(logical.toAlignedRect());
+    }
 }
 
 void ToolBarvs::paintEvent(QPaintEvent*)

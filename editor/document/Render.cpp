@@ -205,10 +205,16 @@ bool Compositor::Layer::SamePlace(const Layer& o) const
     return dst == o.dst && src == o.src && opacity == o.opacity && drawn == o.drawn;
 }
 
-namespace {
-// The pixel buffer behind an image: its cache key without the count of changes made to it.
-qint64 BufferOf(const QImage& image) { return image.cacheKey() >> 32; }
-}  // namespace
+// The pixel buffer behind an image, from documented calls only: where its pixels are
+// (constBits() does not detach) and how they are laid out. It tells a write in place from a
+// replacement while the compositor holds no reference, from WillChange to the next Compose,
+// in which callers only write in place. A replacement that lands on the same address needs
+// the bitmap let go to have been freed first; one of another size, format or line length is
+// still told apart.
+Compositor::Buffer Compositor::BufferOf(const QImage& image)
+{
+    return {image.constBits(), image.size(), image.format(), image.bytesPerLine()};
+}
 
 Compositor::Layer Compositor::Describe(const IconLayer& l)
 {

@@ -84,10 +84,19 @@ public:
     void CopyStraight(const QRect& rect, QImage& out) const;
 
 private:
+    // Where an image's pixels are and how they are laid out.
+    struct Buffer {
+        const uchar* bits = nullptr;
+        QSize size;
+        QImage::Format format = QImage::Format_Invalid;
+        qsizetype bytesPerLine = 0;
+        bool operator==(const Buffer&) const = default;
+    };
+    static Buffer BufferOf(const QImage& image);
     struct Layer {
         QImage image;  // the document's image (shared), to find what changed; null once let go
         QImage premultiplied;
-        qint64 data = 0;  // the image's pixel buffer (cache key without its change count)
+        Buffer data;  // the image's pixel buffer
         QSize size;
         QImage::Format format = QImage::Format_Invalid;
         bool released = false;  // let go by WillChange; `pending` is what changed since

@@ -34,6 +34,7 @@ int ShiftCode(Qt::KeyboardModifiers m)
 SceneBox::SceneBox(QWidget* parent) : PictureBox(parent, QColor(128, 128, 128))
 {
     setMouseTracking(true);  // tool outline and the polygon's rubber line follow the pointer
+    setAttribute(Qt::WA_OpaquePaintEvent);  // its opaque ground covers it: the window behind is not painted
     setFocusPolicy(Qt::ClickFocus);
     setContextMenuPolicy(Qt::PreventContextMenu);  // a right press opens the Edit menu itself
 }

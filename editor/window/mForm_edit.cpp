@@ -75,9 +75,9 @@ void mForm::SaveUndo()
 {
     Doc.Modified = -1;
     History.Record(Doc);
+    // SetButtonEnable redraws a button whose state changes, and nothing else.
     ui.ToolBarvs1->SetButtonEnable(6, true);
     ui.ToolBarvs1->SetButtonEnable(7, History.CanRedo());
-    ui.ToolBarvs1->RefreshGO();
     ui.m_Undo->setEnabled(true);
     ui.m_Redo->setEnabled(History.CanRedo());
 }
@@ -86,7 +86,6 @@ void mForm::ClearRedo()
 {
     History.ClearRedo();
     ui.ToolBarvs1->SetButtonEnable(7, false);
-    ui.ToolBarvs1->RefreshGO();
     ui.m_Redo->setEnabled(false);
 }
 
@@ -120,7 +119,6 @@ void mForm::UndoStep()
     ui.ToolBarvs1->SetButtonEnable(7, true);
     ui.m_Undo->setEnabled(History.CanUndo());
     ui.m_Redo->setEnabled(true);
-    ui.ToolBarvs1->RefreshGO();
     ShowLayerCommands();
     RenderDocument(5, true);
     RefreshLayerPanel();
@@ -137,7 +135,6 @@ void mForm::RedoStep()
     ui.ToolBarvs1->SetButtonEnable(7, History.CanRedo());
     ui.m_Undo->setEnabled(true);
     ui.m_Redo->setEnabled(History.CanRedo());
-    ui.ToolBarvs1->RefreshGO();
     ShowLayerCommands();
     RenderDocument(5, true);
     RefreshLayerPanel();

@@ -2,9 +2,12 @@
 #include "TestSupport.h"
 #include "controls/CtlScroll2.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +112,33 @@ TEST(CtlScroll2, NoDragWithoutHoverAndNoneWithRightButton)
         sl.dragTo(70);
         EXPECT_EQ(sl.s.Value(), 50);
     }
+}
+
+// Setting the value repaints where the thumb was and where it is, not the track; the value the
+// slider already shows repaints nothing.
+TEST(CtlScroll2, ValueRepaintsOnlyTheThumbsOldAndNewPlace)
+{
+    struct PaintedArea : QObject {
+        std::map<QObject*, QRegion> regions;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) regions[o] += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    Slider sl;
+    QApplication::processEvents();
+    sl.s.installEventFilter(&painted);
+    sl.s.track()->installEventFilter(&painted);
+    sl.s.setValue(50);
+    QApplication::processEvents();
+    EXPECT_TRUE(painted.regions.empty());
+
+    const QRect before = sl.s.thumbRect();
+    sl.s.setValue(80);
+    QApplication::processEvents();
+    EXPECT_EQ(painted.regions[&sl.s], (QRegion(before) + sl.s.thumbRect()) & sl.s.rect());
+    EXPECT_FALSE(painted.regions.count(sl.s.track()));
 }
 
 TEST(CtlScroll2, DisabledThumbFadesAndMaxValueZeroIsSafe)

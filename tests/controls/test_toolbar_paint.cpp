@@ -2,8 +2,10 @@
 #include "controls/ModEnumIcons.h"
 #include "controls/ToolBarvs.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +41,19 @@ std::unique_ptr<ToolBarvs> bar(const QStringList& buttons, int direction, int ic
 }
 
 QColor at(const ToolBarvs& b, int x, int y) { return b.Surface().pixelColor(x, y); }
+
+// Where a widget painted since the last clear.
+class PaintedArea : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -168,4 +183,37 @@ TEST(ToolBarvsPaint, SkinFrameCoversOneMorePixelEachWay)
     EXPECT_EQ(out.pixelColor(31, 15), QColor(200, 0, 0));  // right edge
     EXPECT_EQ(out.pixelColor(14, 9), QColor(10, 20, 30));
     EXPECT_EQ(out.pixelColor(13, 15), QColor(200, 0, 0));   // left edge 4 wide
+}
+
+// A change of state repaints only the buttons that look different, on a row and on a column;
+// setting a state a button already has, or refreshing an unchanged bar, paints nothing.
+TEST(ToolBarvsPaint, RepaintsOnlyButtonsThatLookDifferent)
+{
+    for (const char* design : {"ToolBarvs1", "ToolBarvs2"}) {
+        ToolBarvs b;
+        ASSERT_TRUE(b.LoadDesign(design));
+        b.resize(design == QLatin1String("ToolBarvs1") ? QSize(800, 43) : QSize(41, 400));
+        b.setnImage(solidStrip(32, std::vector<QColor>(13, QColor(0, 0, 255))));
+        b.show();
+        QApplication::processEvents();
+        std::vector<int16_t> buttons;  // 1-based, split lines left out
+        for (int i = 0; i < b.ButtonCounts() && buttons.size() < 3; ++i)
+            if (!b.ButtonRect(i).isNull()) buttons.push_back(int16_t(i + 1));
+        ASSERT_EQ(buttons.size(), 3u) << design;
+        const auto rect = [&](int16_t button) { return b.ButtonRect(button - 1).toAlignedRect(); };
+        PaintedArea painted;
+        b.installEventFilter(&painted);
+
+        for (int16_t i = 1; i <= b.ButtonCounts(); ++i) b.SetButtonEnable(i, b.GetButtonEnable(i));
+        b.RefreshGO();
+        QApplication::processEvents();
+        EXPECT_TRUE(painted.region.isEmpty()) << design;
+
+        // The first and the third button change; the one between them stays as it was.
+        for (int16_t k : {buttons[0], buttons[2]}) b.SetButtonEnable(k, !b.GetButtonEnable(k));
+        QApplication::processEvents();
+        EXPECT_FALSE(painted.region.isEmpty()) << design;
+        EXPECT_TRUE((painted.region - rect(buttons[0]) - rect(buttons[2])).isEmpty()) << design;
+        EXPECT_FALSE(painted.region.intersects(rect(buttons[1]))) << design;
+    }
 }

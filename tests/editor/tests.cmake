@@ -36,9 +36,11 @@ add_test(NAME editor_layers_check_cases
                  -DWORK=${CMAKE_BINARY_DIR}/layers_check_cases -P ${CMAKE_CURRENT_LIST_DIR}/layers_check_cases.cmake)
 
 # Real key and pointer input (QTest) on the window's sliders and canvas.
-if(TARGET editor_test_drags)
-  target_link_libraries(editor_test_drags PRIVATE Qt6::Test)
-endif()
+foreach(_t editor_test_drags editor_test_render_window)
+  if(TARGET ${_t})
+    target_link_libraries(${_t} PRIVATE Qt6::Test)
+  endif()
+endforeach()
 
 # The window on a real X server while another client holds the clipboard and never answers.
 if(TARGET editor AND VC_XCB_FOUND)

@@ -1,6 +1,6 @@
 // What the window paints after a change: one canvas paint per pointer move, limited to what
-// changed, a picture that matches a full repaint, and layer list rows repainted only for the
-// layers a step changed.
+// changed, a picture that matches a full repaint, layer list rows repainted only for the
+// layers a step changed, and no other control repainted unless it looks different.
 #include "editor/document/Render.h"
 #include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
@@ -8,7 +8,11 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -23,6 +27,42 @@ protected:
     {
         if (e->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(e)->rect());
         return false;
+    }
+};
+
+// Records where every widget of one window paints, in the widget's coordinates.
+class WindowPaints : public QObject {
+public:
+    explicit WindowPaints(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~WindowPaints() override { qApp->removeEventFilter(this); }
+    std::map<QWidget*, QRegion> painted;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == m_window)
+            painted[static_cast<QWidget*>(o)] += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// The enabled and pressed states of a toolbar's buttons, and the rectangles of those that differ.
+struct BarLook {
+    const ToolBarvs* bar;
+    std::vector<std::pair<bool, bool>> states;
+    explicit BarLook(const ToolBarvs* b) : bar(b)
+    {
+        for (int16_t i = 1; i <= b->ButtonCounts(); ++i) states.emplace_back(b->GetButtonEnable(i), b->GetButtonPressState(i));
+    }
+    QRegion ChangedSince(const BarLook& before) const
+    {
+        QRegion r;
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i] != before.states[i]) r += bar->ButtonRect(int(i)).toAlignedRect();
+        return r;
     }
 };
 
@@ -156,4 +196,75 @@ TEST(RenderWindow, ChangeAfterTheCropSelectionRepaintsItsDimming)
     const QImage shown = w.f->ui.Scene->Image.copy();
     w.f->DrawScene(w.f->View().Bitmap, true, 1.0f);
     EXPECT_TRUE(shown == w.f->ui.Scene->Image);
+}
+
+// Ctrl+Z, Ctrl+Y and the moves of a layer drag, through the window's shortcuts and the canvas,
+// with every panel open: the canvas repaints, and the layer list the changed layer's row; a
+// toolbar repaints only the buttons whose state changed, and no slider, scroll bar, title or
+// the window behind the canvas paints at all.
+TEST(RenderWindow, UndoAndLayerDragRepaintOnlyWhatChanged)
+{
+    Window w;
+    mForm& f = *w.f;
+    f.ShowOpacityPanel(true);
+    f.ShowHuePanel(true);
+    f.ShowResizePanel(true);
+    f.Form_Resize();
+    f.LayerPanel_MouseDown();  // the selected layer's sliders come on
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    for (QWidget* s : std::initializer_list<QWidget*>{f.ui.CtlScroll21, f.ui.HUEscroll, f.ui.ScaleScroll, f.ui.LayerPanel})
+        ASSERT_TRUE(s->isVisible());
+    f.Tools.Current = canvas::Pencil;
+    for (int k = 0; k < 3; ++k) {
+        QTest::mousePress(f.ui.Scene, Qt::LeftButton, {}, w.At(5 + k, 5).toPoint());
+        QTest::mouseMove(f.ui.Scene, w.At(9 + k, 12).toPoint());
+        QTest::mouseRelease(f.ui.Scene, Qt::LeftButton, {}, w.At(9 + k, 12).toPoint());
+    }
+    QApplication::processEvents();
+    ToolBarvs* const bars[] = {f.ui.ToolBarvs1, f.ui.ToolBarvs2, f.ui.ToolBarvs3,
+                               f.ui.ToolBarvs4, f.ui.ToolBarvs5, f.ui.ToolBarvs6};
+    const int changedRow = f.Doc.LayerCount() - 1 - f.Doc.SelectedLayer;
+    const QRect row(0, CtlLayers::RowHeight * changedRow - f.ui.LayerPanel->scrollBar()->value(),
+                    f.ui.LayerPanel->width() - f.ui.LayerPanel->scrollBar()->width(), CtlLayers::RowHeight);
+
+    // Runs one step and checks that each widget painted only within what it may.
+    enum Expect { CanvasAndRow, CanvasOnly, CanvasMay };  // CanvasMay: a late settling may paint it
+    auto step = [&](const char* name, const std::function<void()>& input, Expect expect) {
+        std::vector<BarLook> before;
+        for (const ToolBarvs* b : bars) before.emplace_back(b);
+        WindowPaints paints(&f);
+        input();
+        QApplication::processEvents();
+        std::map<QWidget*, QRegion> allowed;
+        allowed[f.ui.Scene] = f.ui.Scene->rect();
+        if (expect == CanvasAndRow) allowed[f.ui.LayerPanel] = row;
+        for (size_t i = 0; i < std::size(bars); ++i) allowed[bars[i]] = BarLook(bars[i]).ChangedSince(before[i]);
+        if (expect != CanvasMay) {
+            EXPECT_TRUE(paints.painted.count(f.ui.Scene)) << name;
+        }
+        for (const auto& [widget, region] : paints.painted) {
+            const QRegion outside = region - allowed[widget];
+            EXPECT_TRUE(outside.isEmpty()) << name << ": " << widget->metaObject()->className() << " '"
+                                           << widget->objectName().toStdString() << "' painted "
+                                           << outside.boundingRect().width() << "x" << outside.boundingRect().height()
+                                           << " at " << outside.boundingRect().x() << "," << outside.boundingRect().y();
+        }
+    };
+    auto key = [&](Qt::Key k) {
+        return [&f, k] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, k, Qt::ControlModifier); };
+    };
+    step("first Ctrl+Z", key(Qt::Key_Z), CanvasAndRow);  // Redo comes on
+    step("second Ctrl+Z", key(Qt::Key_Z), CanvasAndRow);
+    step("Ctrl+Y", key(Qt::Key_Y), CanvasAndRow);
+    ASSERT_TRUE(f.History.CanRedo());
+
+    f.Tools.Current = canvas::Move;
+    QTest::mousePress(f.ui.Scene, Qt::LeftButton, {}, w.At(20, 20).toPoint());
+    QTest::mouseMove(f.ui.Scene, w.At(21, 20).toPoint());
+    QApplication::processEvents();
+    for (int k = 2; k <= 3; ++k)
+        step("layer drag move", [&, k] { QTest::mouseMove(f.ui.Scene, w.At(20 + k, 20 + k).toPoint()); }, CanvasOnly);
+    step("layer drag release", [&] { QTest::mouseRelease(f.ui.Scene, Qt::LeftButton, {}, w.At(23, 23).toPoint()); },
+         CanvasMay);  // Redo goes off
 }
