@@ -3,6 +3,7 @@
 #include "editor/document/DocLimits.h"
 #include "editor/document/PageMapping.h"
 #include "imaging/ClsFilters.h"
+#include "platform/ParallelFor.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
 
@@ -189,14 +190,20 @@ void ConvertPart(const QImage& image, const QRect& r, QImage& to)
 {
     const size_t bytes = size_t(r.width()) * 4;
     constexpr int kStrip = 64;
-    for (int top = r.top(); top <= r.bottom(); top += kStrip) {
+    uchar* const bits = to.bits();  // detached here, once: the strips below write concurrently
+    const qsizetype bpl = to.bytesPerLine();
+    // Strips are independent: a large part is converted across the cores.
+    const int strips = (r.height() + kStrip - 1) / kStrip;
+    const int threads = qint64(r.width()) * r.height() >= (qint64(1) << 20) ? 0 : 1;
+    platform::ParallelFor(strips, [&](int s) {
+        const int top = r.top() + s * kStrip;
         const int rows = std::min(kStrip, r.bottom() + 1 - top);
         const QImage part(image.constScanLine(top) + size_t(r.left()) * 4, r.width(), rows, image.bytesPerLine(),
                           image.format());
         const QImage converted = part.convertToFormat(to.format());
         for (int y = 0; y < rows; ++y)
-            std::memcpy(to.scanLine(top + y) + size_t(r.left()) * 4, converted.constScanLine(y), bytes);
-    }
+            std::memcpy(bits + (top + y) * bpl + qsizetype(r.left()) * 4, converted.constScanLine(y), bytes);
+    }, threads);
 }
 }  // namespace
 
