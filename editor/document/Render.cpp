@@ -249,10 +249,34 @@ void Compositor::Draw(QPainter& g, const Layer& l) const
 void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to) const
 {
     if (r.isEmpty() || from >= to) return;
-    QPainter g(&into);
-    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (r != into.rect()) g.setClipRect(r);
-    for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+    // Layers drawn at their own size blend each page pixel from one pixel of each layer, so
+    // bands of rows can be composed apart, across the cores, to the same pixels.
+    bool unscaled = true;
+    for (int i = from; i < to && unscaled; ++i) {
+        const Layer& l = m_layers[size_t(i)];
+        unscaled = !l.drawn || (l.dst.size() == l.src.size() && l.src.width() > 1 && l.src.height() > 1);
+    }
+    constexpr qint64 kPixelsPerBand = 512 * 1024;
+    const int bands = unscaled ? int(std::clamp<qint64>(qint64(r.width()) * r.height() / kPixelsPerBand, 1, r.height())) : 1;
+    if (bands == 1) {
+        QPainter g(&into);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (r != into.rect()) g.setClipRect(r);
+        for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+        return;
+    }
+    uchar* const bits = into.bits();
+    const qsizetype bpl = into.bytesPerLine();
+    platform::ParallelFor(bands, [&](int b) {
+        const int y0 = r.top() + int(qint64(r.height()) * b / bands);
+        const int y1 = r.top() + int(qint64(r.height()) * (b + 1) / bands);
+        QImage band(bits + y0 * bpl, into.width(), y1 - y0, bpl, into.format());
+        QPainter g(&band);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        g.setClipRect(QRect(r.left(), 0, r.width(), y1 - y0));
+        g.translate(0, -y0);
+        for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+    });
 }
 
 void Compositor::ComposeRect(const QRect& r, bool useAbove)
