@@ -98,6 +98,7 @@ void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
     f.ClearRedo();
     f.SaveUndo();
     l = f.Doc.Selected();
+    if (!l) return;
     run.Base = run.Run.Base();
     run.LayerKey = l->Key;
     run.Shown = l->Image.cacheKey();
@@ -109,7 +110,7 @@ void AdjustDragCompute(mForm& f, mForm::AdjustRunState& run)
 {
     if (!run.Pending) return;
     run.Pending = false;
-    // Without a drag start there is no base to recompute from.
+    // Without a drag start, or once the drag's layer is gone or changed, nothing is computed.
     if (!RunLayer(f, run)) return;
     float x = 0, y = 0;
     bool flag = false;
