@@ -246,9 +246,22 @@ void Compositor::Draw(QPainter& g, const Layer& l) const
     DrawPart(g, l.dst, l.premultiplied.isNull() ? l.image : l.premultiplied, l.src);
 }
 
-void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to) const
+void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start) const
 {
-    if (r.isEmpty() || from >= to) return;
+    if (r.isEmpty()) return;
+    uchar* const bits = into.bits();
+    const qsizetype bpl = into.bytesPerLine();
+    const uchar* const startBits = start ? start->constBits() : nullptr;
+    const qsizetype startBpl = start ? start->bytesPerLine() : 0;
+    const size_t rowBytes = size_t(r.width()) * 4;
+    // Rows [y0, y1) of r: first the start's pixels (or transparent), then the layers.
+    const auto begin = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uchar* row = bits + y * bpl + qsizetype(r.left()) * 4;
+            if (startBits) std::memcpy(row, startBits + y * startBpl + qsizetype(r.left()) * 4, rowBytes);
+            else std::memset(row, 0, rowBytes);
+        }
+    };
     // Layers drawn at their own size blend each page pixel from one pixel of each layer, so
     // bands of rows can be composed apart, across the cores, to the same pixels.
     bool unscaled = true;
@@ -259,17 +272,19 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to) co
     constexpr qint64 kPixelsPerBand = 512 * 1024;
     const int bands = unscaled ? int(std::clamp<qint64>(qint64(r.width()) * r.height() / kPixelsPerBand, 1, r.height())) : 1;
     if (bands == 1) {
+        begin(r.top(), r.bottom() + 1);
+        if (from >= to) return;
         QPainter g(&into);
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (r != into.rect()) g.setClipRect(r);
         for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
         return;
     }
-    uchar* const bits = into.bits();
-    const qsizetype bpl = into.bytesPerLine();
     platform::ParallelFor(bands, [&](int b) {
         const int y0 = r.top() + int(qint64(r.height()) * b / bands);
         const int y1 = r.top() + int(qint64(r.height()) * (b + 1) / bands);
+        begin(y0, y1);
+        if (from >= to) return;
         QImage band(bits + y0 * bpl, into.width(), y1 - y0, bpl, into.format());
         QPainter g(&band);
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -282,12 +297,12 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to) co
 void Compositor::ComposeRect(const QRect& r, bool useAbove)
 {
     if (r.isEmpty()) return;
-    if (m_active > 0) CopyRect(m_below, m_page, r);
-    else FillRect(m_page, r);
     if (!useAbove) {
-        ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()));
+        ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()), m_active > 0 ? &m_below : nullptr);
         return;
     }
+    if (m_active > 0) CopyRect(m_below, m_page, r);
+    else FillRect(m_page, r);
     QPainter g(&m_page);
     g.setClipRect(r);
     Draw(g, m_layers[size_t(m_active)]);
@@ -427,7 +442,6 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         m_layers = std::move(now);
         kept.clear();
         if (m_page.isNull()) m_page = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_page.fill(0);
         m_active = -1;
         m_aboveValid = false;
         m_approx = QRect();
@@ -441,7 +455,6 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         // The same layer again: the upper layers as one composite once there are two of them.
         if (!m_aboveValid && int(n) - changed - 1 >= 2 && HoldsComposites(size)) {
             m_above = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            m_above.fill(0);
             ComposeRange(m_above, pageRect, changed + 1, int(n));
             m_aboveValid = true;
         }
@@ -458,7 +471,6 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         m_active = changed;
         if (changed > 0) {
             if (m_below.size() != size) m_below = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            m_below.fill(0);
             ComposeRange(m_below, pageRect, 0, changed);
         }
         ComposeRect(dirty, false);
@@ -466,7 +478,6 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     }
     m_active = -1;
     m_below = QImage();
-    FillRect(m_page, dirty);
     ComposeRange(m_page, dirty, 0, int(n));
     return dirty;
 }

@@ -399,7 +399,7 @@ TEST(Compositor, AnOpaqueColourWithOpacityComposesAlikeOnEveryPath)
 
 // A page large enough to be composed in bands of rows across the cores: the same pixels as one
 // pass, for layers at their own size (banded) and a scaled one among them (one pass), with
-// copies and without, after a change of one layer that crosses the bands.
+// copies and without, after changes of one layer and then of the other that cross the bands.
 TEST(Compositor, LargePageComposedInBandsMatchesOnePass)
 {
     std::mt19937 rng(7u);
@@ -423,14 +423,14 @@ TEST(Compositor, LargePageComposedInBandsMatchesOnePass)
             d.Layers.back().Left = 100.5f;
             if (scaled) d.Layers.back().Width = 1203;
             render::Compositor c(budget);
-            for (int step = 0; step < 2; ++step) {
+            for (int step = 0; step < 4; ++step) {
                 QImage got;
                 c.CopyStraight(c.Compose(d, filters), got);
                 DIBSave reference;
                 render::RenderDocument(d, reference, filters);
                 ASSERT_TRUE(got == reference.Bitmap) << "scaled " << scaled << " budget " << budget << " step " << step;
-                // Rows across every band of the lower layer, changed in place.
-                IconLayer& l = d.Layers[0];
+                // Rows across every band of one layer, then of the other, changed in place.
+                IconLayer& l = d.Layers[size_t(step / 2)];
                 for (int y = 0; y < l.Image.height(); y += 3)
                     reinterpret_cast<QRgb*>(l.Image.scanLine(y))[pick(0, l.Image.width() - 1)] = qRgba(255, 255, 0, 128);
             }
