@@ -1,6 +1,6 @@
 // Each style's command alone (no composition, no window) on two 512 x 512 layers; a HUE slider
 // dragged through mouse events on the real slider of the window (offscreen) on one layer of
-// 2048, 4096 and 8192 pixels a side.
+// 2048, 4096 and 8192 pixels a side, and one step of such a drag taken apart.
 #include "BenchWindow.h"
 #include "editor/document/IconLayer.h"
 #include "editor/commands/LayerAdjust.h"
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -221,6 +222,53 @@ void BM_SliderStepThroughEvents(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SliderStepThroughEvents)->Arg(2048)->Arg(4096)->Arg(8192)->ArgName("side")->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One step of a pressed HUE drag taken apart, without the event loop: "recompute" the layer
+// from the drag's base alone; "step" the whole recomputation the window makes (the layer, the
+// page composed, the canvas picture drawn); "3 passes" copies the layer's bytes three times, the
+// yardstick the step is held to (within 4 such passes).
+void BM_SliderStepParts(benchmark::State& state)
+{
+    static const char* const parts[] = {"recompute", "step", "3 passes"};
+    const int part = int(state.range(1));
+    state.SetLabel(parts[part]);
+    SliderDrag d(int(state.range(0)));
+    QImage base = d.f->AdjustDragBase();
+    const QImage& layer = d.f->Doc.Layers[0].Image;
+    QImage a = layer.copy(), b = layer.copy();
+    ClsFilters filters;
+    layeradjust::KindOrder order;
+    order.Add(layeradjust::Hue);
+    IconLayer work = d.f->Doc.Layers[0];
+    QImage spare;
+    float x = 0, y = 0;
+    bool flag = false;
+    int i = 0;
+    const auto step = [&] {
+        const int value = 20 + (++i % 2) * 5;
+        switch (part) {
+        case 0: {
+            layeradjust::Sliders now;
+            now.hue = value;
+            layeradjust::Recompute(work, base, filters, layeradjust::Hue, layeradjust::ChangeFor(now, order), {}, order,
+                                   &spare);
+            break;
+        }
+        case 1:
+            d.slider->setValue(int16_t(value));
+            d.f->AdjustLayerPixels(layeradjust::Hue, base, x, y, flag);
+            break;
+        default:
+            for (int k = 0; k < 3; ++k) std::memcpy((k % 2 ? a : b).bits(), (k % 2 ? b : a).constBits(), size_t(a.sizeInBytes()));
+            break;
+        }
+        benchmark::DoNotOptimize(d.f->Doc.Layers[0].Image.constBits());
+    };
+    for (int k = 0; k < 3; ++k) step();  // the first steps allocate what the later ones reuse
+    for (auto _ : state) step();
+}
+BENCHMARK(BM_SliderStepParts)->ArgsProduct({{4096, 8192}, {0, 1, 2}})->ArgNames({"side", "part"})
     ->Unit(benchmark::kMillisecond);
 
 // A fast drag: 100 moves 4 ms apart, each delivered once it is due and the window takes input

@@ -3,15 +3,13 @@
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
+#include "platform/ParallelFor.h"
 
 #include <QPainter>
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
-#include <latch>
 
 namespace layeradjust {
 
@@ -32,26 +30,28 @@ double ContrastFactor(int value)
 
 int BrightnessArgument(int value) { return int16_t(value * 5 - 250); }
 
-Change ChangeBetween(const Sliders& start, const Sliders& now)
+Change ChangeFor(const Sliders& now, const KindOrder& moved)
 {
     Change c;
-    // Hue: a turn by the difference of the arguments, taken round the 350-unit circle.
-    int h = HueArgument(now.hue) - HueArgument(start.hue);
-    if (h < 0) h += 350;
-    c.hue = float(h);
-
-    // Saturation scales each channel's distance from grey by 1 + s / 100; the start factor is
-    // divided out. A start at -100 left no colour to scale: the value applies as it is.
-    const int s0 = SaturationArgument(start.saturation), s1 = SaturationArgument(now.saturation);
-    c.saturation = (100 + s0 <= 0) ? s1 : num::CLng(100.0 * (s1 - s0) / (100.0 + s0));
-
-    // Contrast and brightness: x' = (x - 128) k + 128 + b. Undoing the start's (k0, b0) and
-    // applying (k1, b1) gives the factor k1 / k0 and the shift b1 - b0 k1 / k0.
-    const double k0 = ContrastFactor(start.contrast), k1 = ContrastFactor(now.contrast);
-    const double b0 = BrightnessArgument(start.brightness), b1 = BrightnessArgument(now.brightness);
-    c.contrast = k1 / k0;
-    c.brightness = b1 - b0 * c.contrast;
+    for (int i = 0; i < moved.Count(); ++i) {
+        switch (moved[i]) {
+        case Hue: c.hue = float(HueArgument(now.hue)); break;
+        case Saturation: c.saturation = SaturationArgument(now.saturation); break;
+        case BrightnessContrast:
+            c.contrast = ContrastFactor(now.contrast);
+            c.brightness = BrightnessArgument(now.brightness);
+            break;
+        default: break;
+        }
+    }
     return c;
+}
+
+Change ChangeFor(const Sliders& now)
+{
+    KindOrder all;
+    for (int kind : {Hue, Saturation, BrightnessContrast}) all.Add(kind);
+    return ChangeFor(now, all);
 }
 
 void KindOrder::Add(int kind)
@@ -84,31 +84,15 @@ void ApplyChange(QImage& image, ClsFilters& filters, const Change& change, const
 
 namespace {
 
-// Runs fn(firstRow, endRow) over bands of `rows` rows, one per core for a large image, on the
-// global thread pool and the calling thread; returns when every band is done. A band the pool
-// has no thread for runs on the calling thread.
+// Runs fn(firstRow, endRow) over bands of `rows` rows, one per core for a large image; returns
+// when every band is done.
 template <class Fn>
 void InBands(int rows, int64_t pixels, Fn fn)
 {
     constexpr int64_t kPixelsPerBand = 128 * 1024;
     const int bands = int(std::clamp<int64_t>(std::min<int64_t>(pixels / kPixelsPerBand, rows), 1,
                                               std::max(1, QThread::idealThreadCount())));
-    if (bands == 1) {
-        fn(0, rows);
-        return;
-    }
-    std::latch done(bands - 1);
-    QThreadPool* pool = QThreadPool::globalInstance();
-    for (int i = 1; i < bands; ++i) {
-        const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
-        std::function<void()> task = [&fn, &done, y0, y1] {
-            fn(y0, y1);
-            done.count_down();
-        };
-        if (!pool->tryStart(task)) task();
-    }
-    fn(0, int(rows / bands));
-    done.wait();
+    platform::ParallelFor(bands, [&](int i) { fn(int(int64_t(rows) * i / bands), int(int64_t(rows) * (i + 1) / bands)); });
 }
 
 // The slider kinds: `w` (ARGB32, the layer's base size) gets the source's top-left pixels
@@ -139,16 +123,19 @@ void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int 
     if (kind == Hue || kind == BrightnessContrast || kind == Saturation) {
         if (layer.BaseWidth < 1 || layer.BaseHeight < 1) return;
         const QSize size(layer.BaseWidth, layer.BaseHeight);
-        // A bitmap nothing else holds (not the undo history, not the source, not the page's
-        // composition) is written over: a large layer is then not allocated again at every step.
-        const auto ours = [&](const QImage& i) {
-            return i.isDetached() && i.size() == size && i.format() == QImage::Format_ARGB32 &&
-                   i.constBits() != source.constBits();
+        // A large layer is not allocated again at every step: the spare, or without one the
+        // layer's own bitmap, is written over when it has the size and format (a copy of it
+        // another owner still shares is left to that owner: writing detaches it first).
+        const auto fits = [&](const QImage& i) {
+            return i.size() == size && i.format() == QImage::Format_ARGB32 && i.constBits() != source.constBits();
         };
         QImage w;
-        if (spare && ours(*spare)) w = std::move(*spare);
-        else if (ours(layer.Image)) w = std::move(layer.Image);
-        else w = QImage(size, QImage::Format_ARGB32);
+        if (spare) {
+            if (fits(*spare)) w = std::move(*spare);
+        } else if (fits(layer.Image)) {
+            w = std::move(layer.Image);
+        }
+        if (w.isNull()) w = QImage(size, QImage::Format_ARGB32);
         RecomputeSliders(w, source, change, order);
         if (w.isNull()) return;
         if (spare) *spare = layer.Image;
@@ -192,18 +179,16 @@ std::optional<QRect> EraseInPlace(IconLayer& layer, ClsFilters& filters, int kin
     return r;
 }
 
-void AdjustRun::Begin(const IconLayer& layer, int index, const Sliders& now, uint64_t historySerial)
+void AdjustRun::Begin(const IconLayer& layer, uint64_t historySerial)
 {
-    if (m_open && !m_base.isNull() && index == m_index && layer.Image.cacheKey() == m_result &&
+    if (m_open && !m_base.isNull() && layer.Key == m_layer && layer.Image.cacheKey() == m_result &&
         historySerial == m_serial && m_base.size() == QSize(layer.BaseWidth, layer.BaseHeight)) {
         m_open = false;
         return;
     }
     End();
     ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, m_base);
-    m_start = now;
-    m_index = index;
-    m_order = KindOrder();
+    m_layer = layer.Key;
 }
 
 void AdjustRun::EndDrag(const IconLayer& layer, uint64_t historySerial)
@@ -217,9 +202,8 @@ void AdjustRun::EndDrag(const IconLayer& layer, uint64_t historySerial)
 void AdjustRun::End()
 {
     m_base = QImage();
-    m_start = Sliders();
     m_order = KindOrder();
-    m_index = -1;
+    m_layer = 0;
     m_result = 0;
     m_open = false;
 }

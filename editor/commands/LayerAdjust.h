@@ -28,16 +28,22 @@ int SaturationArgument(int value);       // -100 at 0, 0 at 40, 150 at 100
 double ContrastFactor(int value);        // 0.2 at 0, 1.0 at 50, 5.0 at 100
 int BrightnessArgument(int value);       // 5 v - 250
 
-// Filter arguments of one recomputation. A drag recomputes from the bitmap at the start of
-// its run (AdjustRun), which already holds the effect of the start positions, so only the
-// change from `start` to `now` is applied; from the neutral positions that is the plain value.
+// Filter arguments of one recomputation. Neutral values (hue 0, saturation 0, contrast 1,
+// brightness 0) leave the pixels as they are.
 struct Change {
-    float hue = 0;             // 0 .. 350, a turn of the colour circle
+    float hue = 0;             // 0 .. 350
     int32_t saturation = 0;    // percent
     double contrast = 1.0;     // factor around 128
     double brightness = 0.0;   // added after the contrast
 };
-Change ChangeBetween(const Sliders& start, const Sliders& now);
+
+class KindOrder;
+// What the positions `now` give the filters, for the slider kinds listed in `moved` only: a
+// kind not listed stays neutral. Brightness and contrast are one kind, so moving either applies
+// both positions. Each value is the plain mapping above, whatever the positions were before.
+Change ChangeFor(const Sliders& now, const KindOrder& moved);
+// Every kind at the positions `now`.
+Change ChangeFor(const Sliders& now);
 
 // Arguments of the erasers (kinds 3 and 6): position relative to the layer, brush diameter
 // and pressure.
@@ -69,10 +75,11 @@ void ApplyChange(QImage& image, ClsFilters& filters, const Change& change, const
 // Copies the top-left BaseWidth x BaseHeight pixels of `source` into a bitmap, runs the
 // filter of `kind` on it and makes it the layer's bitmap. The three slider kinds (hue,
 // brightness and contrast, saturation) all apply the whole change, in `order`; on a large
-// layer they work in bands of rows across the cores, with the same result. They write over
-// `spare` or the layer's own bitmap when nothing else holds it, and leave the layer's former
-// bitmap in `spare`: over a drag, two bitmaps take turns once the page has let go of the older.
-// Unknown kinds only copy.
+// layer they work in bands of rows across the cores, with the same result. With a `spare`
+// they write over it when it has the layer's size (else into a new bitmap) and leave the
+// layer's former bitmap in it: over a drag, two bitmaps take turns. Without one they write
+// over the layer's own bitmap. A bitmap shared with another owner is copied before it is
+// written (Qt's implicit sharing), so the owner keeps its pixels. Unknown kinds only copy.
 void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
                const EraseArgs& erase = {}, const KindOrder& order = {}, QImage* spare = nullptr);
 
@@ -84,14 +91,14 @@ std::optional<QRect> EraseInPlace(IconLayer& layer, ClsFilters& filters, int kin
                                   bool area = false);
 
 // A run of slider drags on one layer. Each drag recomputes the layer from its bitmap at the
-// run's start with the sliders' change since then, so dragging every slider back to where the
-// run began gives that bitmap back. Any other change to the document ends the run.
+// run's start, applying each slider moved in the run at its own value, so dragging the sliders
+// back to neutral gives that bitmap back. Any other change to the document ends the run.
 class AdjustRun {
 public:
-    // At a drag's start, before its undo step. The run goes on when the last drag ended on
-    // layer `index`, the layer still holds that drag's result and the history's serial is what
-    // it was then; otherwise a new run starts from the layer's bitmap and the positions `now`.
-    void Begin(const IconLayer& layer, int index, const Sliders& now, uint64_t historySerial);
+    // At a drag's start, before its undo step. The run goes on when the last drag ended on this
+    // layer (its Key), the layer still holds that drag's result and the history's serial is what
+    // it was then; otherwise a new run starts from the layer's bitmap with no slider moved.
+    void Begin(const IconLayer& layer, uint64_t historySerial);
     // At a drag's end: what the drag left, to recognise it at the next start.
     void EndDrag(const IconLayer& layer, uint64_t historySerial);
     // Ends the run (another layer selected, the document replaced).
@@ -101,15 +108,13 @@ public:
     void Moved(int kind) { m_order.Add(kind); }
 
     const QImage& Base() const { return m_base; }
-    const Sliders& Start() const { return m_start; }
     const KindOrder& Order() const { return m_order; }
 
 private:
     QImage m_base;
-    Sliders m_start;
     KindOrder m_order;
-    int m_index = -1;
-    qint64 m_result = 0;  // cache key of the layer's bitmap after the last drag
+    uint64_t m_layer = 0;  // Key of the run's layer
+    qint64 m_result = 0;   // cache key of the layer's bitmap after the last drag
     uint64_t m_serial = 0;
     bool m_open = false;  // a drag ended and nothing has ended the run since
 };

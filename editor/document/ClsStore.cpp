@@ -3,6 +3,7 @@
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
+#include "platform/ParallelFor.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
 
@@ -12,11 +13,8 @@
 #include <QImageReader>
 #include <QStringList>
 #include <QtEndian>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <cstring>
 
 namespace {
@@ -65,23 +63,6 @@ private:
     }
     const char* m_p;
 };
-
-// Runs job(i) for i in [0, count) on a few threads; true when every job returned true.
-template <class Job> bool ForEachParallel(int32_t count, Job job)
-{
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, std::max(1, int(count)));
-    std::atomic<int32_t> next{0};
-    std::atomic<bool> ok{true};
-    auto worker = [&] {
-        for (int32_t i = next++; i < count && ok; i = next++)
-            if (!job(i)) ok = false;
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-    return ok;
-}
 
 bool PlacementOk(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPlacement; }
 
@@ -275,7 +256,7 @@ bool ClsStore::EncodeDocument(int32_t pageWidth, int32_t pageHeight, int32_t pag
     count = std::clamp<int32_t>(count, 0, int32_t(layers.size()));
     std::vector<QByteArray> pngs(static_cast<size_t>(count));
     std::vector<char> encoded(static_cast<size_t>(count), 0);
-    ForEachParallel(count, [&](int32_t i) {
+    platform::ParallelFor(count, [&](int32_t i) {
         encoded[size_t(i)] = ImageToPngBytes(layers[size_t(i)], pngs[size_t(i)]);
         return bool(encoded[size_t(i)]);
     });
@@ -424,7 +405,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     int64_t regionRects = 0;
     int32_t damagedExtra = 0;  // records after the declared ones that did not decode
     auto flush = [&] {
-        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+        platform::ParallelFor(int32_t(batch.size()), [&](int32_t i) {
             Pending& p = batch[size_t(i)];
             p.ok = PngBytesToImage(p.png, p.layer.BaseWidth, p.layer.BaseHeight, p.layer.Image, limits);
             p.png = QByteArray();
@@ -437,7 +418,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
             if (regionRects + worst <= kMaxRegionRects) regionRects += worst;
             else p.region = Pending::Count;
         }
-        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+        platform::ParallelFor(int32_t(batch.size()), [&](int32_t i) {
             Pending& p = batch[size_t(i)];
             if (p.ok && p.region == Pending::Count) p.runs = CountRuns(p.layer.Image, kHitLevel);
             return true;
@@ -447,7 +428,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
             if (regionRects + p.runs <= kMaxRegionRects) regionRects += p.runs;
             else p.region = Pending::Box;
         }
-        ForEachParallel(int32_t(batch.size()), [&](int32_t i) {
+        platform::ParallelFor(int32_t(batch.size()), [&](int32_t i) {
             Pending& p = batch[size_t(i)];
             if (!p.ok) return true;
             IconLayer& l = p.layer;

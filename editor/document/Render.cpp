@@ -4,6 +4,7 @@
 #include "editor/document/PageMapping.h"
 #include "editor/document/PixelRect.h"
 #include "imaging/ClsFilters.h"
+#include "platform/ParallelFor.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
 
@@ -181,14 +182,20 @@ void ConvertPart(const QImage& image, const QRect& r, QImage& to)
 {
     const size_t bytes = size_t(r.width()) * 4;
     constexpr int kStrip = 64;
-    for (int top = r.top(); top <= r.bottom(); top += kStrip) {
+    uchar* const bits = to.bits();  // detached here, once: the strips below write concurrently
+    const qsizetype bpl = to.bytesPerLine();
+    // Strips are independent: a large part is converted across the cores.
+    const int strips = (r.height() + kStrip - 1) / kStrip;
+    const int threads = qint64(r.width()) * r.height() >= (qint64(1) << 20) ? 0 : 1;
+    platform::ParallelFor(strips, [&](int s) {
+        const int top = r.top() + s * kStrip;
         const int rows = std::min(kStrip, r.bottom() + 1 - top);
         const QImage part(image.constScanLine(top) + size_t(r.left()) * 4, r.width(), rows, image.bytesPerLine(),
                           image.format());
         const QImage converted = part.convertToFormat(to.format());
         for (int y = 0; y < rows; ++y)
-            std::memcpy(to.scanLine(top + y) + size_t(r.left()) * 4, converted.constScanLine(y), bytes);
-    }
+            std::memcpy(bits + (top + y) * bpl + qsizetype(r.left()) * 4, converted.constScanLine(y), bytes);
+    }, threads);
 }
 }  // namespace
 
@@ -237,24 +244,63 @@ void Compositor::Draw(QPainter& g, const Layer& l) const
     DrawPart(g, l.dst, l.premultiplied.isNull() ? l.image : l.premultiplied, l.src);
 }
 
-void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to) const
+void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start) const
 {
-    if (r.isEmpty() || from >= to) return;
-    QPainter g(&into);
-    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (r != into.rect()) g.setClipRect(r);
-    for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+    if (r.isEmpty()) return;
+    uchar* const bits = into.bits();
+    const qsizetype bpl = into.bytesPerLine();
+    const uchar* const startBits = start ? start->constBits() : nullptr;
+    const qsizetype startBpl = start ? start->bytesPerLine() : 0;
+    const size_t rowBytes = size_t(r.width()) * 4;
+    // Rows [y0, y1) of r: first the start's pixels (or transparent), then the layers.
+    const auto begin = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uchar* row = bits + y * bpl + qsizetype(r.left()) * 4;
+            if (startBits) std::memcpy(row, startBits + y * startBpl + qsizetype(r.left()) * 4, rowBytes);
+            else std::memset(row, 0, rowBytes);
+        }
+    };
+    // Layers drawn at their own size blend each page pixel from one pixel of each layer, so
+    // bands of rows can be composed apart, across the cores, to the same pixels.
+    bool unscaled = true;
+    for (int i = from; i < to && unscaled; ++i) {
+        const Layer& l = m_layers[size_t(i)];
+        unscaled = !l.drawn || (l.dst.size() == l.src.size() && l.src.width() > 1 && l.src.height() > 1);
+    }
+    constexpr qint64 kPixelsPerBand = 512 * 1024;
+    const int bands = unscaled ? int(std::clamp<qint64>(qint64(r.width()) * r.height() / kPixelsPerBand, 1, r.height())) : 1;
+    if (bands == 1) {
+        begin(r.top(), r.bottom() + 1);
+        if (from >= to) return;
+        QPainter g(&into);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (r != into.rect()) g.setClipRect(r);
+        for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+        return;
+    }
+    platform::ParallelFor(bands, [&](int b) {
+        const int y0 = r.top() + int(qint64(r.height()) * b / bands);
+        const int y1 = r.top() + int(qint64(r.height()) * (b + 1) / bands);
+        begin(y0, y1);
+        if (from >= to) return;
+        QImage band(bits + y0 * bpl, into.width(), y1 - y0, bpl, into.format());
+        QPainter g(&band);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        g.setClipRect(QRect(r.left(), 0, r.width(), y1 - y0));
+        g.translate(0, -y0);
+        for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+    });
 }
 
 void Compositor::ComposeRect(const QRect& r, bool useAbove)
 {
     if (r.isEmpty()) return;
-    if (m_active > 0) pixelrect::CopyRect(m_below, m_page, r);
-    else FillRect(m_page, r);
     if (!useAbove) {
-        ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()));
+        ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()), m_active > 0 ? &m_below : nullptr);
         return;
     }
+    if (m_active > 0) pixelrect::CopyRect(m_below, m_page, r);
+    else FillRect(m_page, r);
     QPainter g(&m_page);
     g.setClipRect(r);
     Draw(g, m_layers[size_t(m_active)]);
@@ -394,7 +440,6 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         m_layers = std::move(now);
         kept.clear();
         if (m_page.isNull()) m_page = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        m_page.fill(0);
         m_active = -1;
         m_aboveValid = false;
         m_approx = QRect();
@@ -408,7 +453,6 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         // The same layer again: the upper layers as one composite once there are two of them.
         if (!m_aboveValid && int(n) - changed - 1 >= 2 && HoldsComposites(size)) {
             m_above = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            m_above.fill(0);
             ComposeRange(m_above, pageRect, changed + 1, int(n));
             m_aboveValid = true;
         }
@@ -425,7 +469,6 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         m_active = changed;
         if (changed > 0) {
             if (m_below.size() != size) m_below = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            m_below.fill(0);
             ComposeRange(m_below, pageRect, 0, changed);
         }
         ComposeRect(dirty, false);
@@ -433,7 +476,6 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     }
     m_active = -1;
     m_below = QImage();
-    FillRect(m_page, dirty);
     ComposeRange(m_page, dirty, 0, int(n));
     return dirty;
 }

@@ -110,7 +110,9 @@ private:
     };
     static Layer Describe(const IconLayer& l);
     void Draw(QPainter& g, const Layer& l) const;
-    void ComposeRange(QImage& into, const QRect& r, int from, int to) const;  // layers [from, to)
+    // Sets `r` of `into` to the same part of `start` (transparent without one), then draws
+    // layers [from, to) over it.
+    void ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start = nullptr) const;
     void ComposeRect(const QRect& r, bool useAbove);
 
     bool HoldsComposites(const QSize& page) const;

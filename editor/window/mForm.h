@@ -462,21 +462,25 @@ public:
     void m_Shadow_Click();
     // Adjustment sliders (mForm_adjust.cpp; WireAdjust connects them and the resize slider).
     void WireAdjust();
-    // A drag recomputes the layer from Base, the bitmap at the start of the drag's run, applying
-    // the change from the positions at that start. Change events mark the recomputation
+    // A drag recomputes its layer from Base, the bitmap at the start of the drag's run, applying
+    // each slider moved in the run at its position. Change events mark the recomputation
     // pending; one posted call makes it with the latest positions, so events that come faster
     // than the layer is recomputed are not computed one by one. The release makes it at once.
+    // The drag acts on the layer it started on (by Key) while that layer, selected, still holds
+    // what the drag left in it; otherwise it changes nothing.
     struct AdjustRunState {
         QImage Base;  // null outside a drag
         layeradjust::AdjustRun Run;
+        uint64_t LayerKey = 0;     // the drag's layer
+        qint64 Shown = 0;          // cache key of that layer's bitmap as the drag left it
+        const uchar* Kept = nullptr;  // the layer's pixels at the drag's start (its undo step's)
         bool Pending = false;      // the sliders moved since the last recomputation
         int16_t PendingKind = 0;
         bool Posted = false;       // a call to make the pending recomputation is queued
         QImage Spare;              // the layer's bitmap before the last recomputation
     };
     const QImage& AdjustDragBase() const { return m_adjust.Base; }
-    // The slider positions at the start of the current run, and the order its parts take effect.
-    const layeradjust::Sliders& AdjustRunStart() const { return m_adjust.Run.Start(); }
+    // The sliders moved in the current run, in the order their parts take effect.
     const layeradjust::KindOrder& AdjustRunOrder() const { return m_adjust.Run.Order(); }
     QImage* AdjustSpare() { return m_adjust.Base.isNull() ? nullptr : &m_adjust.Spare; }
     // A layer newly selected starts a run of its own.

@@ -1,6 +1,7 @@
 // Style area: the four adjustment sliders and the resize slider.
 #include "editor/window/mForm.h"
 
+#include "editor/canvas/CanvasInput.h"
 #include "editor/document/ClsStore.h"
 #include "editor/commands/LayerAdjust.h"
 #include "platform/MessageBox.h"
@@ -75,10 +76,17 @@ void mForm::WireAdjust()
 // ---- adjustment sliders ----
 // The four drags share one start and one end; only the value box and the kind differ.
 namespace {
-layeradjust::Sliders SliderPositions(const mForm& f)
+// The drag's layer while the drag may act on it: still there, selected and holding what the
+// drag left in it, at the base's size. Anything else (a layer gone, replaced, resized, or
+// another one selected) gets no recomputation.
+IconLayer* RunLayer(mForm& f, const mForm::AdjustRunState& run)
 {
-    return {f.ui.HUEscroll->Value(), f.ui.SaturationScroll->Value(), f.ui.BrightnessScroll->Value(),
-            f.ui.ContrastScroll->Value()};
+    if (run.Base.isNull()) return nullptr;
+    const int i = canvas::FindLayer(f.Doc, run.LayerKey);
+    if (i < 0 || i != f.Doc.SelectedLayer) return nullptr;
+    IconLayer& l = f.Doc.Layers[size_t(i)];
+    if (l.Image.cacheKey() != run.Shown || run.Base.size() != QSize(l.BaseWidth, l.BaseHeight)) return nullptr;
+    return &l;
 }
 
 void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
@@ -87,10 +95,15 @@ void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
     if (!l) return;
     run.Pending = false;
     // Decided before this drag's own step changes the history's serial.
-    run.Run.Begin(*l, f.Doc.SelectedLayer, SliderPositions(f), f.History.Serial());
+    run.Run.Begin(*l, f.History.Serial());
     f.ClearRedo();
     f.SaveUndo();
+    l = f.Doc.Selected();
+    if (!l) return;
     run.Base = run.Run.Base();
+    run.LayerKey = l->Key;
+    run.Shown = l->Image.cacheKey();
+    run.Kept = l->Image.constBits();
 }
 
 // Makes the pending recomputation with the sliders' current positions.
@@ -98,16 +111,19 @@ void AdjustDragCompute(mForm& f, mForm::AdjustRunState& run)
 {
     if (!run.Pending) return;
     run.Pending = false;
-    // Without a drag start there is no base to recompute from.
-    if (run.Base.isNull() || !f.Doc.Selected()) return;
+    // Without a drag start, or once the drag's layer is gone or changed, nothing is computed.
+    if (!RunLayer(f, run)) return;
     float x = 0, y = 0;
     bool flag = false;
     f.AdjustLayerPixels(run.PendingKind, run.Base, x, y, flag);
+    if (const IconLayer* l = f.Doc.Selected()) run.Shown = l->Image.cacheKey();
+    // The bitmap from before the drag stays the undo step's: it is no spare to write over.
+    if (run.Spare.constBits() == run.Kept) run.Spare = QImage();
 }
 
 void AdjustDragChange(mForm& f, mForm::AdjustRunState& run, int16_t kind)
 {
-    if (run.Base.isNull() || !f.Doc.Selected()) return;
+    if (run.Base.isNull()) return;
     run.Run.Moved(kind);
     run.Pending = true;
     run.PendingKind = kind;
@@ -125,13 +141,16 @@ void AdjustDragChange(mForm& f, mForm::AdjustRunState& run, int16_t kind)
 void AdjustDragEnd(mForm& f, mForm::AdjustRunState& run, int32_t IconLayer::*field, CtlScroll2* slider)
 {
     AdjustDragCompute(f, run);  // the layer holds the value released at
-    if (IconLayer* l = f.Doc.Selected()) l->*field = slider->Value();
+    IconLayer* l = RunLayer(f, run);
+    if (l) l->*field = slider->Value();
     f.UpdateLayerThumbnail();
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
     run.Base = QImage();
     run.Spare = QImage();
-    if (const IconLayer* l = f.Doc.Selected()) run.Run.EndDrag(*l, f.History.Serial());
+    if (l) run.Run.EndDrag(*l, f.History.Serial());
+    else run.Run.End();
+    run.LayerKey = 0;
 }
 }  // namespace
 

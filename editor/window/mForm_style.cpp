@@ -100,7 +100,6 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
 {
     IconLayer* l = Doc.Selected();
     if (!l) return;
-    const layeradjust::Sliders& start = AdjustRunStart();
     const layeradjust::Sliders now{ui.HUEscroll->Value(), ui.SaturationScroll->Value(), ui.BrightnessScroll->Value(),
                                    ui.ContrastScroll->Value()};
     layeradjust::EraseArgs erase;
@@ -118,7 +117,10 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
             return;
         }
     }
-    layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeBetween(start, now), erase,
-                           AdjustRunOrder(), AdjustSpare());
+    // The run's sliders in the order first moved; the kind asked for takes part in any case.
+    layeradjust::KindOrder order = AdjustRunOrder();
+    order.Add(kind);
+    layeradjust::Recompute(*l, source, Filter(), kind, layeradjust::ChangeFor(now, order), erase, order,
+                           AdjustSpare());
     RenderDocument(5, true);
 }

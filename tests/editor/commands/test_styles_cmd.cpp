@@ -403,56 +403,47 @@ TEST(Adjust, SliderValueTable)
         EXPECT_EQ(layeradjust::BrightnessArgument(v), b) << v;
 }
 
-TEST(Adjust, ChangeFromTheDragStart)
+// Each slider moved applies its own position's value, whatever the positions were before; a
+// slider not moved stays neutral. Brightness and contrast are one part: moving either applies both.
+TEST(Adjust, ChangeOfTheMovedSliders)
 {
-    using layeradjust::ChangeBetween;
-    const layeradjust::Sliders neutral;
-    // From the neutral positions: the plain values.
-    layeradjust::Sliders now = neutral;
+    using layeradjust::KindOrder;
+    layeradjust::Sliders now;
     now.hue = 5;
     now.saturation = 39;
     now.contrast = 51;
     now.brightness = 60;
-    auto c = ChangeBetween(neutral, now);
-    EXPECT_EQ(c.hue, 18);
-    EXPECT_EQ(c.saturation, -2);
-    EXPECT_DOUBLE_EQ(c.contrast, 1.08);
-    EXPECT_DOUBLE_EQ(c.brightness, 50);
-    // A small second step makes a small change, whatever the earlier drags did: the turn
-    // between the two positions' arguments (175 to 178 and to 172), so that runs 0 -> 50 and
-    // 50 -> 51 turn as far as one run 0 -> 51.
-    layeradjust::Sliders start = neutral;
-    start.hue = 50;
-    now = start;
-    now.hue = 51;
-    EXPECT_EQ(ChangeBetween(start, now).hue, 3);
-    now.hue = 49;
-    EXPECT_EQ(ChangeBetween(start, now).hue, 350 - 3);
-    // Brightness does not apply the contrast again, and the reverse.
-    start = neutral;
-    start.contrast = 75;
-    start.brightness = 60;
-    now = start;
-    now.brightness = 62;
-    c = ChangeBetween(start, now);
-    EXPECT_DOUBLE_EQ(c.contrast, 1.0);
-    EXPECT_DOUBLE_EQ(c.brightness, 10);
-    now = start;
-    now.contrast = 100;
-    c = ChangeBetween(start, now);
-    EXPECT_DOUBLE_EQ(c.contrast, 5.0 / 3.0);
-    // A channel of 150 holds 244 after the start's contrast 3 and shift 50; the drag gives
-    // what contrast 5 and the same shift give the original: 22 * 5 + 128 + 50.
-    EXPECT_NEAR((244 - 128) * c.contrast + 128 + c.brightness, 288.0, 1e-9);
-    // Saturation: the ratio of the factors; from -100 nothing is left to scale.
-    start = neutral;
-    start.saturation = 60;  // +50 %
-    now = start;
-    now.saturation = 40;    // back to 0 %
-    EXPECT_EQ(ChangeBetween(start, now).saturation, -33);
-    start.saturation = 0;
-    now.saturation = 100;
-    EXPECT_EQ(ChangeBetween(start, now).saturation, 150);
+    const layeradjust::Change neutral;
+    const auto moved = [](std::initializer_list<int> kinds) {
+        KindOrder o;
+        for (int k : kinds) o.Add(k);
+        return o;
+    };
+    struct Case {
+        const char* name;
+        KindOrder moved;
+        float hue;
+        int saturation;
+        double contrast, brightness;
+    } cases[] = {
+        {"none", moved({}), neutral.hue, neutral.saturation, neutral.contrast, neutral.brightness},
+        {"hue", moved({layeradjust::Hue}), 18, 0, 1.0, 0},
+        {"saturation", moved({layeradjust::Saturation}), 0, -2, 1.0, 0},
+        {"brightness and contrast", moved({layeradjust::BrightnessContrast}), 0, 0, 1.08, 50},
+        {"all", moved({layeradjust::Saturation, layeradjust::Hue, layeradjust::BrightnessContrast}), 18, -2, 1.08, 50},
+    };
+    for (const Case& c : cases) {
+        const layeradjust::Change got = layeradjust::ChangeFor(now, c.moved);
+        EXPECT_EQ(got.hue, c.hue) << c.name;
+        EXPECT_EQ(got.saturation, c.saturation) << c.name;
+        EXPECT_DOUBLE_EQ(got.contrast, c.contrast) << c.name;
+        EXPECT_DOUBLE_EQ(got.brightness, c.brightness) << c.name;
+    }
+    // Hue 0 is no turn, whatever the hue was when the run began.
+    now.hue = 0;
+    EXPECT_EQ(layeradjust::ChangeFor(now).hue, 0);
+    now.hue = 39;
+    EXPECT_EQ(layeradjust::ChangeFor(now).hue, 136);  // 136.5, halves to even
 }
 
 TEST(Adjust, SliderDragsRecomputeFromTheirStart)
@@ -516,7 +507,7 @@ TEST(Adjust, RunsOfDragsTable)
         return i.pixel(2, 2);
     };
     enum Slider { H, S, B, C };
-    enum Between { Nothing, Flip, OtherLayer, Undo };
+    enum Between { Nothing, Flip, OtherLayer, OwnRow, Undo };
     struct Drag {
         Slider slider;
         int to;
@@ -541,21 +532,23 @@ TEST(Adjust, RunsOfDragsTable)
              filters.SaturationColor(i, 75);
              filters.HUEColor(i, 105);
          })},
-        // The run ends: the second drag turns what the first one left.
-        {"a flip between", {{H, 50}, {H, 0, Flip}},
-         filtered([&](QImage& i) {
-             filters.HUEColor(i, 175);
-             filters.HUEColor(i, 175);
-         })},
+        // The run ends: the second drag starts from what the first one left, where hue 0 is
+        // no turn and another hue its own value.
+        {"a flip between", {{H, 50}, {H, 0, Flip}}, filtered([&](QImage& i) { filters.HUEColor(i, 175); })},
         {"another layer selected between", {{H, 50}, {H, 0, OtherLayer}},
+         filtered([&](QImage& i) { filters.HUEColor(i, 175); })},
+        {"the layer's own row clicked between", {{H, 20}, {H, 0, OwnRow}},
+         filtered([&](QImage& i) { filters.HUEColor(i, 70); })},
+        {"undo between", {{H, 50}, {H, 20}, {H, 0, Undo}}, filtered([&](QImage& i) { filters.HUEColor(i, 175); })},
+        {"a new run away from neutral", {{H, 29}, {H, 39, OwnRow}},
          filtered([&](QImage& i) {
-             filters.HUEColor(i, 175);
-             filters.HUEColor(i, 175);
+             filters.HUEColor(i, 102);
+             filters.HUEColor(i, 136);
          })},
-        {"undo between", {{H, 50}, {H, 20}, {H, 0, Undo}},
+        {"brightness in a new run keeps the contrast's turn", {{C, 75}, {B, 60, OwnRow}},
          filtered([&](QImage& i) {
-             filters.HUEColor(i, 175);
-             filters.HUEColor(i, 175);
+             filters.BrightnessColor(i, 3.0, 0);
+             filters.BrightnessColor(i, 3.0, 50);
          })},
     };
     int16_t b = 1, sh = 0;
@@ -581,6 +574,10 @@ TEST(Adjust, RunsOfDragsTable)
                     f.ui.LayerPanel->setSelectedIndex(i);
                     f.LayerPanel_MouseDown();
                 }
+                break;
+            case OwnRow:
+                f.ui.LayerPanel->setSelectedIndex(1);
+                f.LayerPanel_MouseDown();
                 break;
             case Undo: f.UndoStep(); break;
             case Nothing: break;
@@ -761,7 +758,7 @@ TEST(Adjust, BandsGiveTheSamePixels)
     now.saturation = 77;
     now.contrast = 61;
     now.brightness = 44;
-    const layeradjust::Change change = layeradjust::ChangeBetween({}, now);
+    const layeradjust::Change change = layeradjust::ChangeFor(now);
     layeradjust::KindOrder order;
     order.Add(layeradjust::Saturation);
     order.Add(layeradjust::BrightnessContrast);
@@ -820,6 +817,69 @@ TEST(Adjust, UndoOfOneDragInARun)
     f.RedoStep();
     EXPECT_EQ(f.ui.SaturationScroll->Value(), 80);
     EXPECT_EQ(f.ui.HUEscroll->Value(), 50);
+}
+
+// A drag acts on the layer it started on, wherever that layer moves in the stack; once the
+// layer is gone, replaced or no longer selected, the drag's recomputation and its release change
+// no layer.
+TEST(Adjust, DragKeepsToItsLayer)
+{
+    enum Event { Nothing, Raised, OtherSelected, Removed, Replaced };
+    struct Case {
+        const char* name;
+        Event event;
+        int runLayer;  // where the drag's layer is afterwards; -1: nowhere it may be changed
+    } cases[] = {
+        {"left alone", Nothing, 1},
+        {"moved down the stack, still selected", Raised, 0},
+        {"another layer selected", OtherSelected, -1},
+        {"removed", Removed, -1},
+        {"its bitmap replaced", Replaced, -1},
+    };
+    int16_t b = 1, sh = 0;
+    float x = 0, y = 0;
+    bool arg = false;
+    ClsFilters filters;
+    for (const Case& c : cases) {
+        Window w;
+        w.TwoShapes();
+        mForm& f = *w.f;
+        QCoreApplication::sendPostedEvents();
+        const QImage dragged = f.Doc.Layers[1].Image;
+        emit f.ui.HUEscroll->MouseDown(b, sh, x, y);
+        f.ui.HUEscroll->setValue(30);
+        emit f.ui.HUEscroll->Change(arg);  // recomputed once the event loop runs
+        switch (c.event) {
+        case Raised:
+            std::swap(f.Doc.Layers[0], f.Doc.Layers[1]);
+            f.Doc.SelectedLayer = 0;
+            break;
+        case OtherSelected: f.Doc.SelectedLayer = 0; break;
+        case Removed:
+            f.Doc.Layers.pop_back();
+            f.Doc.SelectedLayer = 0;
+            break;
+        case Replaced: f.Doc.Layers[1].Image = dragged.mirrored(true, false); break;
+        case Nothing: break;
+        }
+        const std::vector<IconLayer> before = f.Doc.Layers;
+        QCoreApplication::sendPostedEvents();
+        f.ui.HUEscroll->setValue(40);
+        emit f.ui.HUEscroll->Change(arg);
+        emit f.ui.HUEscroll->MouseUp(b, sh, x, y);
+        for (int i = 0; i < f.Doc.LayerCount(); ++i) {
+            const IconLayer& l = f.Doc.Layers[size_t(i)];
+            if (i == c.runLayer) {
+                QImage want = dragged;
+                filters.HUEColor(want, 140);
+                EXPECT_TRUE(l.Image == want) << c.name;
+                EXPECT_EQ(l.Hue, 40) << c.name;
+            } else {
+                EXPECT_TRUE(l.Image == before[size_t(i)].Image) << c.name << " layer " << i;
+                EXPECT_EQ(l.Hue, 0) << c.name << " layer " << i;
+            }
+        }
+    }
 }
 
 TEST(Adjust, AdjustLayerPixelsKinds)

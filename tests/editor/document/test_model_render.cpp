@@ -396,3 +396,44 @@ TEST(Compositor, AnOpaqueColourWithOpacityComposesAlikeOnEveryPath)
         }
     }
 }
+
+// A page large enough to be composed in bands of rows across the cores: the same pixels as one
+// pass, for layers at their own size (banded) and a scaled one among them (one pass), with
+// copies and without, after changes of one layer and then of the other that cross the bands.
+TEST(Compositor, LargePageComposedInBandsMatchesOnePass)
+{
+    std::mt19937 rng(7u);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto noise = [&](int w, int h) {
+        QImage i(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(i.scanLine(y));
+            for (int x = 0; x < w; ++x) row[x] = qRgba(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 3) ? 255 : pick(0, 255));
+        }
+        return i;
+    };
+    ClsFilters filters;
+    for (const bool scaled : {false, true}) {
+        for (const qint64 budget : {render::Compositor::kDefaultBudget, qint64(0)}) {
+            IconDocument d = Page(1400, 1500);
+            d.Layers.push_back(SolidLayer(-7, 3, 1300, 1490, qRgba(20, 90, 200, 255)));
+            d.Layers.back().Image = noise(1300, 1490);
+            d.Layers.push_back(SolidLayer(100, -40, 900, 1200, qRgba(0, 0, 0, 0), 0.6f));
+            d.Layers.back().Image = noise(900, 1200);
+            d.Layers.back().Left = 100.5f;
+            if (scaled) d.Layers.back().Width = 1203;
+            render::Compositor c(budget);
+            for (int step = 0; step < 4; ++step) {
+                QImage got;
+                c.CopyStraight(c.Compose(d, filters), got);
+                DIBSave reference;
+                render::RenderDocument(d, reference, filters);
+                ASSERT_TRUE(got == reference.Bitmap) << "scaled " << scaled << " budget " << budget << " step " << step;
+                // Rows across every band of one layer, then of the other, changed in place.
+                IconLayer& l = d.Layers[size_t(step / 2)];
+                for (int y = 0; y < l.Image.height(); y += 3)
+                    reinterpret_cast<QRgb*>(l.Image.scanLine(y))[pick(0, l.Image.width() - 1)] = qRgba(255, 255, 0, 128);
+            }
+        }
+    }
+}

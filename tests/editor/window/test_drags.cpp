@@ -2,8 +2,10 @@
 // wants the document: another copy's open request, File and Edit shortcuts, a modal dialog,
 // closing. The document under the drag is the only one the drag may change, and what is saved
 // or opened is what is committed.
+#include "editor/commands/LayerAdjust.h"
 #include "editor/document/ClsStore.h"
 #include "editor/window/mForm.h"
+#include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/MessageBox.h"
 #include "TestSupport.h"
@@ -418,4 +420,63 @@ TEST_F(Drags, ResizeEndWithoutItsDragDoesNothing)
     EXPECT_EQ(f->Doc.Layers[0].BaseWidth, 128);
     EXPECT_FALSE(f->History.CanUndo());
     EXPECT_EQ(f->Doc.Modified, 0);
+}
+
+// The HUE slider dragged by the pointer in two runs on one layer, with a click between that
+// ends the first run: the second applies its own position to what the first left.
+TEST_F(Drags, HueRunsThatStartAwayFromNeutral)
+{
+    ClsFilters filters;
+    // Every pixel its own colour, so that any turn shows.
+    QImage ramp(96, 96, QImage::Format_ARGB32);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) ramp.setPixel(x, y, qRgb(x * 2 + 40, 230 - y * 2, (x * 5 + y * 3) % 256));
+    const auto turned = [&](const QImage& from, float hue) {
+        QImage i = from;
+        filters.HUEColor(i, hue);
+        return i;
+    };
+    // The pointer on the thumb, moved a pixel at a time until the slider shows `value`.
+    const auto dragTo = [&](int value) {
+        CtlScroll2* s = f->ui.HUEscroll;
+        QPoint p = Grab(s);
+        for (int i = 0; i < 400 && s->Value() != value; ++i) {
+            p.rx() += s->Value() < value ? 1 : -1;
+            QTest::mouseMove(s, p);
+        }
+        ASSERT_EQ(s->Value(), value);
+        QTest::mouseRelease(s, Qt::LeftButton, {}, p);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        int first, second;
+        bool pencil;  // the click between: a pencil dot off the layer, else the layer's row
+        std::function<QImage(const QImage&)> want;  // from the bitmap the first drag left
+    } cases[] = {
+        {"back to 0 after the row is clicked", 20, 0, false, [](const QImage& left) { return left; }},
+        {"29 to 39 after a pencil dot", 29, 39, true, [&](const QImage& left) { return turned(left, 136); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(green);
+        f->Doc.Layers[0].Image = ramp;
+        f->RenderDocument(5, true);
+        f->RefreshLayerPanel();
+        dragTo(c.first);
+        const QImage left = f->Doc.Layers[0].Image;
+        ASSERT_TRUE(left == turned(ramp, float(layeradjust::HueArgument(c.first))));
+        if (c.pencil) {
+            f->Tools.Current = canvas::Pencil;
+            QTest::mouseClick(f->ui.Scene, Qt::LeftButton, {}, Page(3, 3));
+            f->Tools.Current = canvas::Move;
+        } else {
+            QTest::mouseClick(f->ui.LayerPanel, Qt::LeftButton, {}, f->ui.LayerPanel->rowRect(0).center().toPoint());
+        }
+        ASSERT_EQ(f->Doc.SelectedLayer, 0);
+        ASSERT_TRUE(f->Doc.Layers[0].Image == left);
+        dragTo(c.second);
+        EXPECT_TRUE(f->Doc.Layers[0].Image == c.want(left));
+        EXPECT_EQ(f->Doc.Layers[0].Hue, c.second);
+    }
 }
