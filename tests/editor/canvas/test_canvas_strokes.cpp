@@ -40,7 +40,8 @@ IconLayer Layer(int left, int top, QImage img)
     return l;
 }
 
-qint64 Buffer(const QImage& img) { return img.cacheKey() >> 32; }
+// The pixel buffer an image draws into (constBits does not detach).
+const uchar* Buffer(const QImage& img) { return img.constBits(); }
 
 // A shown window with a 64 x 48 page at zoom 1: a background layer and, selected above it, a
 // patterned one at (5, 4).
@@ -186,7 +187,7 @@ TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
         f.Scene_MouseDown(1, k.shift, float(w.At(path[0]).x()), float(w.At(path[0]).y()));
         QImage ref = k.tool == canvas::Pencil ? expected(path[0], false) : base;
         EXPECT_EQ(w.Drawn().Image, ref) << "press";
-        qint64 buffer = 0;
+        const uchar* buffer = nullptr;
         for (size_t i = 1; i + 1 < path.size(); ++i) {
             f.Scene_MouseMove(1, k.shift, float(w.At(path[i]).x()), float(w.At(path[i]).y()));
             if (path[i] != path[i - 1]) ref = expected(path[i], false);
@@ -223,7 +224,7 @@ TEST(CanvasStroke, ErasersChangeTheLayersOwnBitmapWhereTheyReach)
         // Layer points of the press and moves; the brush dabs only after 20 canvas pixels.
         const std::vector<QPoint> path{{10, 10}, {11, 10}, {35, 12}, {36, 30}, {-3, 2}, {49, 39}};
         QPoint lastDab(-1000, -1000);
-        qint64 buffer = 0;
+        const uchar* buffer = nullptr;
         for (size_t i = 0; i < path.size(); ++i) {
             const QPointF at = w.At(path[i] + QPoint(5, 4));
             if (i == 0) f.Scene_MouseDown(1, 0, float(at.x()), float(at.y()));
