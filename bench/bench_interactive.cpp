@@ -184,6 +184,43 @@ void BM_PencilStrokeOf100Moves(benchmark::State& state)
     }
 }
 
+// The release of a short pencil stroke (press and three moves, untimed) to its last repaint:
+// the undo step, the final shape, the hit region, the layer list's thumbnail and the canvas.
+void BM_PencilReleasePainted(benchmark::State& state)
+{
+    Window w(state);
+    mForm& f = *w.f;
+    f.Tools.Current = canvas::Pencil;
+    f.ShowLayerPanel(true);
+    f.Form_Resize();
+    Window::Flush();
+    int i = 0;
+    auto stroke = [&] {
+        w.Press(w.Point(i));
+        Window::Flush();
+        for (int k = 0; k < 3; ++k) {
+            w.Move(w.Point(++i));
+            Window::Flush();
+        }
+    };
+    // The first stroke's release builds the hit region from the whole bitmap; later ones update it.
+    stroke();
+    w.Release(w.Point(i));
+    Window::Flush();
+    for (auto _ : state) {
+        state.PauseTiming();
+        stroke();
+        state.ResumeTiming();
+        w.Release(w.Point(i));
+        Window::Flush();
+        f.ui.LayerPanel->repaint();  // the list's row, as the next frame paints it
+        state.PauseTiming();
+        if (!f.History.CanUndo()) state.SkipWithError("the stroke recorded nothing");
+        f.ClearUndo();
+        state.ResumeTiming();
+    }
+}
+
 // Press and the first two moves of a layer drag: the run's start, when the composites below and
 // above the layer are made.
 void BM_FirstMovesOfADrag(benchmark::State& state)
@@ -369,6 +406,9 @@ void Sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_PencilMovePainted)->Apply(Sizes);
 BENCHMARK(BM_LayerDragPainted)->Apply(Sizes);
 BENCHMARK(BM_PencilStrokeOf100Moves)->Apply(Sizes);
+// A fixed count: the untimed press and moves cost far more than the release.
+BENCHMARK(BM_PencilReleasePainted)->Args({1, 2048})->Args({1, 4096})->Args({1, 8192})->ArgNames({"layers", "side"})
+    ->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstMovesOfADrag)->Apply(Sizes);
 BENCHMARK(BM_SliderStepPainted)->Apply(Sizes);
 BENCHMARK(BM_UndoPainted)->Apply(Sizes);

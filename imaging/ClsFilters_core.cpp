@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QRect>
-#include <QVector>
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +41,46 @@ inline int scanStep(const BGRA* row, const BGRA* tested, int x, int dir, int w)
     return 0;
 }
 
+// Region of the pixels of `area` (inside the image) whose alpha is >= level, from per-row runs.
+// Rows with the same runs as the band above are merged into it (taller rectangles), which is
+// the banded form QRegion keeps itself, so equal pixel sets compare equal. Each pixel is read
+// once and each run costs one rectangle: the time follows the pixels and runs, never their
+// product.
+QRegion RunsRegion(const ConstPixelView& view, const QRect& area, int32_t level)
+{
+    const int x0 = area.left(), x1 = area.left() + area.width();
+    std::vector<QRect> runs;
+    runs.reserve(size_t(area.height()) * 2);
+    size_t bandStart = 0;  // first rectangle of the current band
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const BGRA* row = view.row(y);
+        const size_t rowStart = runs.size();
+        int x = x0;
+        while (x < x1) {
+            while (x < x1 && int32_t(row[x].a) < level) ++x;
+            if (x >= x1) break;
+            const int start = x;
+            while (x < x1 && int32_t(row[x].a) >= level) ++x;
+            runs.emplace_back(start, y, x - start, 1);
+        }
+        const size_t n = runs.size() - rowStart;
+        if (n == 0) continue;
+        bool same = rowStart - bandStart == n && runs[bandStart].bottom() == y - 1;
+        for (size_t i = 0; same && i < n; ++i)
+            same = runs[bandStart + i].left() == runs[rowStart + i].left() &&
+                   runs[bandStart + i].width() == runs[rowStart + i].width();
+        if (same) {
+            for (size_t i = 0; i < n; ++i) runs[bandStart + i].setBottom(y);
+            runs.resize(rowStart);
+        } else {
+            bandStart = rowStart;
+        }
+    }
+    QRegion r;
+    if (!runs.empty()) r.setRects(runs.data(), int(runs.size()));
+    return r;
+}
+
 }  // namespace
 
 void ClsFilters::CreateRegion(QPainter* /*Grap*/, const QImage& img, QRegion& rRegion, int32_t Level)
@@ -49,41 +88,7 @@ void ClsFilters::CreateRegion(QPainter* /*Grap*/, const QImage& img, QRegion& rR
     rRegion = QRegion();
     if (img.isNull()) return;
     const QImage src = asArgb(img);
-    const ConstPixelView view(src);
-    const int w = view.width();
-    const int h = view.height();
-
-    // Rows with the same runs as the band above are merged into it (taller rectangles), which
-    // is the banded form QRegion keeps itself, so equal pixel sets compare equal.
-    QVector<QRect> runs;
-    runs.reserve(h * 2);
-    qsizetype bandStart = 0;  // first rectangle of the current band
-    for (int y = 0; y < h; ++y) {
-        const BGRA* row = view.row(y);
-        const qsizetype rowStart = runs.size();
-        int x = 0;
-        while (x < w) {
-            while (x < w && int32_t(row[x].a) < Level) ++x;
-            if (x >= w) break;
-            const int x0 = x;
-            while (x < w && int32_t(row[x].a) >= Level) ++x;
-            runs.append(QRect(x0, y, x - x0, 1));
-        }
-        const qsizetype n = runs.size() - rowStart;
-        if (n == 0) continue;
-        const qsizetype bandLen = rowStart - bandStart;
-        bool same = bandLen == n && runs[bandStart].bottom() == y - 1;
-        for (qsizetype i = 0; same && i < n; ++i)
-            same = runs[bandStart + i].left() == runs[rowStart + i].left() &&
-                   runs[bandStart + i].width() == runs[rowStart + i].width();
-        if (same) {
-            for (qsizetype i = 0; i < n; ++i) runs[bandStart + i].setBottom(y);
-            runs.resize(rowStart);
-        } else {
-            bandStart = rowStart;
-        }
-    }
-    if (!runs.isEmpty()) rRegion.setRects(runs.constData(), int(runs.size()));
+    rRegion = RunsRegion(ConstPixelView(src), src.rect(), Level);
 }
 
 void ClsFilters::AntialiasEdge(QImage& img, int32_t /*Level*/)

@@ -83,6 +83,30 @@ void RebuildHitRegion(IconLayer& layer)
     layer.HitRegion = r.translated(num::CLng(layer.Left), num::CLng(layer.Top));
 }
 
+void RefreshHitRegion(IconLayer& layer, const QImage& before, const QRect& changed, HitRegionMemo& memo)
+{
+    const QPoint at(num::CLng(layer.Left), num::CLng(layer.Top));
+    const QRect area = changed & layer.Image.rect();
+    const bool kept = memo.layerKey != 0 && memo.layerKey == layer.Key && memo.imageKey == before.cacheKey() &&
+                      memo.at == at && before.size() == layer.Image.size() &&
+                      layer.Image.format() == QImage::Format_ARGB32 && memo.region == layer.HitRegion;
+    if (!kept) {
+        RebuildHitRegion(layer);
+    } else if (!area.isEmpty()) {
+        // The runs of the changed rectangle, read through a view of it (no copy); subtracting
+        // and uniting give back QRegion's banded form, the rectangles of a whole rebuild.
+        const QImage part(layer.Image.constBits() + qsizetype(area.top()) * layer.Image.bytesPerLine() +
+                              qsizetype(area.left()) * 4,
+                          area.width(), area.height(), layer.Image.bytesPerLine(), QImage::Format_ARGB32);
+        ClsFilters f;
+        QRegion runs;
+        f.CreateRegion(nullptr, part, runs, 1);
+        const QPoint offset = at + area.topLeft();
+        layer.HitRegion = layer.HitRegion.subtracted(area.translated(at)).united(runs.translated(offset));
+    }
+    memo = {layer.Key, layer.Image.cacheKey(), at, layer.HitRegion};
+}
+
 ToolButton ToolButtonInfo(int index)
 {
     ToolButton b;

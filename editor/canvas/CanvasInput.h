@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -79,6 +80,19 @@ int HitTest(const IconDocument& doc, const QPoint& pagePixel);
 // Rebuilds a layer's hit region from its bitmap (alpha 1 and up) at its page position.
 void RebuildHitRegion(IconLayer& layer);
 
+// The hit region a stroke's release last built, and what it was built from.
+struct HitRegionMemo {
+    uint64_t layerKey = 0;
+    qint64 imageKey = 0;  // cacheKey of the bitmap, which any write to it changes
+    QPoint at;            // the layer's page position
+    QRegion region;       // shared with the layer's hit region while nothing replaced it
+};
+// Brings a layer's hit region up to date after its bitmap changed only inside `changed` (layer
+// pixels) since it was `before`. When `memo` shows the region is the one built from `before`
+// at this position, only the changed rectangle is read again; otherwise the whole bitmap is.
+// Either way the region ends as RebuildHitRegion's, rectangle for rectangle, and `memo` holds it.
+void RefreshHitRegion(IconLayer& layer, const QImage& before, const QRect& changed, HitRegionMemo& memo);
+
 // One button of the tool toolbar (1-based index); code -1 for split lines and buttons that
 // take their code from a flyout (2 selection shape, 12 eraser).
 struct ToolButton {
@@ -119,6 +133,7 @@ struct Drag {
     bool moved = false;                // the pointer left the press point
     float startLeft = 0, startTop = 0;
     Stroke stroke;  // the layer's bitmap at the press of a stroke, and where it was drawn on
+    QRect strokeChanged;  // layer pixels the stroke's steps changed
     std::vector<QPointF> strokePoints;  // pencil points of the stroke, layer pixels
 
     void Start(int32_t t, int selected, float x, float y)
@@ -131,6 +146,7 @@ struct Drag {
         downY = rawDownY = lastY = y;
         moved = false;
         stroke.End();
+        strokeChanged = QRect();
         strokePoints.clear();
     }
     void Finish()
@@ -139,6 +155,7 @@ struct Drag {
         layer = -1;
         layerKey = 0;
         stroke.End();
+        strokeChanged = QRect();
         strokePoints.clear();
     }
 };

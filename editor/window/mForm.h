@@ -366,6 +366,7 @@ public:
         canvas::Drag Drag;  // the left-button drag on the canvas
         float MouseDownX = 0, MouseDownY = 0, LastMoveX = -1, LastMoveY = -1;
         std::vector<QPointF> PolygonPoints;  // vertices of the polygon selection, page pixels
+        canvas::HitRegionMemo StrokeHitRegion;  // the hit region the last stroke's release built
     };
     const std::vector<QPointF>& PolygonPoints() const { return m_input.PolygonPoints; }
     // The page as painted on the canvas now.

@@ -374,7 +374,7 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
             IconLayer& l = *DragLayer();
             l.Image = std::move(drawn);
             DrawShape(l.Image, X, Y, tool != canvas::Pencil, Shift, true);
-            canvas::RebuildHitRegion(l);
+            canvas::RefreshHitRegion(l, m_input.Drag.stroke.Base(), m_input.Drag.strokeChanged, m_input.StrokeHitRegion);
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
             m_input.Drag.stroke.End();
@@ -434,7 +434,9 @@ void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift
     canvas::Stroke& stroke = m_input.Drag.stroke;
     if (m_input.Drag.active && stroke.Active() && &Image == &l->Image) {
         // A stroke's step changes only where the last one drew and where this one draws.
-        LayerWillChange(canvas::FindLayer(Doc, m_input.Drag.layerKey), stroke.Area(Image, p, m_input.Drag.strokePoints));
+        const QRect area = stroke.Area(Image, p, m_input.Drag.strokePoints);
+        m_input.Drag.strokeChanged |= area;
+        LayerWillChange(canvas::FindLayer(Doc, m_input.Drag.layerKey), area);
         stroke.Draw(Image, p, m_input.Drag.strokePoints);
         return;
     }

@@ -1,0 +1,173 @@
+// A layer's hit region after a stroke: updated from the stroke's rectangle alone when the region
+// is known to be the one built from the bitmap the stroke began on, rebuilt whole otherwise, and
+// in both cases the rectangles a whole rebuild gives.
+#include "editor/canvas/CanvasInput.h"
+#include "editor/window/mForm.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+
+namespace {
+
+std::vector<QRect> Rects(const QRegion& r) { return {r.begin(), r.end()}; }
+
+// The hit region a whole rebuild gives for the layer as it is.
+std::vector<QRect> Rebuilt(const IconLayer& layer)
+{
+    IconLayer copy = layer;
+    canvas::RebuildHitRegion(copy);
+    return Rects(copy.HitRegion);
+}
+
+// Rows of runs, some repeated (tall bands), some alpha just at the threshold.
+QImage Runs(int w, int h, std::mt19937& rng)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(0);
+    for (int y = 0; y < h; ++y) {
+        if (y > 0 && rng() % 3 == 0) {
+            std::memcpy(img.scanLine(y), img.constScanLine(y - 1), size_t(w) * 4);
+            continue;
+        }
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) row[x] = rng() % 4 == 0 ? 0u : qRgba(10, 20, 30, int(rng() % 3));
+    }
+    return img;
+}
+
+IconLayer RunsLayer(int left, int top, int w, int h, std::mt19937& rng)
+{
+    IconLayer l;
+    l.Image = Runs(w, h, rng);
+    l.Left = float(left);
+    l.Top = float(top);
+    l.Width = float(w);
+    l.Height = float(h);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    return l;
+}
+
+// Writes `r` (clipped) with one of a few fills: clear, opaque, alpha 1, or copies of the row
+// above, so that runs join the ones beside the rectangle and bands the ones above and below.
+void Edit(QImage& img, const QRect& r, int kind, std::mt19937& rng)
+{
+    const QRect c = r & img.rect();
+    for (int y = c.top(); y <= c.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const auto* above = y > 0 ? reinterpret_cast<const QRgb*>(img.constScanLine(y - 1)) : nullptr;
+        for (int x = c.left(); x <= c.right(); ++x) {
+            switch (kind) {
+            case 0: row[x] = 0; break;
+            case 1: row[x] = 0xFF00FF00u; break;
+            case 2: row[x] = qRgba(1, 2, 3, 1); break;
+            case 3: row[x] = above ? above[x] : 0u; break;
+            default: row[x] = rng() % 2 ? 0u : 0x80808080u; break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Random edits, each announced by its rectangle (some reaching past the bitmap, some empty),
+// on a layer placed off the page's origin: the region is a whole rebuild's after every one.
+TEST(HitRegionRefresh, EveryEditGivesTheRectanglesOfAWholeRebuild)
+{
+    std::mt19937 rng(7);
+    IconLayer layer = RunsLayer(-3, 5, 37, 29, rng);
+    layer.HitRegion = QRegion(-3, 5, 37, 29);  // not built from the bitmap: the first refresh rebuilds
+    canvas::HitRegionMemo memo;
+    for (int i = 0; i < 400; ++i) {
+        const QImage before = layer.Image;
+        const QRect r(int(rng() % 45) - 4, int(rng() % 37) - 4, int(rng() % 14), int(rng() % 12));
+        Edit(layer.Image, r, int(rng() % 5), rng);
+        canvas::RefreshHitRegion(layer, before, r, memo);
+        ASSERT_EQ(Rects(layer.HitRegion), Rebuilt(layer)) << "edit " << i << " at " << r.x() << "," << r.y();
+    }
+}
+
+// The region is updated from the rectangle only while it is the one last built from the
+// bitmap the change began with, at the same place: a pixel changed outside the rectangle then
+// stays unseen. Anything else between two refreshes makes the next one a whole rebuild.
+TEST(HitRegionRefresh, OnlyARegionBuiltFromTheSameBitmapIsUpdatedInPlace)
+{
+    struct Case {
+        const char* name;
+        void (*between)(IconLayer&);  // what happens after the first refresh
+        bool wholeRebuild;
+    };
+    const Case cases[] = {
+        {"nothing", [](IconLayer&) {}, false},
+        {"hit region replaced", [](IconLayer& l) { l.HitRegion = QRegion(l.HitRegion.boundingRect()); }, true},
+        {"layer moved with its region", [](IconLayer& l) { l.Left += 2; l.HitRegion.translate(2, 0); }, true},
+        {"bitmap written", [](IconLayer& l) { l.Image.bits(); }, true},
+        {"bitmap replaced", [](IconLayer& l) { l.Image = l.Image.copy(); }, true},
+        {"another layer's", [](IconLayer& l) { l.Key = IconLayer::NewKey(); }, true},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(3);
+        IconLayer layer = RunsLayer(4, 2, 20, 16, rng);
+        Edit(layer.Image, QRect(15, 12, 1, 1), 0, rng);
+        canvas::HitRegionMemo memo;
+        canvas::RefreshHitRegion(layer, layer.Image, layer.Image.rect(), memo);
+        c.between(layer);
+        const QImage before = layer.Image;
+        const QRect announced(2, 2, 5, 5);
+        Edit(layer.Image, announced, 1, rng);
+        Edit(layer.Image, QRect(15, 12, 1, 1), 1, rng);  // outside the announced rectangle
+        canvas::RefreshHitRegion(layer, before, announced, memo);
+        const QPoint at(int(layer.Left), int(layer.Top));
+        EXPECT_TRUE(layer.HitRegion.contains(at + QPoint(4, 4))) << c.name;
+        EXPECT_EQ(layer.HitRegion.contains(at + QPoint(15, 12)), c.wholeRebuild) << c.name;
+        if (c.wholeRebuild) EXPECT_EQ(Rects(layer.HitRegion), Rebuilt(layer)) << c.name;
+    }
+}
+
+// Strokes of every drawing tool through the window's canvas handlers, with Undo, Redo and a
+// key nudge between them: after each release the layer's region is a whole rebuild's.
+TEST(HitRegionRefresh, StrokeReleasesInTheWindowLeaveTheRegionOfTheBitmap)
+{
+    testsupport::clearSettings();
+    auto f = std::make_unique<mForm>();
+    f->PromptHook = [] { return 1; };
+    f->resize(900, 700);
+    f->show();
+    QApplication::processEvents();
+    std::mt19937 rng(11);
+    f->Doc.DocumentOpen = -1;
+    f->Doc.PageWidth = 64;
+    f->Doc.PageHeight = 48;
+    f->Doc.Layers = {RunsLayer(5, 4, 50, 40, rng)};
+    f->Doc.Layers[0].HitRegion = QRegion(5, 4, 50, 40);
+    f->Doc.SelectedLayer = 0;
+    f->Zoom.Factor = 1.0;
+    f->Form_Resize();
+    f->RenderDocument(5, true);
+    f->RefreshLayerPanel();
+    f->ClearUndo();
+    const canvas::PageView v = f->SceneView();
+    auto at = [&](int x, int y) { return QPointF(v.x0 + x + 0.5, v.y0 + y + 0.5); };
+    const int32_t tools[] = {canvas::Pencil, canvas::Line, canvas::Rectangle, canvas::Ellipse, canvas::FilledRectangle,
+                             canvas::FilledEllipse};
+    for (int i = 0; i < 60; ++i) {
+        f->Tools.Current = tools[i % 6];
+        f->ColorSlots[0] = i % 3 == 0 ? 0x01102030u : 0xFF2040FFu;
+        QPointF p = at(int(rng() % 70) - 3, int(rng() % 54) - 3);
+        f->Scene_MouseDown(1, 0, float(p.x()), float(p.y()));
+        for (int k = 0; k < 4; ++k) {
+            p = at(int(rng() % 70) - 3, int(rng() % 54) - 3);
+            f->Scene_MouseMove(1, i % 5 == 0 ? 1 : 0, float(p.x()), float(p.y()));
+        }
+        f->Scene_MouseUp(1, i % 5 == 0 ? 1 : 0, float(p.x()), float(p.y()));
+        ASSERT_EQ(Rects(f->Doc.Layers[0].HitRegion), Rebuilt(f->Doc.Layers[0])) << "stroke " << i;
+        if (i % 7 == 3) f->UndoStep();
+        if (i % 7 == 4) f->RedoStep();
+        if (i % 11 == 5) f->Scene_KeyDown(Qt::Key_Right, 0);
+    }
+    f->Doc.Modified = 0;
+    f->close();
+}
