@@ -462,6 +462,18 @@ struct Target {
 
 constexpr int kQuiet = 300;
 
+// Collects repaints until the window's pixel at `probe` differs from `before` (`differ`) or
+// equals it, and then `kQuiet` passes without one: a loaded machine may pause longer than that
+// before the result shows. False when it never does (30 s).
+bool Settle(Target& t, QPoint probe, uint32_t before, bool differ)
+{
+    for (int k = 0; k < 100; ++k) {
+        t.x.Drain(kQuiet);
+        if ((t.x.Pixel(probe) != before) == differ) return true;
+    }
+    return false;
+}
+
 // Pencil stroke of 100 moves 4 ms apart on the canvas; timed: release to the last repaint.
 double Release(Target& t)
 {
@@ -471,7 +483,8 @@ double Release(Target& t)
         t.x.Button(false);
         t.x.Drain(kQuiet);
     }
-    const uint32_t before = t.x.Pixel(PathPoint(t.canvas, 50));
+    const QPoint probe = PathPoint(t.canvas, 51);
+    const uint32_t before = t.x.Pixel(probe);
     t.x.Move(PathPoint(t.canvas, 0));
     t.x.Button(true);
     for (int i = 1; i <= 100; ++i) {
@@ -481,9 +494,9 @@ double Release(Target& t)
     t.x.Drain(kQuiet);
     t.x.Forget();
     const auto sent = t.x.Button(false);
+    if (t.editor && !Settle(t, probe, before, true)) Fail("the stroke did not show");
     t.x.Drain(kQuiet);
     const double ms = t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
-    if (t.editor && t.x.Pixel(PathPoint(t.canvas, 51)) == before) Fail("the stroke did not show");
     if (t.editor) {  // undone, so that strokes do not pile up history
         t.x.Key('z', true);
         t.x.Drain(kQuiet);
@@ -492,8 +505,9 @@ double Release(Target& t)
 }
 
 // 100 moves 4 ms apart on the HUE thumb (the reference: on its page); timed: the last move to the
-// last repaint of the canvas. `panelMs` gets the last repaint of the layer panel.
-double HueDrag(Target& t, double& panelMs)
+// last repaint of the canvas. `panelMs` gets the layer panel's last repaint after the last move,
+// `releaseMs` its last repaint after the release (-1: none).
+double HueDrag(Target& t, double& panelMs, double& releaseMs)
 {
     const QPoint grab = t.editor ? t.at.hue : t.canvas.center();
     const QPoint probe = t.canvas.center();
@@ -509,12 +523,13 @@ double HueDrag(Target& t, double& panelMs)
         last = t.x.Move(grab + QPoint(10 + (i % 10 < 5 ? 3 * (i % 5) : 15 - 3 * (i % 5)), 0));
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    t.x.Drain(kQuiet);
+    if (t.editor && !Settle(t, probe, before, true)) Fail("the drag did not show on the canvas");
     const double ms = t.x.LastIn(last, t.canvas);
     panelMs = t.editor ? t.x.LastIn(last, t.panel) : -1;
-    if (t.editor && t.x.Pixel(probe) == before) Fail("the drag did not show on the canvas");
-    t.x.Button(false);
+    t.x.Forget();
+    const auto released = t.x.Button(false);
     t.x.Drain(kQuiet);
+    releaseMs = t.editor ? t.x.LastIn(released, t.panel) : -1;
     if (t.editor) {
         t.x.Key('z', true);
         t.x.Drain(kQuiet);
@@ -537,12 +552,10 @@ double Undo(Target& t)
     t.x.Button(true);
     for (int i = 1; i <= 60; ++i) t.x.Move(PathPoint(t.canvas, i));
     t.x.Button(false);
-    t.x.Drain(kQuiet);
-    if (t.editor && t.x.Pixel(probe) == before) Fail("the stroke did not show");
+    if (t.editor && !Settle(t, probe, before, true)) Fail("the stroke did not show");
     t.x.Forget();
     const auto sent = t.x.Key('z', true);
-    t.x.Drain(kQuiet);
-    if (t.editor && t.x.Pixel(probe) != before) Fail("Ctrl+Z did not put the pixels back");
+    if (t.editor && !Settle(t, probe, before, false)) Fail("Ctrl+Z did not put the pixels back");
     return t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
 }
 
@@ -556,6 +569,8 @@ double DragMove(Target& t)
         t.x.Drain(kQuiet);
     }
     const QPoint c = t.canvas.center();
+    const QPoint probe = c + QPoint(-60, -40);
+    const uint32_t before = t.x.Pixel(probe);
     t.x.Move(c);
     t.x.Button(true);
     t.x.Move(c + QPoint(2, 1));
@@ -568,6 +583,7 @@ double DragMove(Target& t)
         t.x.Drain(100);
         each.push_back(t.x.LastIn(sent, t.canvas));
     }
+    if (t.editor && t.x.Pixel(probe) == before) Fail("the layer did not move");
     t.x.Button(false);
     t.x.Drain(kQuiet);
     if (t.editor) {
@@ -640,11 +656,11 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
     const int layers = base.section(QLatin1Char('x'), 0, 0).toInt();
 
     auto measure = [&](Target& t, std::string& note) {
-        std::vector<double> v, panel;
+        std::vector<double> v, panel, release;
         for (int r = 0; r < reps; ++r) {
-            double p = -1, ms = -1;
+            double p = -1, q = -1, ms = -1;
             if (row == "release") ms = Release(t);
-            else if (row == "hue") ms = HueDrag(t, p);
+            else if (row == "hue") ms = HueDrag(t, p, q);
             else if (row == "undo") ms = Undo(t);
             else if (row == "drag") ms = DragMove(t);
             else if (row == "open") ms = Open(t, (r % 2) ? doc2 : doc);
@@ -652,9 +668,13 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
             else Fail("no row " + row);
             if (ms < 0) Fail(row + ": no repaint came");
             v.push_back(ms);
-            if (p >= 0) panel.push_back(p);
+            panel.push_back(p);
+            release.push_back(q);
         }
-        if (!panel.empty()) note = " panel " + std::to_string(int(std::lround(Median(panel)))) + " ms";
+        if (row == "hue" && t.editor) {
+            auto ms = [](double m) { return m < 0 ? std::string("none") : std::to_string(int(std::lround(m))) + " ms"; };
+            note = " layer panel repaint: after the last move " + ms(Median(panel)) + ", after the release " + ms(Median(release));
+        }
         return Median(v);
     };
 
@@ -662,8 +682,9 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
     double editorMs, referenceMs;
     QRect canvas;
     {
-        // The editor opens the document from its command line; for Open, a small one first.
-        const QString first = row == "open" ? QFileInfo(doc).dir().filePath(QStringLiteral("1x512.mpvf")) : doc;
+        // The editor opens the document from its command line; for Open, the second copy, so
+        // that each Open takes a file other than the one shown.
+        const QString first = row == "open" ? doc2 : doc;
         Child editor({exe, first.toStdString()});
         Progress("editor started");
         const xcb_window_t w = x.FindWindow("Marwenly Vellumcraft - ", 60);
