@@ -14,7 +14,8 @@
 //                                      GetImage where a value must show; then the same input to
 //                                      the reference window. Prints one line:
 //                                      <row> <editor ms> <reference ms> <ratio> [notes]
-// Medians of <reps> repetitions. "Last repaint": damage on the window, the next 300 ms quiet.
+// Medians of <reps> repetitions. Timed from just before the input goes to the server to the last
+// repaint: damage on the window, the next 300 ms quiet.
 #include "editor/document/ClsStore.h"
 #include "editor/document/IconLayer.h"
 #include "editor/window/mForm.h"
@@ -122,6 +123,7 @@ public:
     Reference(int side, QStringList pngs) : m_side(side), m_pngs(std::move(pngs))
     {
         setWindowTitle(QStringLiteral("Reference"));
+        setFocusPolicy(Qt::StrongFocus);
         m_page = ShapeImage(0, side).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 
@@ -137,6 +139,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { Input(); }
     void keyPressEvent(QKeyEvent* e) override
     {
+        if (std::getenv("DISPLAY_BENCH_VERBOSE")) std::fprintf(stderr, "reference: key %x\n", unsigned(e->key()));
         if (e->key() == Qt::Key_O) Open();
         Input();
     }
@@ -257,7 +260,8 @@ public:
     // Waits until the server has handled every request sent so far.
     void Sync() { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
 
-    // XTest input at window coordinates; returns once the server has taken it.
+    // XTest input at window coordinates; returns once the server has taken it, with the time it
+    // was sent.
     Clock::time_point Move(QPoint p)
     {
         xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(origin.x() + p.x()),
@@ -273,6 +277,7 @@ public:
     Clock::time_point Key(uint32_t keysym, bool ctrl)
     {
         const uint8_t k = Keycode(keysym), control = Keycode(0xffe3);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         if (ctrl) xcb_test_fake_input(c, XCB_KEY_PRESS, control, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(c, XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         const Clock::time_point at = Sent();
@@ -330,10 +335,14 @@ public:
     std::vector<Damage> seen;
 
 private:
+    // Sends the queued input and waits until the server has taken it; returns the time just
+    // before it went out (a loaded machine may run the window's answer before this process
+    // sees the server's reply).
     Clock::time_point Sent()
     {
+        const Clock::time_point at = Clock::now();
         Sync();
-        return Clock::now();
+        return at;
     }
     void LoadKeys()
     {
@@ -524,6 +533,7 @@ double HueDrag(Target& t, double& panelMs, double& releaseMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     if (t.editor && !Settle(t, probe, before, true)) Fail("the drag did not show on the canvas");
+    t.x.Drain(kQuiet);
     const double ms = t.x.LastIn(last, t.canvas);
     panelMs = t.editor ? t.x.LastIn(last, t.panel) : -1;
     t.x.Forget();
@@ -553,9 +563,11 @@ double Undo(Target& t)
     for (int i = 1; i <= 60; ++i) t.x.Move(PathPoint(t.canvas, i));
     t.x.Button(false);
     if (t.editor && !Settle(t, probe, before, true)) Fail("the stroke did not show");
+    t.x.Drain(kQuiet);
     t.x.Forget();
     const auto sent = t.x.Key('z', true);
     if (t.editor && !Settle(t, probe, before, false)) Fail("Ctrl+Z did not put the pixels back");
+    t.x.Drain(kQuiet);
     return t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
 }
 
@@ -666,7 +678,7 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
             else if (row == "open") ms = Open(t, (r % 2) ? doc2 : doc);
             else if (row.rfind("stroke", 0) == 0) ms = LongStroke(t, std::stoi(row.substr(6)));
             else Fail("no row " + row);
-            if (ms < 0) Fail(row + ": no repaint came");
+            if (ms < 0) Fail(row + ": no repaint came (" + (t.editor ? "editor" : "reference") + ", repetition " + std::to_string(r + 1) + ")");
             v.push_back(ms);
             panel.push_back(p);
             release.push_back(q);
