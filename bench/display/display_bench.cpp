@@ -453,12 +453,14 @@ struct Child {
     }
 };
 
-// Point i of a path across the middle of `r` that never repeats the point before it.
+// Point i of a path over `r` that never comes back to where it was: rows 3 pixels apart, each
+// crossed 2 pixels a step, left to right and back (a stroke along it changes pixels at every
+// step; about 20,000 points fit a 500 x 420 canvas).
 QPoint PathPoint(const QRect& r, int i)
 {
-    const QPoint c = r.center();
-    return c + QPoint(int(std::lround(0.3 * r.width() * std::sin(i * 0.0123))) + (i % 2),
-                      int(std::lround(0.3 * r.height() * std::sin(i * 0.0179))));
+    const int perRow = std::max(1, (r.width() - 40) / 2);
+    const int row = i / perRow, k = i % perRow;
+    return r.topLeft() + QPoint(20 + 2 * (row % 2 ? perRow - 1 - k : k), 20 + 3 * row);
 }
 
 struct Target {
