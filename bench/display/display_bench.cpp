@@ -473,6 +473,13 @@ struct Target {
 
 constexpr int kQuiet = 300;
 
+// Collects repaints until one in `area` has come after `from` (for at most a minute), then until
+// `kQuiet` passes without one: the first repaint may come later than the quiet time.
+void Await(Target& t, Clock::time_point from, const QRect& area)
+{
+    for (int k = 0; k < 200 && t.x.LastIn(from, area) < 0; ++k) t.x.Drain(kQuiet);
+}
+
 // Collects repaints until the window's pixel at `probe` differs from `before` (`differ`) or
 // equals it, and then `kQuiet` passes without one: a loaded machine may pause longer than that
 // before the result shows. False when it never does (30 s).
@@ -506,7 +513,7 @@ double Release(Target& t)
     t.x.Forget();
     const auto sent = t.x.Button(false);
     if (t.editor && !Settle(t, probe, before, true)) Fail("the stroke did not show");
-    t.x.Drain(kQuiet);
+    Await(t, sent, t.canvas);
     const double ms = t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
     if (t.editor) {  // undone, so that strokes do not pile up history
         t.x.Key('z', true);
@@ -535,7 +542,7 @@ double HueDrag(Target& t, double& panelMs, double& releaseMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     if (t.editor && !Settle(t, probe, before, true)) Fail("the drag did not show on the canvas");
-    t.x.Drain(kQuiet);
+    Await(t, last, t.canvas);
     const double ms = t.x.LastIn(last, t.canvas);
     panelMs = t.editor ? t.x.LastIn(last, t.panel) : -1;
     t.x.Forget();
@@ -569,7 +576,7 @@ double Undo(Target& t)
     t.x.Forget();
     const auto sent = t.x.Key('z', true);
     if (t.editor && !Settle(t, probe, before, false)) Fail("Ctrl+Z did not put the pixels back");
-    t.x.Drain(kQuiet);
+    Await(t, sent, t.canvas);
     return t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
 }
 
@@ -595,6 +602,7 @@ double DragMove(Target& t)
         t.x.Forget();
         const auto sent = t.x.Move(c + QPoint(2 * i, i));
         t.x.Drain(100);
+        Await(t, sent, t.canvas);
         each.push_back(t.x.LastIn(sent, t.canvas));
     }
     if (t.editor && t.x.Pixel(probe) == before) Fail("the layer did not move");
@@ -625,7 +633,7 @@ double Open(Target& t, const QString& path)
     } else {
         sent = t.x.Key('o', false);
     }
-    t.x.Drain(kQuiet);
+    Await(t, sent, t.canvas);
     return t.x.LastIn(sent, t.canvas);
 }
 
@@ -644,10 +652,16 @@ double LongStroke(Target& t, int points)
         t.x.Move(PathPoint(t.canvas, i));
         if (i % 200 == 0) t.x.Drain(0);
     }
+    // Every move taken (the editor's stroke reaches the last point) before the one timed.
+    const QPoint end = PathPoint(t.canvas, points);
+    for (int k = 0; t.editor && k < 600 && t.x.Pixel(end) != 0; ++k) t.x.Drain(kQuiet, 600'000);
     t.x.Drain(kQuiet, 600'000);
     t.x.Forget();
-    const auto sent = t.x.Move(PathPoint(t.canvas, points + 1));
-    t.x.Drain(kQuiet);
+    const QPoint next = PathPoint(t.canvas, points + 1);
+    const uint32_t before = t.x.Pixel(next);
+    const auto sent = t.x.Move(next);
+    if (t.editor && !Settle(t, next, before, true)) Fail("the stroke's last move did not show");
+    Await(t, sent, t.canvas);
     const double ms = t.x.LastIn(sent, t.canvas);
     t.x.Button(false);
     t.x.Drain(kQuiet);

@@ -39,12 +39,12 @@ row() {  # row <label> <row> <document> [<document 2>]
     out=$("$driver" run "$1" "$reps" "$editor" "$work/docs/$2" ${3:+"$work/docs/$3"} 2>"$work/driver.log") ||
         { echo "FAIL: $label"; cat "$work/driver.log"; return 1; }
     set -- $out
-    printf '| %-34s | %9s | %9s | %6s | %s\n' "$label" "$2" "$3" "$4" "${*:5}"
+    printf '| %-36s | %9s | %9s | %6s | %s\n' "$label" "$2" "$3" "$4" "${*:5}"
 }
 
-echo "Display rows, medians of $reps, ms from the input the server took to the last repaint"
+echo "Display rows, medians of $reps, ms from the input (just before it goes to the server) to the last repaint"
 echo "($(nproc) cores visible; $(uptime | sed 's/.*load/load/'))"
-printf '| %-34s | %9s | %9s | %6s | %s\n' "Row" "Editor" "Reference" "Ratio" "Notes"
+printf '| %-36s | %9s | %9s | %6s | %s\n' "Row" "Editor" "Reference" "Ratio" "Notes"
 status=0
 row "Pencil release, 1 x 2048" release 1x2048.mpvf || status=1
 row "Pencil release, 1 x 4096" release 1x4096.mpvf || status=1
