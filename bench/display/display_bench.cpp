@@ -14,6 +14,8 @@
 //                                      GetImage where a value must show; then the same input to
 //                                      the reference window. Prints one line:
 //                                      <row> <editor ms> <reference ms> <ratio> [notes]
+//                                      Documents are named <layers>x<side>.mpvf, and a 1x512.mpvf
+//                                      lies beside them (the window's layout is read with it).
 // Medians of <reps> repetitions. Timed from just before the input goes to the server to the last
 // repaint: damage on the window, the next 300 ms quiet.
 #include "editor/document/ClsStore.h"
@@ -139,7 +141,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { Input(); }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (std::getenv("DISPLAY_BENCH_VERBOSE")) std::fprintf(stderr, "reference: key %x\n", unsigned(e->key()));
         if (e->key() == Qt::Key_O) Open();
         Input();
     }
