@@ -1,8 +1,9 @@
 // What a user waits for in the real window (offscreen), by layer count and page side: each
 // benchmark sends the input as events through QApplication (QTest mouse and key events to the
 // canvas, the slider and the window, so Ctrl+Z goes through the shortcut) and stops the clock
-// once the events the step posted, the repaint included, have been processed. The counter
-// "paints" is canvas paints per step. The middle layer is the one being changed. Reference:
+// at the canvas paint that shows the step (the event loop runs until that paint has come). The
+// counter "paints" is canvas paints per step. bench/display/ times the same inputs through an
+// X server. The middle layer is the one being changed. Reference:
 // Qt's own QPainter composition of the same layers, premultiplied.
 //
 // Arguments: layers, page side. The document limit (256 MiB of layer pixels) leaves out 100
@@ -14,10 +15,12 @@
 #include "imaging/ClsFilters.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -55,15 +58,21 @@ IconDocument Document(int layers, int side)
     return doc;
 }
 
-// Counts the paint events of one widget.
+// Counts the paint events of one widget; `shown` counts those that came once `ready` held (what
+// the step changed was in place when the widget painted).
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    int shown = 0;
+    std::function<bool()> ready;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) ++paints;
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            if (!ready || ready()) ++shown;
+        }
         return false;
     }
 };
@@ -87,8 +96,23 @@ struct Window {
         f->Doc.Modified = 0;
         f->close();
     }
-    // Runs what the step posted, its repaint included, as the event loop would next.
+    // Runs what the setup posted, as the event loop would next.
     static void Flush() { QApplication::processEvents(); }
+    // Runs the event loop until the canvas paints the step just sent: a paint once `ready` holds
+    // (when given). False when no such paint comes within 10 s.
+    bool UntilPainted(std::function<bool()> ready = {})
+    {
+        canvasPaints.ready = std::move(ready);
+        const int from = canvasPaints.shown;
+        QElapsedTimer t;
+        t.start();
+        while (canvasPaints.shown == from) {
+            if (t.elapsed() > 10'000) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        canvasPaints.ready = {};
+        return true;
+    }
     // Canvas point i of a circle around the canvas centre.
     QPoint Point(int i) const
     {
@@ -131,7 +155,10 @@ void Drag(benchmark::State& state, int32_t tool)
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
         w.Move(w.Point(++i));
-        Window::Flush();
+        if (!w.UntilPainted()) {
+            state.SkipWithError("a move painted nothing");
+            break;
+        }
         ++steps;
         if (i % 1000 == 0) {
             // A fresh stroke now and then: the pencil's polyline grows with every move.
@@ -170,14 +197,15 @@ void BM_PencilStrokeOf100Moves(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         w.Press(w.Point(i));
-        Window::Flush();
+        bool painted = w.UntilPainted();
         for (int k = 0; k < 100; ++k) {
             w.Move(w.Point(++i));
-            Window::Flush();
+            painted = painted && w.UntilPainted();
         }
         w.Release(w.Point(i));
         Window::Flush();
         state.PauseTiming();
+        if (!painted) state.SkipWithError("a step of the stroke painted nothing");
         if (!f.History.CanUndo()) state.SkipWithError("the stroke recorded nothing");
         f.ClearUndo();
         state.ResumeTiming();
@@ -233,8 +261,9 @@ void BM_FirstMovesOfADrag(benchmark::State& state)
         w.Press(w.Point(i));
         w.Move(w.Point(i + 1));
         w.Move(w.Point(i + 2));
-        Window::Flush();
+        const bool painted = w.UntilPainted();
         state.PauseTiming();
+        if (!painted) state.SkipWithError("the drag painted nothing");
         w.Release(w.Point(i + 2));
         Window::Flush();
         f.ClearUndo();
@@ -248,12 +277,23 @@ void BM_FirstMovesOfADrag(benchmark::State& state)
     }
 }
 
-// One step of a HUE slider drag on the middle layer, the thumb dragged back and forth a pixel at
-// a time: value box, layer, composition, canvas.
+// One step of a HUE slider drag on the middle layer, the thumb dragged back and forth three pixels
+// at a time (each step a new value): value box, layer, composition, canvas. Each step ends at the
+// canvas paint that comes once the layer holds the step's value.
 void BM_SliderStepPainted(benchmark::State& state)
 {
     Window w(state);
     mForm& f = *w.f;
+    // The middle layer opaque, its channels apart, so that every step changes every pixel of it
+    // the canvas shows (the shapes leave the top left of a large page transparent).
+    const int side = f.Doc.PageWidth;
+    QImage& image = f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image;
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) row[x] = qRgb(40 + (x * 160 / side), 200 - (y * 150 / side), 120);
+    }
+    f.RenderDocument(5, true);
+    Window::Flush();
     f.LayerPanel_MouseDown();  // the middle layer chosen in the layer list: the sliders come on
     CtlScroll2* slider = f.ui.HUEscroll;
     const QPoint grab = slider->thumbRect().center();
@@ -263,19 +303,26 @@ void BM_SliderStepPainted(benchmark::State& state)
     };
     send(QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton);  // over the thumb
     QTest::mousePress(slider, Qt::LeftButton, {}, grab);
-    int x = 0, dir = 1, steps = 0;
+    auto key = [&] { return f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey(); };
+    int x = 10, dir = 3, steps = 0;
+    // False when the step gave no new value or no paint of it.
     auto step = [&] {
-        if (x + dir > 40 || x + dir < 0) dir = -dir;
+        if (x + dir > 25 || x + dir < 10) dir = -dir;
         x += dir;
+        const int value = slider->Value();
+        const qint64 before = key();
         QTest::mouseMove(slider, grab + QPoint(x, 0));
-        Window::Flush();
+        return slider->Value() != value && w.UntilPainted([&] { return key() != before; });
     };
-    const qint64 before = f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey();
+    QTest::mouseMove(slider, grab + QPoint(x, 0));
+    Window::Flush();
     for (int k = 0; k < 2; ++k) step();  // the composites are built at the run's first two steps
-    if (f.Doc.Layers[size_t(f.Doc.SelectedLayer)].Image.cacheKey() == before) state.SkipWithError("the slider did nothing");
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
-        step();
+        if (!step()) {
+            state.SkipWithError("a step showed no new value");
+            break;
+        }
         ++steps;
     }
     w.Report(state, steps);
@@ -301,16 +348,17 @@ void BM_UndoPainted(benchmark::State& state)
     w.canvasPaints.paints = 0;
     for (auto _ : state) {
         w.CtrlKey(Qt::Key_Z);
-        Window::Flush();
+        const bool painted = w.UntilPainted();
         ++steps;
         state.PauseTiming();
-        if (!f.History.CanRedo()) {
+        if (!painted || !f.History.CanRedo()) {
             state.SkipWithError("Ctrl+Z undid nothing");
             break;
         }
         w.CtrlKey(Qt::Key_Y);
-        Window::Flush();
-        --w.canvasPaints.paints;
+        const int paints = w.canvasPaints.paints;
+        w.UntilPainted();
+        w.canvasPaints.paints = paints;
         state.ResumeTiming();
     }
     w.Report(state, steps);
@@ -327,17 +375,18 @@ void BM_StyleBlurPainted(benchmark::State& state)
     f.menu_Style_Click();  // the menu opening sets its items' states
     for (auto _ : state) {
         f.ui.m_Blur->trigger();
-        Window::Flush();
+        const bool painted = w.UntilPainted();
         ++steps;
         state.PauseTiming();
-        if (!f.History.CanUndo()) {
+        if (!painted || !f.History.CanUndo()) {
             state.SkipWithError("Blur did nothing");
             break;
         }
+        const int paints = w.canvasPaints.paints;
         w.CtrlKey(Qt::Key_Z);
-        Window::Flush();
+        w.UntilPainted();
         f.menu_Style_Click();
-        --w.canvasPaints.paints;
+        w.canvasPaints.paints = paints;
         state.ResumeTiming();
     }
     w.Report(state, steps);

@@ -4,7 +4,7 @@ VC_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
-  libxcb1-dev
+  libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev
   xvfb xauth xdotool x11-utils imagemagick icoutils
   clang libclang-rt-14-dev
 )

@@ -1,0 +1,786 @@
+// What a user waits for, measured through an X server (bench/display/run.sh starts a private
+// Xvfb). Three modes:
+//   make <file.mpvf> <layers> <side>   writes a document of shape layers and, beside it,
+//                                      <file>.<i>.png: the PNG bytes of each layer record.
+//   reference <w> <h> <side> [png...]  the reference window: a Qt window of the canvas's size
+//                                      that repaints a whole page image on each input event
+//                                      (Qt's premultiplied drawImage); on the key O it first
+//                                      decodes the PNGs, one thread per PNG up to the cores,
+//                                      and composes them.
+//   run <row> <reps> <vellumcraft> <document> [<document 2>]
+//                                      starts the editor with the document, sends the row's
+//                                      input with XTest and times it to the last repaint that
+//                                      XDamage reports on the window, checking pixels with
+//                                      GetImage where a value must show; then the same input to
+//                                      the reference window. Prints one line:
+//                                      <row> <editor ms> <reference ms> <ratio> [notes]
+//                                      Documents are named <layers>x<side>.mpvf, and a 1x512.mpvf
+//                                      lies beside them (the window's layout is read with it).
+// Medians of <reps> repetitions. Timed from just before the input goes to the server to the last
+// repaint: damage on the window, the next 300 ms quiet.
+#include "editor/document/ClsStore.h"
+#include "editor/document/IconLayer.h"
+#include "editor/window/mForm.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QThread>
+#include <QWidget>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// DISPLAY_BENCH_VERBOSE set: the run's steps on stderr.
+void Progress(const char* what)
+{
+    if (std::getenv("DISPLAY_BENCH_VERBOSE")) std::fprintf(stderr, "display_bench: %s\n", what);
+}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+[[noreturn]] void Fail(const std::string& why)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "display_bench: %s\n", why.c_str());
+    // DISPLAY_BENCH_SHOT=<file.png>: the screen as the run failed, for looking into it.
+    if (const char* shot = std::getenv("DISPLAY_BENCH_SHOT"))
+        (void)std::system(("import -window root '" + std::string(shot) + "'").c_str());
+    std::exit(2);
+}
+
+// ---- fixtures ----
+
+// An icon-like layer: an antialiased disc and a translucent bar; the first layer opaque
+// everywhere (a gradient under them), so a colour change shows on every pixel of the canvas.
+QImage ShapeImage(int i, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(0);
+    if (i == 0)
+        for (int y = 0; y < side; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < side; ++x) row[x] = qRgb(40 + (x * 160 / side), 200 - (y * 150 / side), 120);
+        }
+    QPainter g(&image);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.scale(side / 512.0, side / 512.0);
+    g.setBrush(QColor::fromHsv((i * 37) % 360, 200, 220));
+    g.drawEllipse(QRectF(16 + (i % 10) * 4, 16, 480 - (i % 10) * 8, 480));
+    g.setBrush(QColor::fromHsv((i * 71) % 360, 160, 250, 200));
+    g.drawRect(QRectF(100, 140 + (i % 10) * 8, 300, 180));
+    return image;
+}
+
+int Make(const QString& path, int layers, int side)
+{
+    std::vector<IconLayer> ls;
+    for (int i = 0; i < layers; ++i) {
+        IconLayer l;
+        l.Image = ShapeImage(i, side);
+        l.Width = l.Height = float(side);
+        l.BaseWidth = l.BaseHeight = side;
+        l.Opacity = i == 0 ? 1.0f : 0.5f + 0.05f * float(i % 10);
+        ls.push_back(l);
+    }
+    QString error;
+    if (!ClsStore().SaveDocument(path, side, side, 0, ls, layers, error)) Fail("make: " + error.toStdString());
+    for (int i = 0; i < layers; ++i) {
+        QFile png(path + QStringLiteral(".%1.png").arg(i));
+        if (!png.open(QIODevice::WriteOnly) || png.write(ls[size_t(i)].PngData) != ls[size_t(i)].PngData.size())
+            Fail("make: cannot write " + png.fileName().toStdString());
+    }
+    return 0;
+}
+
+// ---- the reference window ----
+
+class Reference : public QWidget {
+public:
+    Reference(int side, QStringList pngs) : m_side(side), m_pngs(std::move(pngs))
+    {
+        setWindowTitle(QStringLiteral("Reference"));
+        setFocusPolicy(Qt::StrongFocus);
+        m_page = ShapeImage(0, side).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter g(this);
+        g.fillRect(rect(), m_flip ? Qt::gray : Qt::darkGray);
+        g.drawImage(m_flip ? 1 : 0, 0, m_page);
+    }
+    void mousePressEvent(QMouseEvent*) override { Input(); }
+    void mouseMoveEvent(QMouseEvent*) override { Input(); }
+    void mouseReleaseEvent(QMouseEvent*) override { Input(); }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_O) Open();
+        Input();
+    }
+
+private:
+    void Input()
+    {
+        m_flip = !m_flip;
+        update();
+    }
+    // Qt's decode of the PNGs, one thread per PNG up to the cores, composed in order.
+    void Open()
+    {
+        std::vector<QByteArray> data;
+        for (const QString& p : std::as_const(m_pngs)) {
+            QFile f(p);
+            if (f.open(QIODevice::ReadOnly)) data.push_back(f.readAll());
+        }
+        std::vector<QImage> images(data.size());
+        const size_t threads = std::max<size_t>(1, std::min<size_t>(data.size(), size_t(QThread::idealThreadCount())));
+        std::vector<std::thread> pool;
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                for (size_t i = t; i < data.size(); i += threads) images[i] = QImage::fromData(data[i], "PNG");
+            });
+        for (std::thread& t : pool) t.join();
+        QImage page(m_side, m_side, QImage::Format_ARGB32_Premultiplied);
+        page.fill(0);
+        QPainter g(&page);
+        for (const QImage& i : images) g.drawImage(0, 0, i);
+        g.end();
+        m_page = page;
+    }
+    int m_side;
+    QStringList m_pngs;
+    QImage m_page;
+    bool m_flip = false;
+};
+
+// ---- the X side ----
+
+struct Damage {
+    Clock::time_point at;
+    QRect rect;
+};
+
+class Display {
+public:
+    Display()
+    {
+        c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c)) Fail("no X server at $DISPLAY");
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        auto* d = xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr);
+        auto* t = xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr);
+        if (!d || !t) Fail("the X server lacks DAMAGE or XTEST");
+        free(d);
+        free(t);
+        damageEvent = xcb_get_extension_data(c, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
+        LoadKeys();
+    }
+    ~Display() { xcb_disconnect(c); }
+
+    // The viewable top-level window whose name starts with `prefix`, waiting up to `seconds`.
+    xcb_window_t FindWindow(const std::string& prefix, int seconds)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end) {
+            auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+            if (tree) {
+                xcb_window_t* kids = xcb_query_tree_children(tree);
+                for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                    auto* attr = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, kids[i]), nullptr);
+                    const bool viewable = attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
+                    free(attr);
+                    if (!viewable) continue;
+                    auto* name = xcb_get_property_reply(
+                        c, xcb_get_property(c, 0, kids[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+                    std::string n;
+                    if (name) n.assign(static_cast<const char*>(xcb_get_property_value(name)), size_t(xcb_get_property_value_length(name)));
+                    free(name);
+                    if (n.compare(0, prefix.size(), prefix) == 0) {
+                        const xcb_window_t w = kids[i];
+                        free(tree);
+                        return w;
+                    }
+                }
+                free(tree);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Fail("no window named " + prefix);
+    }
+    QRect Geometry(xcb_window_t w)
+    {
+        auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        if (!g) Fail("no geometry");
+        const QRect r(g->x, g->y, g->width, g->height);
+        free(g);
+        return r;
+    }
+    void Watch(xcb_window_t w)
+    {
+        window = w;
+        origin = Geometry(w).topLeft();
+        damage = xcb_generate_id(c);
+        xcb_damage_create(c, damage, w, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+        Sync();
+    }
+    void Unwatch()
+    {
+        xcb_damage_destroy(c, damage);
+        Sync();
+        Drain(0);
+        seen.clear();
+    }
+    // Waits until the server has handled every request sent so far.
+    void Sync() { free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
+
+    // XTest input at window coordinates; returns once the server has taken it, with the time it
+    // was sent.
+    Clock::time_point Move(QPoint p)
+    {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(origin.x() + p.x()),
+                            int16_t(origin.y() + p.y()), 0);
+        return Sent();
+    }
+    Clock::time_point Button(bool down)
+    {
+        xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        return Sent();
+    }
+    // <keysym>, with Control held when `ctrl`.
+    Clock::time_point Key(uint32_t keysym, bool ctrl)
+    {
+        const uint8_t k = Keycode(keysym), control = Keycode(0xffe3);
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        if (ctrl) xcb_test_fake_input(c, XCB_KEY_PRESS, control, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(c, XCB_KEY_PRESS, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        const Clock::time_point at = Sent();
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, k, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        if (ctrl) xcb_test_fake_input(c, XCB_KEY_RELEASE, control, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        Sent();
+        return at;
+    }
+
+    // Collects damage until `quietMs` pass without any (at most `timeoutMs` in all); the
+    // repaints seen since the last Forget() stay in `seen`.
+    void Drain(int quietMs, int timeoutMs = 60'000)
+    {
+        const auto start = Clock::now();
+        auto last = start;
+        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+        for (;;) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+                if ((e->response_type & 0x7f) == damageEvent) {
+                    auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(e);
+                    last = Clock::now();
+                    seen.push_back({last, QRect(d->area.x, d->area.y, d->area.width, d->area.height)});
+                }
+                free(e);
+            }
+            if (xcb_connection_has_error(c)) Fail("lost the X server");
+            const auto now = Clock::now();
+            if (Ms(now - last) >= quietMs) return;
+            if (Ms(now - start) >= timeoutMs) Fail("the window kept repainting");
+            p.revents = 0;
+            poll(&p, 1, 2);
+        }
+    }
+    // The last repaint from `from` on that meets `within`, in ms after `from`; -1 without one.
+    double LastIn(Clock::time_point from, const QRect& within) const
+    {
+        double last = -1;
+        for (const Damage& d : seen)
+            if (d.at >= from && d.rect.intersects(within)) last = std::max(last, Ms(d.at - from));
+        return last;
+    }
+    void Forget() { seen.clear(); }
+    // The window's pixel at `p` as 0xRRGGBB.
+    uint32_t Pixel(QPoint p)
+    {
+        auto* r = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(p.x()), int16_t(p.y()), 1, 1, ~0u), nullptr);
+        if (!r || xcb_get_image_data_length(r) < 4) Fail("GetImage failed");
+        uint32_t v;
+        std::memcpy(&v, xcb_get_image_data(r), 4);
+        free(r);
+        return v & 0xffffff;
+    }
+
+    std::vector<Damage> seen;
+
+private:
+    // Sends the queued input and waits until the server has taken it; returns the time just
+    // before it went out (a loaded machine may run the window's answer before this process
+    // sees the server's reply).
+    Clock::time_point Sent()
+    {
+        const Clock::time_point at = Clock::now();
+        Sync();
+        return at;
+    }
+    void LoadKeys()
+    {
+        const xcb_setup_t* s = xcb_get_setup(c);
+        const int count = s->max_keycode - s->min_keycode + 1;
+        auto* m = xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, s->min_keycode, uint8_t(count)), nullptr);
+        if (!m) Fail("no keyboard mapping");
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(m);
+        for (int k = 0; k < count; ++k)
+            for (int j = 0; j < m->keysyms_per_keycode; ++j)
+                keys.push_back({syms[k * m->keysyms_per_keycode + j], uint8_t(s->min_keycode + k)});
+        free(m);
+    }
+    uint8_t Keycode(uint32_t keysym) const
+    {
+        for (const auto& [sym, code] : keys)
+            if (sym == keysym) return code;
+        Fail("no key for a keysym");
+    }
+
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0, window = 0;
+    xcb_damage_damage_t damage = 0;
+    uint8_t damageEvent = 0;
+    QPoint origin;
+    std::vector<std::pair<uint32_t, uint8_t>> keys;
+};
+
+// ---- the rows ----
+
+// Where things are in the editor's window, from the same window laid out offscreen at the same
+// size with a one-layer document open.
+struct Layout {
+    QRect canvas, layerPanel;
+    QPoint hue, pencil, moveTool, firstLayer;
+};
+
+Layout EditorLayout(const QString& document, QSize size)
+{
+    mForm f;
+    f.PromptHook = [] { return 1; };
+    f.resize(size);
+    f.show();
+    QApplication::processEvents();
+    f.StopWelcome();
+    f.ShellOpenFile(platform::SingleInstance::QuotedPath({document}));
+    f.resize(size);
+    QApplication::processEvents();
+    f.LayerPanel_MouseDown();
+    (void)f.grab();  // the toolbars note their buttons' places as they paint
+    QApplication::processEvents();
+    Layout l;
+    auto in = [&f](QWidget* w, QRect r) { return QRect(w->mapTo(&f, r.topLeft()), r.size()); };
+    l.canvas = in(f.ui.Scene, f.ui.Scene->rect());
+    l.layerPanel = in(reinterpret_cast<QWidget*>(f.ui.LayerPanel), reinterpret_cast<QWidget*>(f.ui.LayerPanel)->rect());
+    l.hue = in(f.ui.HUEscroll, f.ui.HUEscroll->thumbRect()).center();
+    l.firstLayer = l.layerPanel.topLeft() + QPoint(l.layerPanel.width() / 2, 20);
+    // The tool buttons: Move is the first of the tool column, the pencil the fourth (after a
+    // separator).
+    auto* tools = reinterpret_cast<QWidget*>(f.ui.ToolBarvs2);
+    l.moveTool = tools->mapTo(&f, f.ui.ToolBarvs2->ButtonRect(0).center().toPoint());
+    l.pencil = tools->mapTo(&f, f.ui.ToolBarvs2->ButtonRect(3).center().toPoint());
+    f.Doc.Modified = 0;
+    f.close();
+    return l;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string g_config;  // VELLUMCRAFT_CONFIG_DIR as the run was started
+
+// A program the run started, ended with the run.
+struct Child {
+    pid_t pid = -1;
+    explicit Child(std::vector<std::string> args)
+    {
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the run
+            // On the X server, with the settings the run was started with (the driver's own
+            // Qt runs offscreen, with settings of its own).
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            if (!g_config.empty()) setenv("VELLUMCRAFT_CONFIG_DIR", g_config.c_str(), 1);
+            if (const char* log = std::getenv("DISPLAY_BENCH_LOG")) {
+                const int fd = open(log, O_WRONLY | O_CREAT | O_APPEND, 0600);
+                if (fd >= 0) {
+                    dup2(fd, 1);
+                    dup2(fd, 2);
+                    close(fd);
+                }
+            }
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child()
+    {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+// Point i of a path over `r` that never comes back to where it was: rows 3 pixels apart, each
+// crossed 2 pixels a step, left to right and back (a stroke along it changes pixels at every
+// step; about 20,000 points fit a 500 x 420 canvas).
+QPoint PathPoint(const QRect& r, int i)
+{
+    const int perRow = std::max(1, (r.width() - 40) / 2);
+    const int row = i / perRow, k = i % perRow;
+    return r.topLeft() + QPoint(20 + 2 * (row % 2 ? perRow - 1 - k : k), 20 + 3 * row);
+}
+
+struct Target {
+    Display& x;
+    QRect canvas;     // where the page shows, in the window
+    QRect panel;      // the layer panel (editor only)
+    bool editor;
+    Layout at;
+};
+
+constexpr int kQuiet = 300;
+
+// Collects repaints until one in `area` has come after `from` (for at most a minute), then until
+// `kQuiet` passes without one: the first repaint may come later than the quiet time.
+void Await(Target& t, Clock::time_point from, const QRect& area)
+{
+    for (int k = 0; k < 200 && t.x.LastIn(from, area) < 0; ++k) t.x.Drain(kQuiet);
+}
+
+// Collects repaints until the window's pixel at `probe` differs from `before` (`differ`) or
+// equals it, and then `kQuiet` passes without one: a loaded machine may pause longer than that
+// before the result shows. False when it never does (30 s).
+bool Settle(Target& t, QPoint probe, uint32_t before, bool differ)
+{
+    for (int k = 0; k < 100; ++k) {
+        t.x.Drain(kQuiet);
+        if ((t.x.Pixel(probe) != before) == differ) return true;
+    }
+    return false;
+}
+
+// Pencil stroke of 100 moves 4 ms apart on the canvas; timed: release to the last repaint.
+double Release(Target& t)
+{
+    if (t.editor) {
+        t.x.Move(t.at.pencil);
+        t.x.Button(true);
+        t.x.Button(false);
+        t.x.Drain(kQuiet);
+    }
+    const QPoint probe = PathPoint(t.canvas, 51);
+    const uint32_t before = t.x.Pixel(probe);
+    t.x.Move(PathPoint(t.canvas, 0));
+    t.x.Button(true);
+    for (int i = 1; i <= 100; ++i) {
+        t.x.Move(PathPoint(t.canvas, i * 3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    t.x.Drain(kQuiet);
+    t.x.Forget();
+    const auto sent = t.x.Button(false);
+    if (t.editor && !Settle(t, probe, before, true)) Fail("the stroke did not show");
+    Await(t, sent, t.canvas);
+    const double ms = t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
+    if (t.editor) {  // undone, so that strokes do not pile up history
+        t.x.Key('z', true);
+        t.x.Drain(kQuiet);
+    }
+    return ms;
+}
+
+// 100 moves 4 ms apart on the HUE thumb (the reference: on its page); timed: the last move to the
+// last repaint of the canvas. `panelMs` gets the layer panel's last repaint after the last move,
+// `releaseMs` its last repaint after the release (-1: none).
+double HueDrag(Target& t, double& panelMs, double& releaseMs)
+{
+    const QPoint grab = t.editor ? t.at.hue : t.canvas.center();
+    const QPoint probe = t.canvas.center();
+    const uint32_t before = t.x.Pixel(probe);
+    t.x.Move(grab - QPoint(2, 0));
+    t.x.Drain(100);
+    t.x.Move(grab);
+    t.x.Button(true);
+    t.x.Drain(kQuiet);
+    t.x.Forget();
+    Clock::time_point last;
+    for (int i = 0; i < 100; ++i) {
+        last = t.x.Move(grab + QPoint(10 + (i % 10 < 5 ? 3 * (i % 5) : 15 - 3 * (i % 5)), 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    if (t.editor && !Settle(t, probe, before, true)) Fail("the drag did not show on the canvas");
+    Await(t, last, t.canvas);
+    const double ms = t.x.LastIn(last, t.canvas);
+    panelMs = t.editor ? t.x.LastIn(last, t.panel) : -1;
+    t.x.Forget();
+    const auto released = t.x.Button(false);
+    t.x.Drain(kQuiet);
+    releaseMs = t.editor ? t.x.LastIn(released, t.panel) : -1;
+    if (t.editor) {
+        t.x.Key('z', true);
+        t.x.Drain(kQuiet);
+    }
+    return ms;
+}
+
+// Ctrl+Z after a pencil stroke; timed to the last repaint, the stroke's pixel put back.
+double Undo(Target& t)
+{
+    if (t.editor) {
+        t.x.Move(t.at.pencil);
+        t.x.Button(true);
+        t.x.Button(false);
+    }
+    const QPoint probe = PathPoint(t.canvas, 30);
+    t.x.Drain(kQuiet);
+    const uint32_t before = t.x.Pixel(probe);
+    t.x.Move(PathPoint(t.canvas, 0));
+    t.x.Button(true);
+    for (int i = 1; i <= 60; ++i) t.x.Move(PathPoint(t.canvas, i));
+    t.x.Button(false);
+    if (t.editor && !Settle(t, probe, before, true)) Fail("the stroke did not show");
+    t.x.Drain(kQuiet);
+    t.x.Forget();
+    const auto sent = t.x.Key('z', true);
+    if (t.editor && !Settle(t, probe, before, false)) Fail("Ctrl+Z did not put the pixels back");
+    Await(t, sent, t.canvas);
+    return t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
+}
+
+// One move of a layer drag (the Move tool), each move's last repaint; median of 20 moves.
+double DragMove(Target& t)
+{
+    if (t.editor) {
+        t.x.Move(t.at.moveTool);
+        t.x.Button(true);
+        t.x.Button(false);
+        t.x.Drain(kQuiet);
+    }
+    const QPoint c = t.canvas.center();
+    const QPoint probe = c + QPoint(-60, -40);
+    const uint32_t before = t.x.Pixel(probe);
+    t.x.Move(c);
+    t.x.Button(true);
+    t.x.Move(c + QPoint(2, 1));
+    t.x.Move(c + QPoint(4, 2));
+    t.x.Drain(kQuiet);
+    std::vector<double> each;
+    for (int i = 3; i < 23; ++i) {
+        t.x.Forget();
+        const auto sent = t.x.Move(c + QPoint(2 * i, i));
+        t.x.Drain(100);
+        Await(t, sent, t.canvas);
+        each.push_back(t.x.LastIn(sent, t.canvas));
+    }
+    if (t.editor && t.x.Pixel(probe) == before) Fail("the layer did not move");
+    t.x.Button(false);
+    t.x.Drain(kQuiet);
+    if (t.editor) {
+        t.x.Key('z', true);
+        t.x.Drain(kQuiet);
+    }
+    return Median(each);
+}
+
+// Open: the editor is handed the path as a second copy hands it over (its channel); the
+// reference gets the key O. Timed to the last repaint.
+double Open(Target& t, const QString& path)
+{
+    t.x.Forget();
+    Clock::time_point sent;
+    if (t.editor) {
+        const QString dir = platform::SingleInstance::SocketFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+        const QString name = dir + QStringLiteral("/VellumcraftTrial-") +
+                             platform::SingleInstance::DisplayKey(QStringLiteral("xcb"), qEnvironmentVariable("DISPLAY"), {}) +
+                             QStringLiteral(".socket");
+        sent = Clock::now();
+        if (platform::SingleInstance::Send(name, platform::SingleInstance::QuotedPath({path})) !=
+            platform::SingleInstance::SendResult::Delivered)
+            Fail("the editor took no open request");
+    } else {
+        sent = t.x.Key('o', false);
+    }
+    Await(t, sent, t.canvas);
+    return t.x.LastIn(sent, t.canvas);
+}
+
+// Press, `points` moves of a pencil stroke, then one more: timed, that last move to its repaint.
+double LongStroke(Target& t, int points)
+{
+    if (t.editor) {
+        t.x.Move(t.at.pencil);
+        t.x.Button(true);
+        t.x.Button(false);
+        t.x.Drain(kQuiet);
+    }
+    t.x.Move(PathPoint(t.canvas, 0));
+    t.x.Button(true);
+    for (int i = 1; i <= points; ++i) {
+        t.x.Move(PathPoint(t.canvas, i));
+        if (i % 200 == 0) t.x.Drain(0);
+    }
+    // Every move taken (the editor's stroke reaches the last point) before the one timed.
+    const QPoint end = PathPoint(t.canvas, points);
+    for (int k = 0; t.editor && k < 600 && t.x.Pixel(end) != 0; ++k) t.x.Drain(kQuiet, 600'000);
+    t.x.Drain(kQuiet, 600'000);
+    t.x.Forget();
+    const QPoint next = PathPoint(t.canvas, points + 1);
+    const uint32_t before = t.x.Pixel(next);
+    const auto sent = t.x.Move(next);
+    if (t.editor && !Settle(t, next, before, true)) Fail("the stroke's last move did not show");
+    Await(t, sent, t.canvas);
+    const double ms = t.x.LastIn(sent, t.canvas);
+    t.x.Button(false);
+    t.x.Drain(kQuiet);
+    if (t.editor) {
+        t.x.Key('z', true);
+        t.x.Drain(kQuiet);
+    }
+    return ms;
+}
+
+int Run(const std::string& row, int reps, const std::string& exe, const QString& doc, const QString& doc2)
+{
+    g_config = qgetenv("VELLUMCRAFT_CONFIG_DIR").toStdString();
+    qputenv("VELLUMCRAFT_CONFIG_DIR", qgetenv("VELLUMCRAFT_CONFIG_DIR") + "/../driver");
+    Display x;
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    // Timed rows take the document's side from its name: <layers>x<side>.mpvf.
+    const QString base = QFileInfo(doc).completeBaseName();
+    const int pageSide = base.section(QLatin1Char('x'), 1).toInt();
+    const int layers = base.section(QLatin1Char('x'), 0, 0).toInt();
+
+    auto measure = [&](Target& t, std::string& note) {
+        std::vector<double> v, panel, release;
+        for (int r = 0; r < reps; ++r) {
+            double p = -1, q = -1, ms = -1;
+            if (row == "release") ms = Release(t);
+            else if (row == "hue") ms = HueDrag(t, p, q);
+            else if (row == "undo") ms = Undo(t);
+            else if (row == "drag") ms = DragMove(t);
+            else if (row == "open") ms = Open(t, (r % 2) ? doc2 : doc);
+            else if (row.rfind("stroke", 0) == 0) ms = LongStroke(t, std::stoi(row.substr(6)));
+            else Fail("no row " + row);
+            if (ms < 0) Fail(row + ": no repaint came (" + (t.editor ? "editor" : "reference") + ", repetition " + std::to_string(r + 1) + ")");
+            v.push_back(ms);
+            panel.push_back(p);
+            release.push_back(q);
+        }
+        if (row == "hue" && t.editor) {
+            auto ms = [](double m) { return m < 0 ? std::string("none") : std::to_string(int(std::lround(m))) + " ms"; };
+            note = " layer panel repaint: after the last move " + ms(Median(panel)) + ", after the release " + ms(Median(release));
+        }
+        return Median(v);
+    };
+
+    std::string note, refNote;
+    double editorMs, referenceMs;
+    QRect canvas;
+    {
+        // The editor opens the document from its command line; for Open, the second copy, so
+        // that each Open takes a file other than the one shown.
+        const QString first = row == "open" ? doc2 : doc;
+        Child editor({exe, first.toStdString()});
+        Progress("editor started");
+        const xcb_window_t w = x.FindWindow("Marwenly Vellumcraft - ", 60);
+        Progress("editor window found");
+        const QRect g = x.Geometry(w);
+        Target t{x, {}, {}, true, EditorLayout(QFileInfo(doc).dir().filePath(QStringLiteral("1x512.mpvf")), g.size())};
+        t.canvas = t.at.canvas;
+        t.panel = t.at.layerPanel;
+        canvas = t.canvas;
+        Progress("laid out");
+        if (std::getenv("DISPLAY_BENCH_VERBOSE"))
+            std::fprintf(stderr, "window %dx%d canvas %d,%d %dx%d panel %d,%d hue %d,%d pencil %d,%d move %d,%d\n", g.width(),
+                         g.height(), t.canvas.x(), t.canvas.y(), t.canvas.width(), t.canvas.height(), t.panel.x(), t.panel.y(),
+                         t.at.hue.x(), t.at.hue.y(), t.at.pencil.x(), t.at.pencil.y(), t.at.moveTool.x(), t.at.moveTool.y());
+        x.Watch(w);
+        x.Drain(1000, 120'000);  // the document shown, the start over
+        Progress("editor settled");
+        // The layer chosen in the layer list: the sliders take it.
+        x.Move(t.at.firstLayer);
+        x.Button(true);
+        x.Button(false);
+        x.Drain(kQuiet);
+        editorMs = measure(t, note);
+        x.Unwatch();
+    }
+    {
+        QStringList pngs;
+        for (int i = 0; i < layers; ++i) pngs << doc + QStringLiteral(".%1.png").arg(i);
+        std::vector<std::string> args{self, "reference", std::to_string(canvas.width()), std::to_string(canvas.height()),
+                                      std::to_string(pageSide)};
+        for (const QString& p : pngs) args.push_back(p.toStdString());
+        Child reference(args);
+        const xcb_window_t w = x.FindWindow("Reference", 30);
+        Target t{x, QRect(QPoint(0, 0), x.Geometry(w).size()), {}, false, {}};
+        x.Watch(w);
+        x.Drain(500, 60'000);
+        referenceMs = measure(t, refNote);
+        x.Unwatch();
+    }
+    std::printf("%s %.2f %.2f %.2f%s\n", row.c_str(), editorMs, referenceMs, referenceMs > 0 ? editorMs / referenceMs : 0.0,
+                note.c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "reference" && argc >= 5) {
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);  // as the editor
+        QApplication app(argc, argv);
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+        QStringList pngs;
+        for (int i = 5; i < argc; ++i) pngs << QString::fromLocal8Bit(argv[i]);
+        Reference r(std::atoi(argv[4]), pngs);
+        r.setGeometry(0, 0, std::atoi(argv[2]), std::atoi(argv[3]));
+        r.show();
+        return app.exec();
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (mode == "make" && argc == 5) return Make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (mode == "run" && argc >= 6)
+        return Run(argv[2], std::atoi(argv[3]), argv[4], QString::fromLocal8Bit(argv[5]),
+                   argc > 6 ? QString::fromLocal8Bit(argv[6]) : QString::fromLocal8Bit(argv[5]));
+    std::fprintf(stderr, "usage: display_bench make <file> <layers> <side> | run <row> <reps> <vellumcraft> <document> [<document 2>]\n");
+    return 2;
+}
