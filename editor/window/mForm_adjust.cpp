@@ -112,11 +112,20 @@ void AdjustDragCompute(mForm& f, mForm::AdjustRunState& run)
     if (!run.Pending) return;
     run.Pending = false;
     // Without a drag start, or once the drag's layer is gone or changed, nothing is computed.
-    if (!RunLayer(f, run)) return;
+    IconLayer* layer = RunLayer(f, run);
+    if (!layer) return;
+    // Past the drag's first step the layer's bitmap is the drag's own (not the undo step's, not
+    // the base): with no spare yet it is written over in place, the composition letting go of
+    // it first, instead of a second bitmap of the layer's size being allocated and faulted in.
+    if (run.Spare.isNull() && layer->Image.constBits() != run.Kept && layer->Image.constBits() != run.Base.constBits()) {
+        f.LayerWillChange(f.Doc.SelectedLayer, layer->Image.rect());
+        run.Spare = std::move(layer->Image);
+    }
     float x = 0, y = 0;
     bool flag = false;
     f.AdjustLayerPixels(run.PendingKind, run.Base, x, y, flag);
-    if (const IconLayer* l = f.Doc.Selected()) run.Shown = l->Image.cacheKey();
+    if (layer->Image.isNull()) std::swap(layer->Image, run.Spare);  // nothing was computed
+    run.Shown = layer->Image.cacheKey();
     // The bitmap from before the drag stays the undo step's: it is no spare to write over.
     if (run.Spare.constBits() == run.Kept) run.Spare = QImage();
 }

@@ -4,6 +4,8 @@
 // or opened is what is committed.
 #include "editor/commands/LayerAdjust.h"
 #include "editor/document/ClsStore.h"
+#include "editor/document/Render.h"
+#include "imaging/DIBSave.h"
 #include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
@@ -20,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -436,15 +439,21 @@ TEST_F(Drags, HueRunsThatStartAwayFromNeutral)
         filters.HUEColor(i, hue);
         return i;
     };
-    // The pointer on the thumb, moved a pixel at a time until the slider shows `value`.
+    // The pointer on the thumb, moved a pixel at a time until the slider shows `value`, each
+    // step computed before the next move. Besides the bitmap the drag found, the layer shows
+    // one more: the drag's first step allocates it, the later ones write over it.
     const auto dragTo = [&](int value) {
         CtlScroll2* s = f->ui.HUEscroll;
         QPoint p = Grab(s);
+        std::set<const uchar*> bitmaps{f->Doc.Layers[0].Image.constBits()};
         for (int i = 0; i < 400 && s->Value() != value; ++i) {
             p.rx() += s->Value() < value ? 1 : -1;
             QTest::mouseMove(s, p);
+            QApplication::processEvents();
+            bitmaps.insert(f->Doc.Layers[0].Image.constBits());
         }
         ASSERT_EQ(s->Value(), value);
+        EXPECT_LE(bitmaps.size(), 2u);
         QTest::mouseRelease(s, Qt::LeftButton, {}, p);
         QApplication::processEvents();
     };
@@ -478,5 +487,11 @@ TEST_F(Drags, HueRunsThatStartAwayFromNeutral)
         dragTo(c.second);
         EXPECT_TRUE(f->Doc.Layers[0].Image == c.want(left));
         EXPECT_EQ(f->Doc.Layers[0].Hue, c.second);
+        // Steps after a drag's first write over the layer's bitmap in place: the page shown
+        // holds what composing the layers afresh gives.
+        DIBSave fresh;
+        IconDocument copy = f->Doc;
+        render::RenderDocument(copy, fresh, filters);
+        EXPECT_EQ(f->View().Bitmap, fresh.Bitmap);
     }
 }
