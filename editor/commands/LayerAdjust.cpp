@@ -2,6 +2,7 @@
 
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
+#include "platform/BitmapPool.h"
 #include "platform/Numeric.h"
 #include "platform/ParallelFor.h"
 
@@ -135,7 +136,7 @@ void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int 
         } else if (fits(layer.Image)) {
             w = std::move(layer.Image);
         }
-        if (w.isNull()) w = QImage(size, QImage::Format_ARGB32);
+        if (w.isNull()) w = platform::bitmappool::Take(size, QImage::Format_ARGB32);
         RecomputeSliders(w, source, change, order);
         if (w.isNull()) return;
         if (spare) *spare = layer.Image;
@@ -187,7 +188,11 @@ void AdjustRun::Begin(const IconLayer& layer, uint64_t historySerial)
         return;
     }
     End();
-    ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, m_base);
+    // The steps only read the base: a bitmap already in its form is shared, not copied.
+    if (layer.Image.format() == QImage::Format_ARGB32 && layer.Image.size() == QSize(layer.BaseWidth, layer.BaseHeight))
+        m_base = layer.Image;
+    else
+        ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, m_base);
     m_layer = layer.Key;
 }
 

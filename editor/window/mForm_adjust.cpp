@@ -4,6 +4,7 @@
 #include "editor/canvas/CanvasInput.h"
 #include "editor/document/ClsStore.h"
 #include "editor/commands/LayerAdjust.h"
+#include "platform/BitmapPool.h"
 #include "platform/MessageBox.h"
 #include "platform/Numeric.h"
 #include "imaging/ModGdiPlus.h"
@@ -104,6 +105,9 @@ void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
     run.LayerKey = l->Key;
     run.Shown = l->Image.cacheKey();
     run.Kept = l->Image.constBits();
+    // The undo step keeps the layer's bitmap: the first step writes a new one, whose memory is
+    // made ready while the pointer has yet to move.
+    platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
 }
 
 // Makes the pending recomputation with the sliders' current positions.

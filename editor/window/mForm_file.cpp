@@ -2,6 +2,7 @@
 // other copies and the About card.
 #include "editor/window/mForm.h"
 
+#include "platform/BitmapPool.h"
 #include "platform/BusyPointer.h"
 
 #include "controls/dialogs/FormIcon.h"
@@ -113,6 +114,7 @@ void mForm::NewDocument(int32_t width, int32_t height, bool addBlankLayer)
     ResetDocumentState();
     Doc.Layers.clear();
     ClearUndo();
+    platform::bitmappool::Release();  // memory kept for the old document's bitmaps
     setWindowTitle(kTitle + QStringLiteral(" - Project *"));
     ClearZoom();
     Doc.DocumentPath.clear();
@@ -316,6 +318,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     Doc.PageHeight = d.PageHeight;
     Doc.PageColor = d.PageColor;
     ClearUndo();
+    platform::bitmappool::Release();
     Doc.DocumentPath = damaged ? QString() : path;
     Doc.Modified = damaged ? -1 : 0;
     setWindowTitle(kTitle + (damaged ? QStringLiteral(" - Project *") : QStringLiteral(" - ") + ModMisc::GetFileName(path)));

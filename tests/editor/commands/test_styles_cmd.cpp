@@ -2,10 +2,13 @@
 // on the main window with documents built in code.
 #include "editor/commands/LayerAdjust.h"
 #include "editor/document/LayerOps.h"
+#include "editor/document/Render.h"
+#include "imaging/DIBSave.h"
 #include "editor/window/ModDialogColor.h"
 #include "editor/commands/StyleCommands.h"
 #include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
+#include "platform/BitmapPool.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -817,6 +820,47 @@ TEST(Adjust, UndoOfOneDragInARun)
     f.RedoStep();
     EXPECT_EQ(f.ui.SaturationScroll->Value(), 80);
     EXPECT_EQ(f.ui.HUEscroll->Value(), 50);
+}
+
+// A drag's start shares the layer's bitmap instead of copying it, and the drag's one new
+// bitmap reuses the memory of the one an undone drag left for redo.
+TEST(Adjust, DragsShareTheirStartAndReuseMemoryLetGo)
+{
+    namespace pool = platform::bitmappool;
+    struct Pooled {
+        Pooled() { pool::SetMinBytesForTest(1); pool::Release(); }
+        ~Pooled() { pool::Release(); pool::SetMinBytesForTest(0); }
+    } pooled;
+    Window w;
+    w.TwoShapes();
+    mForm& f = *w.f;
+    const QImage original = f.Doc.Layers[1].Image;
+    ASSERT_EQ(original.format(), QImage::Format_ARGB32);
+    int16_t b = 1, sh = 0;
+    float x = 0, y = 0;
+    bool arg = false;
+    ClsFilters filters;
+    const auto drag = [&](int to) {
+        emit f.ui.HUEscroll->MouseDown(b, sh, x, y);
+        EXPECT_EQ(f.AdjustDragBase().constBits(), f.Doc.Layers[1].Image.constBits());
+        f.ui.HUEscroll->setValue(int16_t(to));
+        emit f.ui.HUEscroll->Change(arg);
+        QApplication::processEvents();
+        emit f.ui.HUEscroll->MouseUp(b, sh, x, y);
+        QImage want = original;
+        filters.HUEColor(want, float(layeradjust::HueArgument(to)));
+        EXPECT_TRUE(f.Doc.Layers[1].Image == want) << to;
+    };
+    drag(20);
+    const int allocations = pool::Allocations();
+    f.UndoStep();
+    ASSERT_TRUE(f.Doc.Layers[1].Image == original);
+    drag(30);
+    EXPECT_EQ(pool::Allocations(), allocations);
+    DIBSave fresh;
+    IconDocument copy = f.Doc;
+    render::RenderDocument(copy, fresh, filters);
+    EXPECT_EQ(f.View().Bitmap, fresh.Bitmap);
 }
 
 // A drag acts on the layer it started on, wherever that layer moves in the stack; once the

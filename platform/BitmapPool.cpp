@@ -1,0 +1,233 @@
+#include "platform/BitmapPool.h"
+
+#include <QGlobalStatic>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace platform::bitmappool {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+struct Block {
+    uchar* data = nullptr;
+    std::size_t bytes = 0;  // a multiple of kHugePage
+};
+
+Block Allocate(std::size_t bytes)
+{
+#ifdef __linux__
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return {};
+    // Whole 2 MiB pages where the system grants them: a few hundred faults instead of tens of
+    // thousands on the first write.
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return {static_cast<uchar*>(p), bytes};
+#else
+    return {static_cast<uchar*>(std::aligned_alloc(kHugePage, bytes)), bytes};
+#endif
+}
+
+void Free(const Block& b)
+{
+    if (!b.data) return;
+#ifdef __linux__
+    munmap(b.data, b.bytes);
+#else
+    std::free(b.data);
+#endif
+}
+
+// Writes every page once, so that the pages are in place when the bitmap is first drawn.
+Block AllocateWritten(std::size_t bytes)
+{
+    Block b = Allocate(bytes);
+    if (b.data)
+        for (std::size_t i = 0; i < b.bytes; i += 4096) b.data[i] = 0;
+    return b;
+}
+
+class Pool {
+public:
+    ~Pool() { Release(); }
+
+    Block Take(std::size_t bytes)
+    {
+        std::unique_lock lock(m_mutex);
+        Harvest();
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+            if (it->bytes != bytes) continue;
+            const Block b = *it;
+            m_kept.erase(it);
+            m_live[b.data] = b.bytes;
+            return b;
+        }
+        Block b;
+        if (m_pending.valid() && m_pendingBytes == bytes) {
+            std::future<Block> pending = std::move(m_pending);
+            lock.unlock();
+            b = pending.get();
+            lock.lock();
+        } else {
+            lock.unlock();
+            b = Allocate(bytes);
+            lock.lock();
+            if (b.data) ++m_allocations;
+        }
+        if (b.data) m_live[b.data] = b.bytes;
+        return b;
+    }
+
+    void Prepare(std::size_t bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        Harvest();
+        for (const Block& b : m_kept)
+            if (b.bytes == bytes) return;
+        if (m_pending.valid()) return;  // one at a time
+        m_pendingBytes = bytes;
+        m_pending = std::async(std::launch::async, AllocateWritten, bytes);
+        ++m_allocations;
+    }
+
+    void Back(void* data)
+    {
+        std::deque<Block> dropped;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto it = m_live.find(data);
+            if (it == m_live.end()) return;
+            m_kept.push_back(Block{static_cast<uchar*>(it->first), it->second});
+            m_live.erase(it);
+            while (int(m_kept.size()) > kKeep) {
+                dropped.push_back(m_kept.front());
+                m_kept.pop_front();
+            }
+        }
+        for (const Block& b : dropped) Free(b);
+    }
+
+    void Release()
+    {
+        std::deque<Block> dropped;
+        std::future<Block> pending;
+        {
+            std::lock_guard lock(m_mutex);
+            dropped.swap(m_kept);
+            pending = std::move(m_pending);
+        }
+        if (pending.valid()) dropped.push_back(pending.get());
+        for (const Block& b : dropped) Free(b);
+    }
+
+    std::size_t KeptBytes()
+    {
+        std::lock_guard lock(m_mutex);
+        Harvest();
+        std::size_t n = 0;
+        for (const Block& b : m_kept) n += b.bytes;
+        return n;
+    }
+
+    int Allocations()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_allocations;
+    }
+
+    std::atomic<std::size_t> minBytes{kMinBytes};
+
+private:
+    // A preparation that has finished joins the kept buffers (the lock held).
+    void Harvest()
+    {
+        if (!m_pending.valid() || m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        const Block b = m_pending.get();
+        if (b.data) m_kept.push_back(b);
+    }
+
+    std::mutex m_mutex;
+    std::deque<Block> m_kept;  // oldest first
+    std::unordered_map<void*, std::size_t> m_live;
+    std::future<Block> m_pending;
+    std::size_t m_pendingBytes = 0;
+    int m_allocations = 0;
+};
+
+Q_GLOBAL_STATIC(Pool, g_pool)
+
+// An image's cleanup: its buffer goes back to the pool (after the pool is gone, at exit, it is
+// left to the system).
+void GiveBack(void* data)
+{
+    if (Pool* p = g_pool()) p->Back(data);
+}
+
+// Bytes per line as Qt lays out an image of its own; -1 where the pool does not take it.
+qsizetype PooledBytes(QSize size, QImage::Format format, qsizetype& bytesPerLine)
+{
+    if (size.isEmpty() || format == QImage::Format_Invalid) return -1;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (depth < 8) return -1;
+    const qint64 bpl = ((qint64(size.width()) * depth + 31) >> 5) << 2;
+    const qint64 bytes = bpl * size.height();
+    const Pool* p = g_pool();
+    if (!p || bytes < qint64(p->minBytes) || bpl > INT_MAX || bytes > (qint64(1) << 40)) return -1;
+    bytesPerLine = qsizetype(bpl);
+    return qsizetype((std::size_t(bytes) + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+}  // namespace
+
+QImage Take(QSize size, QImage::Format format)
+{
+    qsizetype bpl = 0;
+    const qsizetype bytes = PooledBytes(size, format, bpl);
+    if (bytes < 0) return QImage(size, format);
+    const Block b = g_pool()->Take(std::size_t(bytes));
+    if (!b.data) return QImage();
+    QImage image(b.data, size.width(), size.height(), bpl, format, GiveBack, b.data);
+    if (image.isNull()) GiveBack(b.data);
+    return image;
+}
+
+void Prepare(QSize size, QImage::Format format)
+{
+    qsizetype bpl = 0;
+    const qsizetype bytes = PooledBytes(size, format, bpl);
+    if (bytes >= 0) g_pool()->Prepare(std::size_t(bytes));
+}
+
+void Release()
+{
+    if (Pool* p = g_pool()) p->Release();
+}
+
+std::size_t KeptBytes()
+{
+    Pool* p = g_pool();
+    return p ? p->KeptBytes() : 0;
+}
+
+int Allocations()
+{
+    Pool* p = g_pool();
+    return p ? p->Allocations() : 0;
+}
+
+void SetMinBytesForTest(std::size_t bytes)
+{
+    if (Pool* p = g_pool()) p->minBytes = bytes ? bytes : kMinBytes;
+}
+
+}  // namespace platform::bitmappool

@@ -1,0 +1,103 @@
+#include "platform/BitmapPool.h"
+
+#include <QPainter>
+#include <QThread>
+#include <vector>
+#include <gtest/gtest.h>
+
+namespace pool = platform::bitmappool;
+
+namespace {
+class BitmapPool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pool::SetMinBytesForTest(std::size_t(1) << 20);
+        pool::Release();
+    }
+    void TearDown() override
+    {
+        pool::Release();
+        pool::SetMinBytesForTest(0);
+    }
+    // 1000 x 600 ARGB32: 2.4 MB, kept as 4 MiB.
+    const QSize side{1000, 600};
+    static constexpr std::size_t kBlock = std::size_t(4) << 20;
+};
+}  // namespace
+
+// A bitmap's memory comes back for the next of its size once every copy sharing it is gone;
+// the image behaves as one of Qt's own meanwhile.
+TEST_F(BitmapPool, MemoryLetGoServesTheNextBitmapOfItsSize)
+{
+    const int before = pool::Allocations();
+    QImage a = pool::Take(side, QImage::Format_ARGB32);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.bytesPerLine(), 4000);
+    const uchar* memory = a.constBits();
+    a.fill(qRgba(10, 20, 30, 40));
+    {
+        QPainter g(&a);
+        g.fillRect(QRect(5, 5, 10, 10), Qt::red);
+    }
+    EXPECT_EQ(a.constBits(), memory) << "an image alone writes its own memory";
+    EXPECT_EQ(a.pixel(7, 7), qRgb(255, 0, 0));
+    EXPECT_EQ(a.pixel(999, 599), qRgba(10, 20, 30, 40));
+
+    QImage shared = a;
+    QImage written = a;
+    written.setPixel(0, 0, 0);  // a write to a shared image copies it first
+    EXPECT_NE(written.constBits(), memory);
+    EXPECT_EQ(a.pixel(0, 0), qRgba(10, 20, 30, 40));
+    a = QImage();
+    EXPECT_EQ(pool::KeptBytes(), 0u) << "a copy still uses the memory";
+    shared = QImage();
+    EXPECT_EQ(pool::KeptBytes(), kBlock);
+
+    const QImage again = pool::Take(side, QImage::Format_ARGB32);
+    EXPECT_EQ(again.constBits(), memory);
+    EXPECT_EQ(pool::KeptBytes(), 0u);
+    const QImage other = pool::Take(QSize(2000, 600), QImage::Format_ARGB32);
+    EXPECT_NE(other.constBits(), memory);
+    EXPECT_EQ(pool::Allocations(), before + 2);
+
+    // Small bitmaps and formats under a byte a pixel are Qt's own.
+    const QImage small = pool::Take(QSize(100, 100), QImage::Format_ARGB32);
+    const QImage mono = pool::Take(QSize(8000, 4000), QImage::Format_Mono);
+    EXPECT_FALSE(small.isNull());
+    EXPECT_FALSE(mono.isNull());
+    EXPECT_EQ(pool::Allocations(), before + 2);
+}
+
+TEST_F(BitmapPool, KeepsABoundedNumberAndGivesItAllBack)
+{
+    {
+        std::vector<QImage> images;
+        for (int i = 0; i < pool::kKeep + 2; ++i) images.push_back(pool::Take(side, QImage::Format_ARGB32));
+    }
+    EXPECT_EQ(pool::KeptBytes(), pool::kKeep * kBlock);
+    pool::Release();
+    EXPECT_EQ(pool::KeptBytes(), 0u);
+}
+
+// A prepared buffer serves the next Take of its size, whether or not it is ready yet; a
+// second Prepare of that size allocates nothing more.
+TEST_F(BitmapPool, PreparedMemoryServesTheNextTake)
+{
+    for (const bool waitFirst : {true, false}) {
+        SCOPED_TRACE(waitFirst ? "ready" : "still in preparation");
+        pool::Release();
+        const int before = pool::Allocations();
+        pool::Prepare(side, QImage::Format_ARGB32);
+        if (waitFirst) {
+            while (pool::KeptBytes() == 0) QThread::msleep(1);
+        }
+        pool::Prepare(side, QImage::Format_ARGB32);
+        QImage a = pool::Take(side, QImage::Format_ARGB32);
+        ASSERT_FALSE(a.isNull());
+        a.fill(Qt::blue);
+        EXPECT_EQ(a.pixel(999, 599), qRgb(0, 0, 255));
+        EXPECT_EQ(pool::Allocations(), before + 1);
+        EXPECT_EQ(pool::KeptBytes(), 0u);
+    }
+}
