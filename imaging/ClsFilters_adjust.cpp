@@ -1,5 +1,6 @@
 // Colour adjustments: saturation, contrast and brightness, negative, hue, and the grey and
-// gamma looks. The in-place members make one pass over the rows with tables built per call.
+// gamma looks. The in-place members make one pass over the rows with tables built per call
+// (the large saturation table once per thread and setting).
 #include "imaging/ClsFilters.h"
 
 #include "imaging/ModGdiPlus.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -61,36 +63,98 @@ void replaceWithTransformedCopy(QImage& iImg, int32_t iWidth, int32_t iHeight, F
     iImg = result;
 }
 
+// One sector of the hue turn over every pixel: B, G, R and A of each 32-bit pixel, the new
+// channels from the old ones (mix(d, s) blends d towards s).
+template <int Sector, class Mix>
+void hueRows(QImage& img, Mix mix)
+{
+    const int w = img.width(), h = img.height();
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = row[x];
+            const uint32_t b = v & 0xff, g = (v >> 8) & 0xff, r = (v >> 16) & 0xff;
+            uint32_t nb = b, ng = g, nr = r;
+            if constexpr (Sector == 0) {
+                ng = mix(g, b);
+            } else if constexpr (Sector == 1) {  // G := B; B := mix(B, R)
+                ng = b;
+                nb = mix(b, r);
+            } else if constexpr (Sector == 2) {  // G := B, B := R; R := mix(R, R)
+                ng = b;
+                nb = r;
+                nr = mix(r, r);
+            } else if constexpr (Sector == 3) {  // R := B, B := R; G := mix(R, B)
+                nr = b;
+                nb = r;
+                ng = mix(r, b);
+            } else if constexpr (Sector == 4) {  // R := B, G := B; B := mix(R, B)
+                nr = b;
+                ng = b;
+                nb = mix(r, b);
+            } else if constexpr (Sector == 5) {  // G := R; R := mix(B, R)
+                ng = r;
+                nr = mix(b, r);
+            } else {  // G := mix(R, G)
+                ng = mix(r, g);
+            }
+            row[x] = (v & 0xff000000u) | (nr << 16) | (ng << 8) | nb;
+        }
+    }
+}
+
+template <class Mix>
+void hueSector(QImage& img, int sector, Mix mix)
+{
+    switch (sector) {
+    case 0: hueRows<0>(img, mix); break;
+    case 1: hueRows<1>(img, mix); break;
+    case 2: hueRows<2>(img, mix); break;
+    case 3: hueRows<3>(img, mix); break;
+    case 4: hueRows<4>(img, mix); break;
+    case 5: hueRows<5>(img, mix); break;
+    default: hueRows<6>(img, mix); break;
+    }
+}
+
 }  // namespace
 
 void ClsFilters::SaturationColor(QImage& img, int32_t m_fSaturation)
 {
     if (!isFourBytePixels(img)) return;
 
-    std::array<uint8_t, 766> grey;  // sum of three channels -> sum \ 3
-    for (int s = 0; s < 766; ++s) grey[s] = static_cast<uint8_t>(s / 3);
+    static const std::array<uint8_t, 766> grey = [] {  // sum of three channels -> sum \ 3
+        std::array<uint8_t, 766> g{};
+        for (int s = 0; s < 766; ++s) g[s] = static_cast<uint8_t>(s / 3);
+        return g;
+    }();
 
     // Each channel c of a pixel with grey g becomes round(c + f * (c - g)), clamped. The
-    // result depends only on (g, c), so a 256 x 256 table covers every pixel.
-    const float f = static_cast<float>(m_fSaturation) / 100.0f;
-    std::array<int32_t, 511> delta[2];  // [parity of c][c - g + 255]: round(c + f*d) - c
-    for (int parity = 0; parity < 2; ++parity)
-        for (int d = -255; d <= 255; ++d)
-            // Any value past +-1024 clamps to the same byte; bounding it keeps the sums
-            // below from overflowing for large factors.
-            delta[parity][d + 255] =
-                num::CLng(std::clamp(parity + static_cast<double>(f) * d, -1024.0, 1024.0)) - parity;
-    // Shifting c by an even amount keeps the tie-breaking of halves-to-even, so the delta
-    // only depends on c's parity.
+    // result depends only on (g, c), so a 256 x 256 table covers every pixel; it is built
+    // again only for another factor.
     static thread_local std::array<uint8_t, 256 * 256> table;
-    for (int g = 0; g < 256; ++g) {
-        uint8_t* row = table.data() + g * 256;
-        for (int c = 0; c < 256; ++c) {
-            const int v = c + delta[c & 1][c - g + 255];
-            row[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    static thread_local int64_t tableFor = INT64_MIN;
+    if (tableFor != m_fSaturation) {
+        const float f = static_cast<float>(m_fSaturation) / 100.0f;
+        std::array<int32_t, 511> delta[2];  // [parity of c][c - g + 255]: round(c + f*d) - c
+        for (int parity = 0; parity < 2; ++parity)
+            for (int d = -255; d <= 255; ++d)
+                // Any value past +-1024 clamps to the same byte; bounding it keeps the sums
+                // below from overflowing for large factors.
+                delta[parity][d + 255] =
+                    num::CLng(std::clamp(parity + static_cast<double>(f) * d, -1024.0, 1024.0)) - parity;
+        // Shifting c by an even amount keeps the tie-breaking of halves-to-even, so the delta
+        // only depends on c's parity.
+        for (int g = 0; g < 256; ++g) {
+            uint8_t* row = table.data() + g * 256;
+            for (int c = 0; c < 256; ++c) {
+                const int v = c + delta[c & 1][c - g + 255];
+                row[c] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+            }
         }
+        tableFor = m_fSaturation;
     }
-    forEachPixel(img, [&grey](uint8_t* p) {
+    forEachPixel(img, [](uint8_t* p) {
         const uint8_t* row = table.data() + grey[p[0] + p[1] + p[2]] * 256;
         p[0] = row[p[0]];
         p[1] = row[p[1]];
@@ -140,60 +204,13 @@ void ClsFilters::HUEColor(QImage& img, float Hue)
     const double k = sector <= 4 ? 5.12 : 5.11;
     const int shade = static_cast<int>(num::Fix((hue - 50.0 * sector) * k));
 
-    // Blend table for this shade: blend[d * 256 + s] = ShadeColors(d, s, shade).
-    static thread_local std::array<uint8_t, 256 * 256> blend;
-    for (int d = 0; d < 256; ++d)
-        for (int s = 0; s < 256; ++s)
-            blend[d * 256 + s] = static_cast<uint8_t>(
-                shade == 0 ? d : (shade == 255 ? s : (d * (255 - shade) + s * shade) >> 8));
-    const uint8_t* t = blend.data();
-    auto mix = [t](int d, int s) { return t[d * 256 + s]; };
-
-    // p[0] blue, p[1] green, p[2] red. Each sector first copies channels, then blends the
-    // target channel from the two values named per sector.
-    switch (sector) {
-    case 0:
-        forEachPixel(img, [&](uint8_t* p) { p[1] = mix(p[1], p[0]); });
-        break;
-    case 1:  // G := B; B := mix(B, R)
-        forEachPixel(img, [&](uint8_t* p) {
-            p[1] = p[0];
-            p[0] = mix(p[0], p[2]);
-        });
-        break;
-    case 2:  // G := B, B := R; R := mix(R, R)
-        forEachPixel(img, [&](uint8_t* p) {
-            p[1] = p[0];
-            p[0] = p[2];
-            p[2] = mix(p[2], p[2]);
-        });
-        break;
-    case 3:  // G := R, R := B, B := old R; G := mix(old R, old B)
-        forEachPixel(img, [&](uint8_t* p) {
-            const uint8_t r = p[2], b = p[0];
-            p[2] = b;
-            p[0] = r;
-            p[1] = mix(r, b);
-        });
-        break;
-    case 4:  // R := B, G := B, B := old R; B := mix(old R, old B)
-        forEachPixel(img, [&](uint8_t* p) {
-            const uint8_t r = p[2], b = p[0];
-            p[2] = b;
-            p[1] = b;
-            p[0] = mix(r, b);
-        });
-        break;
-    case 5:  // G := R, R := B; R := mix(old B, old R)
-        forEachPixel(img, [&](uint8_t* p) {
-            const uint8_t r = p[2], b = p[0];
-            p[1] = r;
-            p[2] = mix(b, r);
-        });
-        break;
-    default:  // 6: G := mix(old R, old G)
-        forEachPixel(img, [&](uint8_t* p) { p[1] = mix(p[2], p[1]); });
-        break;
+    // Each sector moves channels about and blends one of them from two old values, as
+    // ShadeColors does; whole pixels at a time, so that the loop runs on vector registers.
+    if (shade == 0) hueSector(img, sector, [](uint32_t d, uint32_t) { return d; });
+    else if (shade == 255) hueSector(img, sector, [](uint32_t, uint32_t s) { return s; });
+    else {
+        const uint32_t ws = uint32_t(shade), wd = 255 - uint32_t(shade);
+        hueSector(img, sector, [ws, wd](uint32_t d, uint32_t s) { return (d * wd + s * ws) >> 8; });
     }
 }
 

@@ -107,12 +107,18 @@ void RecomputeSliders(QImage& w, const QImage& source, const Change& change, con
     if (w.isNull()) return;
     uchar* bits = w.bits();
     const qsizetype bpl = w.bytesPerLine();
+    // Rows copied from the source are changed a few at a time while they are still in the
+    // cache: one read of the source and one write of the layer, not two of each.
+    const int chunk = rowsFromSource ? std::max(1, int((256 << 10) / (int64_t(width) * 4))) : height;
     InBands(height, int64_t(width) * height, [&](int y0, int y1) {
-        if (rowsFromSource)
-            for (int y = y0; y < y1; ++y) std::memcpy(bits + y * bpl, source.constScanLine(y), size_t(width) * 4);
-        QImage band(bits + y0 * bpl, width, y1 - y0, bpl, QImage::Format_ARGB32);
         ClsFilters filters;  // one per band: the filters keep their tables per thread
-        ApplyChange(band, filters, change, order);
+        for (int c0 = y0; c0 < y1; c0 += chunk) {
+            const int c1 = std::min(y1, c0 + chunk);
+            if (rowsFromSource)
+                for (int y = c0; y < c1; ++y) std::memcpy(bits + y * bpl, source.constScanLine(y), size_t(width) * 4);
+            QImage part(bits + c0 * bpl, width, c1 - c0, bpl, QImage::Format_ARGB32);
+            ApplyChange(part, filters, change, order);
+        }
     });
 }
 

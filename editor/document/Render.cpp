@@ -241,7 +241,7 @@ void Compositor::Draw(QPainter& g, const Layer& l) const
 {
     if (!l.drawn) return;
     g.setOpacity(l.opacity);
-    DrawPart(g, l.dst, l.premultiplied.isNull() ? l.image : l.premultiplied, l.src);
+    DrawPart(g, l.dst, l.premultiplied.isNull() || l.straight ? l.image : l.premultiplied, l.src);
 }
 
 void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start) const
@@ -251,13 +251,37 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
     const qsizetype bpl = into.bytesPerLine();
     const uchar* const startBits = start ? start->constBits() : nullptr;
     const qsizetype startBpl = start ? start->bytesPerLine() : 0;
-    const size_t rowBytes = size_t(r.width()) * 4;
+    // With nothing below, a first layer drawn whole, at its own size and full opacity, over
+    // transparent rows leaves exactly its own premultiplied pixels: where it lies it is drawn
+    // with CompositionMode_Source, on rows not cleared first.
+    QRect covered;
+    if (!startBits && from < to) {
+        const Layer& l = m_layers[size_t(from)];
+        const QImage& drawn = l.premultiplied.isNull() || l.straight ? l.image : l.premultiplied;
+        if (l.drawn && l.opacity >= 1.0f && l.dst.size() == l.src.size() && l.src.width() > 1 && l.src.height() > 1 &&
+            drawn.rect().contains(l.src))
+            covered = l.dst & r;
+    }
     // Rows [y0, y1) of r: first the start's pixels (or transparent), then the layers.
     const auto begin = [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            uchar* row = bits + y * bpl + qsizetype(r.left()) * 4;
-            if (startBits) std::memcpy(row, startBits + y * startBpl + qsizetype(r.left()) * 4, rowBytes);
-            else std::memset(row, 0, rowBytes);
+            uchar* row = bits + y * bpl;
+            if (startBits) {
+                std::memcpy(row + qsizetype(r.left()) * 4, startBits + y * startBpl + qsizetype(r.left()) * 4,
+                            size_t(r.width()) * 4);
+            } else if (covered.isEmpty() || y < covered.top() || y > covered.bottom()) {
+                std::memset(row + qsizetype(r.left()) * 4, 0, size_t(r.width()) * 4);
+            } else {
+                std::memset(row + qsizetype(r.left()) * 4, 0, size_t(covered.left() - r.left()) * 4);
+                std::memset(row + qsizetype(covered.right() + 1) * 4, 0, size_t(r.right() - covered.right()) * 4);
+            }
+        }
+    };
+    const auto drawLayers = [&](QPainter& g) {
+        for (int i = from; i < to; ++i) {
+            g.setCompositionMode(i == from && !covered.isEmpty() ? QPainter::CompositionMode_Source
+                                                                 : QPainter::CompositionMode_SourceOver);
+            Draw(g, m_layers[size_t(i)]);
         }
     };
     // Layers drawn at their own size blend each page pixel from one pixel of each layer, so
@@ -273,9 +297,8 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
         begin(r.top(), r.bottom() + 1);
         if (from >= to) return;
         QPainter g(&into);
-        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (r != into.rect()) g.setClipRect(r);
-        for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+        drawLayers(g);
         return;
     }
     platform::ParallelFor(bands, [&](int b) {
@@ -285,10 +308,9 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
         if (from >= to) return;
         QImage band(bits + y0 * bpl, into.width(), y1 - y0, bpl, into.format());
         QPainter g(&band);
-        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
         g.setClipRect(QRect(r.left(), 0, r.width(), y1 - y0));
         g.translate(0, -y0);
-        for (int i = from; i < to; ++i) Draw(g, m_layers[size_t(i)]);
+        drawLayers(g);
     });
 }
 
@@ -361,15 +383,23 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         room -= cur.image.sizeInBytes();
     }
 
-    // The premultiplied copy of layer i, remade only where its image changed.
+    // The premultiplied copy of layer i, remade only where its image changed. A change of most
+    // of the image (a colour adjustment) leaves the copy out of date instead: remade it would
+    // be drawn once before the next such change, so the image is drawn as it is (to the same
+    // pixels) until a smaller change brings the copy up to date in its own memory.
     auto premultiply = [](Layer& cur, Layer* old, const QRect& changed) {
         if (!cur.copy) return;  // drawn as it is
+        const bool most = old && 2 * qint64(changed.width()) * changed.height() >=
+                                     qint64(cur.image.width()) * cur.image.height();
         if (old && !old->premultiplied.isNull() && old->premultiplied.size() == cur.image.size() &&
             old->format == cur.format) {
             cur.premultiplied = std::move(old->premultiplied);
-            if (!changed.isEmpty()) ConvertPart(cur.image, changed, cur.premultiplied);
+            cur.straight = most;
+            const QRect part = old->straight ? cur.image.rect() : changed;
+            if (!most && !part.isEmpty()) ConvertPart(cur.image, part, cur.premultiplied);
             return;
         }
+        if (most) return;
         cur.premultiplied = cur.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
 
@@ -385,20 +415,31 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
                                  cur.format == old.format;
             const bool sameImage =
                 old.released ? inPlace && old.pending.isEmpty() : old.image.cacheKey() == cur.image.cacheKey();
-            if (sameImage && cur.copy) cur.premultiplied = std::move(old.premultiplied);
+            if (sameImage && cur.copy) {
+                cur.premultiplied = std::move(old.premultiplied);
+                cur.straight = old.straight;
+            }
             if (sameImage && old.SamePlace(cur)) continue;
             ++changedCount;
             changed = int(i);
             QRect imageChange;
             // A layer gets its copy once it changes (is edited, moved or faded): one only drawn
             // again as it was is drawn straight, to the same pixels.
-            if (sameImage && cur.copy && cur.premultiplied.isNull()) premultiply(cur, nullptr, QRect());
+            if (sameImage && cur.copy && cur.straight) {
+                ConvertPart(cur.image, cur.image.rect(), cur.premultiplied);
+                cur.straight = false;
+            } else if (sameImage && cur.copy && cur.premultiplied.isNull()) {
+                premultiply(cur, nullptr, QRect());
+            }
             if (!sameImage) {
                 if (inPlace) imageChange = old.pending & cur.image.rect();
                 else if (old.released) imageChange = cur.image.rect();
                 else imageChange = ChangedArea(old.image, cur.image);
                 if (imageChange.isEmpty() && old.size == cur.size) {
-                    if (cur.copy) cur.premultiplied = std::move(old.premultiplied);  // the same pixels
+                    if (cur.copy) {  // the same pixels
+                        cur.premultiplied = std::move(old.premultiplied);
+                        cur.straight = old.straight;
+                    }
                 } else {
                     premultiply(cur, &old, imageChange.isEmpty() ? cur.image.rect() : imageChange);
                 }
@@ -432,7 +473,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         // are made for a composition from scratch (an Open), which draws each layer once.
         QHash<qint64, QImage> kept;
         for (const Layer& old : m_layers)
-            if (!old.premultiplied.isNull() && !old.released) kept.insert(old.image.cacheKey(), old.premultiplied);
+            if (!old.premultiplied.isNull() && !old.released && !old.straight) kept.insert(old.image.cacheKey(), old.premultiplied);
         for (Layer& cur : now) {
             const auto match = kept.constFind(cur.image.cacheKey());
             if (match != kept.constEnd() && cur.copy) cur.premultiplied = *match;

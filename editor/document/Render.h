@@ -49,7 +49,8 @@ void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int i
 
 // The composition the window keeps between changes. Each Compose brings a reused premultiplied
 // page up to date with the document and recomposes only the page rectangle that changed. Each
-// layer keeps a premultiplied copy, remade when its image changes. While the same single layer
+// layer keeps a premultiplied copy, remade where its image changes (drawn straight while most
+// of it changes at each step). While the same single layer
 // changes again and again, the layers below it and above it are held as two composites, so a
 // change composes three images whatever the layer count; the composites are dropped when any
 // other layer or the stack changes. Blending the upper layers as one image rounds differently
@@ -106,6 +107,7 @@ private:
         float opacity = 1;
         bool drawn = false;  // visible, with something to draw
         bool copy = false;   // has a premultiplied copy within the budget
+        bool straight = false;  // the copy is out of date: the image is drawn as it is
         bool SamePlace(const Layer& o) const;  // drawn the same way
     };
     static Layer Describe(const IconLayer& l);

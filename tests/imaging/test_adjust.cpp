@@ -122,6 +122,20 @@ TEST(ColourAdjust, Hue)
         EXPECT_EQ(rgbOf(img), c.out) << "hue " << c.hue;
         EXPECT_EQ(qAlpha(img.pixel(0, 0)), 200);
     }
+    // Every pixel of a wide image (the filter's vector loop) turns as the same pixel alone, at
+    // each sector's start, middle and end.
+    const QImage src = noise(67, 3);
+    for (const float hue : {0.f, 10.f, 49.9f, 50.f, 75.f, 99.f, 100.f, 125.f, 150.f, 175.f, 200.f, 225.f, 250.f,
+                            275.f, 300.f, 325.f, 349.f, 350.f}) {
+        QImage wide = src.copy();
+        f.HUEColor(wide, hue);
+        for (int y = 0; y < src.height(); ++y)
+            for (int x = 0; x < src.width(); ++x) {
+                QImage one = src.copy(x, y, 1, 1);
+                f.HUEColor(one, hue);
+                ASSERT_EQ(wide.pixel(x, y), one.pixel(0, 0)) << "hue " << hue << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(ColourAdjust, ShadeColors)

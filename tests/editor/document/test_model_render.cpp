@@ -279,8 +279,8 @@ int MaxChannelDifference(const QImage& a, const QImage& b)
 }  // namespace
 
 // The kept composition against drawing every layer onto a fresh page, through random changes:
-// pixels of one layer again and again (the held composites), moves, opacity, visibility,
-// insertions, removals and several layers at once. Under every memory budget: the whole
+// pixels of one layer again and again (the held composites), every pixel of a layer, moves,
+// opacity, visibility, insertions, removals and several layers at once. Under every memory budget: the whole
 // default, none (no copies, no held composites), room for the composites and a few copies,
 // and room for a few copies but not the composites.
 TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
@@ -329,7 +329,7 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
                 }
                 favourite = std::min(favourite, count - 1);
                 IconLayer& l = d.Layers[size_t(pick(0, 3) ? favourite : pick(0, count - 1))];
-                switch (pick(0, 9)) {
+                switch (pick(0, 10)) {
                 case 0: l.Left += float(pick(-3, 3)); l.Top += float(pick(-3, 3)); break;
                 case 1: l.Opacity = float(pick(0, 10)) / 10.0f; break;
                 case 2: l.Visible = l.Visible ? 0 : -1; break;
@@ -337,6 +337,10 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
                 case 4: d.Layers.erase(d.Layers.begin() + pick(0, count - 1)); break;
                 case 5: std::swap(d.Layers.front(), d.Layers.back()); break;
                 case 6: { QImage copy = l.Image; l.Image = copy; } break;  // the same pixels
+                case 7:  // a colour adjustment: every pixel, detached or in place
+                    if (pick(0, 1)) l.Image = l.Image.copy();
+                    l.Image.invertPixels();
+                    break;
                 default: {
                     // A stroke: a few pixels of the layer, detached or in place.
                     if (pick(0, 1)) l.Image = l.Image.copy();
