@@ -224,10 +224,10 @@ void BM_SliderStepThroughEvents(benchmark::State& state)
 BENCHMARK(BM_SliderStepThroughEvents)->Arg(2048)->Arg(4096)->Arg(8192)->ArgName("side")->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// One step of a pressed HUE drag taken apart, without the event loop: "recompute" the layer
-// from the drag's base alone; "step" the whole recomputation the window makes (the layer, the
-// page composed, the canvas picture drawn); "3 passes" copies the layer's bytes three times, the
-// yardstick the step is held to (within 4 such passes).
+// One step of a pressed HUE drag taken apart: "recompute" the layer from the drag's base alone;
+// "step" a move of the pointer and the whole recomputation the window makes for it (the layer,
+// the page composed, the canvas picture drawn; not the paint that shows it); "3 passes" copies
+// the layer's bytes three times, the yardstick the step is held to (within 4 such passes).
 void BM_SliderStepParts(benchmark::State& state)
 {
     static const char* const parts[] = {"recompute", "step", "3 passes"};
@@ -242,8 +242,6 @@ void BM_SliderStepParts(benchmark::State& state)
     order.Add(layeradjust::Hue);
     IconLayer work = d.f->Doc.Layers[0];
     QImage spare;
-    float x = 0, y = 0;
-    bool flag = false;
     int i = 0;
     const auto step = [&] {
         const int value = 20 + (++i % 2) * 5;
@@ -256,8 +254,9 @@ void BM_SliderStepParts(benchmark::State& state)
             break;
         }
         case 1:
-            d.slider->setValue(int16_t(value));
-            d.f->AdjustLayerPixels(layeradjust::Hue, base, x, y, flag);
+            // The pointer's move and the recomputation it posts, as the drag makes it.
+            d.Move(i);
+            QCoreApplication::sendPostedEvents(d.f.get(), QEvent::MetaCall);
             break;
         default:
             for (int k = 0; k < 3; ++k) std::memcpy((k % 2 ? a : b).bits(), (k % 2 ? b : a).constBits(), size_t(a.sizeInBytes()));
