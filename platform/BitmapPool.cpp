@@ -8,6 +8,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #ifdef __linux__
@@ -95,8 +96,12 @@ public:
         for (const Block& b : m_kept)
             if (b.bytes == bytes) return;
         if (m_pending.valid()) return;  // one at a time
+        try {
+            m_pending = std::async(std::launch::async, AllocateWritten, bytes);
+        } catch (const std::system_error&) {
+            return;  // no thread to spare: Take allocates when it is called
+        }
         m_pendingBytes = bytes;
-        m_pending = std::async(std::launch::async, AllocateWritten, bytes);
         ++m_allocations;
     }
 
