@@ -2,6 +2,7 @@
 // dragged through mouse events on the real slider of the window (offscreen) on one layer of
 // 2048, 4096 and 8192 pixels a side, and one step of such a drag taken apart.
 #include "BenchWindow.h"
+#include "ShapeImage.h"
 #include "editor/document/IconLayer.h"
 #include "editor/commands/LayerAdjust.h"
 #include "editor/document/Render.h"
@@ -26,17 +27,7 @@ namespace {
 IconLayer ShapeLayer(int i)
 {
     IconLayer l;
-    l.Image = QImage(512, 512, QImage::Format_ARGB32);
-    l.Image.fill(0);
-    {
-        QPainter g(&l.Image);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.setPen(Qt::NoPen);
-        g.setBrush(QColor::fromHsv((i * 37) % 360, 200, 220));
-        g.drawEllipse(QRectF(16, 16, 480, 480));
-        g.setBrush(QColor::fromHsv((i * 71) % 360, 160, 250, 200));
-        g.drawRect(QRectF(100, 140, 300, 180));
-    }
+    l.Image = benchshapes::ShapeImage(i, 512);
     l.Width = l.Height = 512;
     l.BaseWidth = l.BaseHeight = 512;
     l.Opacity = 0.5f + 0.05f * float(i);

@@ -9,6 +9,7 @@
 // Arguments: layers, page side. The document limit (256 MiB of layer pixels) leaves out 100
 // layers of 2048 and allows one layer of 4096 or 8192.
 #include "BenchWindow.h"
+#include "ShapeImage.h"
 #include "editor/document/IconLayer.h"
 #include "editor/document/Render.h"
 #include "editor/window/mForm.h"
@@ -29,18 +30,7 @@ namespace {
 IconLayer ShapeLayer(int i, int side)
 {
     IconLayer l;
-    l.Image = QImage(side, side, QImage::Format_ARGB32);
-    l.Image.fill(0);
-    {
-        QPainter g(&l.Image);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.setPen(Qt::NoPen);
-        g.scale(side / 512.0, side / 512.0);
-        g.setBrush(QColor::fromHsv((i * 37) % 360, 200, 220));
-        g.drawEllipse(QRectF(16 + (i % 10) * 4, 16, 480 - (i % 10) * 8, 480));
-        g.setBrush(QColor::fromHsv((i * 71) % 360, 160, 250, 200));
-        g.drawRect(QRectF(100, 140 + (i % 10) * 8, 300, 180));
-    }
+    l.Image = benchshapes::ShapeImage(i, side);
     l.Width = l.Height = float(side);
     l.BaseWidth = l.BaseHeight = side;
     l.Opacity = 0.5f + 0.05f * float(i % 10);

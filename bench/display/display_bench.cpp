@@ -18,6 +18,7 @@
 //                                      lies beside them (the window's layout is read with it).
 // Medians of <reps> repetitions. Timed from just before the input goes to the server to the last
 // repaint: damage on the window, the next 300 ms quiet.
+#include "bench/ShapeImage.h"
 #include "editor/document/ClsStore.h"
 #include "editor/document/IconLayer.h"
 #include "editor/window/mForm.h"
@@ -75,34 +76,12 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // ---- fixtures ----
 
-// An icon-like layer: an antialiased disc and a translucent bar; the first layer opaque
-// everywhere (a gradient under them), so a colour change shows on every pixel of the canvas.
-QImage ShapeImage(int i, int side)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(0);
-    if (i == 0)
-        for (int y = 0; y < side; ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < side; ++x) row[x] = qRgb(40 + (x * 160 / side), 200 - (y * 150 / side), 120);
-        }
-    QPainter g(&image);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    g.scale(side / 512.0, side / 512.0);
-    g.setBrush(QColor::fromHsv((i * 37) % 360, 200, 220));
-    g.drawEllipse(QRectF(16 + (i % 10) * 4, 16, 480 - (i % 10) * 8, 480));
-    g.setBrush(QColor::fromHsv((i * 71) % 360, 160, 250, 200));
-    g.drawRect(QRectF(100, 140 + (i % 10) * 8, 300, 180));
-    return image;
-}
-
 int Make(const QString& path, int layers, int side)
 {
     std::vector<IconLayer> ls;
     for (int i = 0; i < layers; ++i) {
         IconLayer l;
-        l.Image = ShapeImage(i, side);
+        l.Image = benchshapes::ShapeImage(i, side, i == 0);  // the first opaque: a colour change shows everywhere
         l.Width = l.Height = float(side);
         l.BaseWidth = l.BaseHeight = side;
         l.Opacity = i == 0 ? 1.0f : 0.5f + 0.05f * float(i % 10);
@@ -126,7 +105,7 @@ public:
     {
         setWindowTitle(QStringLiteral("Reference"));
         setFocusPolicy(Qt::StrongFocus);
-        m_page = ShapeImage(0, side).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_page = benchshapes::ShapeImage(0, side, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
 
 protected:
@@ -493,15 +472,20 @@ bool Settle(Target& t, QPoint probe, uint32_t before, bool differ)
     return false;
 }
 
+// The editor's tool button at `button` clicked (the reference has none).
+void ChooseTool(Target& t, QPoint button)
+{
+    if (!t.editor) return;
+    t.x.Move(button);
+    t.x.Button(true);
+    t.x.Button(false);
+    t.x.Drain(kQuiet);
+}
+
 // Pencil stroke of 100 moves 4 ms apart on the canvas; timed: release to the last repaint.
 double Release(Target& t)
 {
-    if (t.editor) {
-        t.x.Move(t.at.pencil);
-        t.x.Button(true);
-        t.x.Button(false);
-        t.x.Drain(kQuiet);
-    }
+    ChooseTool(t, t.at.pencil);
     const QPoint probe = PathPoint(t.canvas, 51);
     const uint32_t before = t.x.Pixel(probe);
     t.x.Move(PathPoint(t.canvas, 0));
@@ -560,13 +544,8 @@ double HueDrag(Target& t, double& panelMs, double& releaseMs)
 // Ctrl+Z after a pencil stroke; timed to the last repaint, the stroke's pixel put back.
 double Undo(Target& t)
 {
-    if (t.editor) {
-        t.x.Move(t.at.pencil);
-        t.x.Button(true);
-        t.x.Button(false);
-    }
+    ChooseTool(t, t.at.pencil);
     const QPoint probe = PathPoint(t.canvas, 30);
-    t.x.Drain(kQuiet);
     const uint32_t before = t.x.Pixel(probe);
     t.x.Move(PathPoint(t.canvas, 0));
     t.x.Button(true);
@@ -584,12 +563,7 @@ double Undo(Target& t)
 // One move of a layer drag (the Move tool), each move's last repaint; median of 20 moves.
 double DragMove(Target& t)
 {
-    if (t.editor) {
-        t.x.Move(t.at.moveTool);
-        t.x.Button(true);
-        t.x.Button(false);
-        t.x.Drain(kQuiet);
-    }
+    ChooseTool(t, t.at.moveTool);
     const QPoint c = t.canvas.center();
     const QPoint probe = c + QPoint(-60, -40);
     const uint32_t before = t.x.Pixel(probe);
@@ -641,12 +615,7 @@ double Open(Target& t, const QString& path)
 // Press, `points` moves of a pencil stroke, then one more: timed, that last move to its repaint.
 double LongStroke(Target& t, int points)
 {
-    if (t.editor) {
-        t.x.Move(t.at.pencil);
-        t.x.Button(true);
-        t.x.Button(false);
-        t.x.Drain(kQuiet);
-    }
+    ChooseTool(t, t.at.pencil);
     t.x.Move(PathPoint(t.canvas, 0));
     t.x.Button(true);
     for (int i = 1; i <= points; ++i) {
