@@ -27,6 +27,9 @@ function(run_check root out_rc out_text)
   set(${out_text} "${_o}${_e}" PARENT_SCOPE)
 endfunction()
 
+# A folder of this run's own: suites run side by side in one build folder do not share it.
+string(RANDOM LENGTH 10 _run)
+set(WORK "${WORK}/${_run}")
 set(_failed "")
 write_clean_tree("${WORK}/clean")
 run_check("${WORK}/clean" _rc _text)
@@ -67,6 +70,7 @@ foreach(c IN LISTS _cases)
   endif()
 endforeach()
 
+file(REMOVE_RECURSE "${WORK}")
 if(_failed)
   list(JOIN _failed "\n" _t)
   message(FATAL_ERROR "${_t}")
