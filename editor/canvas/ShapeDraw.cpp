@@ -198,16 +198,28 @@ Layout LayOut(const ShapeParams& p)
     return l;
 }
 
-// The path the pen strokes (before the half-pixel move) and its cap, or false where the shape
+// How the outline's pen is drawn.
+struct PenStyle {
+    double width = 1;
+    Qt::PenCapStyle cap = Qt::FlatCap;
+    Qt::PenJoinStyle join = Qt::MiterJoin;
+    bool dot = false;  // the path is the pen's dot, filled rather than stroked
+};
+
+// The path the pen strokes (before the half-pixel move) and its pen, or false where the shape
 // is filled instead.
-bool PenPath(const ShapeParams& p, const Layout& l, QPainterPath& path, Qt::PenCapStyle& cap)
+bool PenPath(const ShapeParams& p, const Layout& l, QPainterPath& path, PenStyle& pen)
 {
-    cap = Qt::FlatCap;
+    pen = PenStyle{};
+    pen.width = l.penWidth;
+    // An aliased even pen centred on a pixel row would reach a pixel further on one side than
+    // on the other: it is drawn a pixel wider, half its width past the outline on each side.
+    if (!l.aa && l.penWidth % 2 == 0 && (p.tool == canvas::Rectangle || p.tool == canvas::Ellipse)) pen.width += 1;
     switch (p.tool) {
     case canvas::Line:
         if (l.x1 == l.lineX && l.y1 == l.lineY) return false;
         // Qt leaves out the last pixel of a one-pixel aliased line unless it is capped.
-        if (!l.aa && l.penWidth == 1) cap = Qt::SquareCap;
+        if (!l.aa && l.penWidth == 1) pen.cap = Qt::SquareCap;
         path.moveTo(l.x1, l.y1);
         path.lineTo(l.lineX, l.lineY);
         return true;
@@ -217,6 +229,15 @@ bool PenPath(const ShapeParams& p, const Layout& l, QPainterPath& path, Qt::PenC
         return true;
     case canvas::Ellipse:
         if (l.penWidth == 1) return false;
+        // Round joins: a flat or thin ellipse turns back on itself at its ends, where a mitre
+        // would throw a spike far past the pen's half width.
+        pen.join = Qt::RoundJoin;
+        if (l.w == 2 && l.h == 2) {
+            // A click: the round dot the pen leaves, filled.
+            pen.dot = true;
+            path.addEllipse(QPointF(l.left, l.top), pen.width / 2, pen.width / 2);
+            return true;
+        }
         path.addEllipse(QRectF(l.left, l.top, l.w - 2, l.h - 2));
         return true;
     default: return false;
@@ -258,11 +279,12 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
         g.translate(offset - origin.x(), offset - origin.y());
         if (!clip.isEmpty()) g.setClipRect(clip);
         QPainterPath path;
-        Qt::PenCapStyle cap;
-        if (PenPath(p, l, path, cap)) {
-            g.setPen(QPen(*brush, l.penWidth, Qt::SolidLine, cap, Qt::MiterJoin));
+        PenStyle pen;
+        if (PenPath(p, l, path, pen)) {
+            g.setPen(QPen(*brush, pen.width, Qt::SolidLine, pen.cap, pen.join));
             g.setBrush(Qt::NoBrush);
-            if (p.tool == canvas::Line) g.drawLine(QPointF(x1, y1), QPointF(l.lineX, l.lineY));
+            if (pen.dot) g.fillPath(path, *brush);
+            else if (p.tool == canvas::Line) g.drawLine(QPointF(x1, y1), QPointF(l.lineX, l.lineY));
             else if (p.tool == canvas::Rectangle) g.drawRect(QRectF(left, top, w - 2, h - 2));
             else g.drawEllipse(QRectF(left, top, w - 2, h - 2));
             return;
@@ -337,16 +359,16 @@ QRect ShapeBounds(const ShapeParams& p)
               QRect(QPoint(std::min(l.x1, l.lineX), std::min(l.y1, l.lineY)),
                     QPoint(std::max(l.x1, l.lineX), std::max(l.y1, l.lineY)));
     QPainterPath path;
-    Qt::PenCapStyle cap;
-    if (PenPath(p, l, path, cap)) {
-        // The stroke's own outline: a wide mitred pen on a flat or thin ellipse throws spikes
-        // far past half its width.
+    PenStyle pen;
+    if (PenPath(p, l, path, pen)) {
+        // The stroke's own outline, joins and caps included.
         QPainterPathStroker stroker;
-        stroker.setWidth(l.penWidth);
-        stroker.setCapStyle(cap);
-        stroker.setJoinStyle(Qt::MiterJoin);
+        stroker.setWidth(pen.width);
+        stroker.setCapStyle(pen.cap);
+        stroker.setJoinStyle(pen.join);
         stroker.setMiterLimit(QPen().miterLimit());
-        const QRectF outline = stroker.createStroke(path).controlPointRect().translated(l.offset, l.offset);
+        const QRectF outline =
+            (pen.dot ? path : stroker.createStroke(path)).controlPointRect().translated(l.offset, l.offset);
         constexpr double kFar = 1 << 24;
         if (!(std::abs(outline.left()) < kFar && std::abs(outline.top()) < kFar && std::abs(outline.right()) < kFar &&
               std::abs(outline.bottom()) < kFar))

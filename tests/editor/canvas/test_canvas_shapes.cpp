@@ -493,3 +493,42 @@ TEST(ShapeDraw, SmoothedShapesKeepTheBytesOfPixelsTheyDoNotCover)
         EXPECT_EQ(changed, 0);
     }
 }
+
+TEST(ShapeDraw, WidePensReachHalfTheirWidthPastTheBoxOnEverySide)
+{
+    // Outlines of every size down to a click, thin ones included: a click painting its pixel, the
+    // pen reaching the same distance past each side, at most half its width, and the changed
+    // rectangle holding all of it.
+    const QPoint press(40, 20);
+    const QPoint pointers[] = {{40, 20}, {40, 27}, {47, 20}, {41, 27}, {42, 35}, {52, 30}};
+    for (int tool : {canvas::Rectangle, canvas::Ellipse})
+        for (int fill : {0, 3})
+            for (bool aa : {false, true})
+                for (int pen : {2, 3, 4, 9, 12})
+                    for (const QPoint& to : pointers) {
+                        SCOPED_TRACE(testing::Message() << "tool " << tool << " fill " << fill << " aa " << aa
+                                                        << " pen " << pen << " to " << to.x() << "," << to.y());
+                        shapes::ShapeParams p;
+                        p.tool = tool;
+                        p.from = press;
+                        p.to = to;
+                        p.fillType = fill;
+                        p.antialias = p.isFinal = aa;
+                        p.penWidth = pen;
+                        p.c0 = kRed;
+                        p.c1 = kBlue;
+                        QImage img = testsupport::solidImage(80, 60, 0x00000000u);
+                        std::vector<QPointF> points;
+                        shapes::DrawShape(img, p, points);
+                        const QRect box(press, to), painted = Painted(img);
+                        if (to == press) {
+                            EXPECT_NE(qAlpha(img.pixel(press)), 0);
+                        }
+                        const int left = box.left() - painted.left(), right = painted.right() - box.right();
+                        const int top = box.top() - painted.top(), bottom = painted.bottom() - box.bottom();
+                        EXPECT_EQ(left, right);
+                        EXPECT_EQ(top, bottom);
+                        EXPECT_LE(std::max(left, top), pen / 2);
+                        EXPECT_TRUE(shapes::ShapeBounds(p).contains(painted));
+                    }
+}
