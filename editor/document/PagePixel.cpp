@@ -29,11 +29,19 @@ Placement Place(const IconLayer& l)
 // The source column (or row) that the painter draws at page pixel p, none where the layer
 // leaves p untouched. An index image (each pixel its own column or row, opaque) is drawn the
 // way the page draws the layer, onto the page cells from the layer's first drawn column (row)
-// up to p, so the scaling steps from the same start as on the page.
-std::optional<int> ProbeAxis(const IconLayer& l, const Placement& at, const std::vector<QPainterPath>& clips, QPoint p,
-                             bool rows)
+// up to p, so the scaling steps from the same start as on the page. Along the probed axis the
+// index is as long as the layer's bitmap, so the painter maps it exactly as it maps the layer;
+// across it the index is two pixels deep (a single pixel is drawn as a solid fill), as the
+// mapping of one axis does not depend on the other.
+std::optional<int> ProbeAxis(const IconLayer& l, const std::vector<QPainterPath>& clips, QPoint p, bool rows)
 {
-    QImage index(l.Image.size(), QImage::Format_ARGB32_Premultiplied);
+    const Placement at = Place(l);
+    constexpr int kDepth = 2;
+    // The layer's own format where its values mean the same, so the painter takes the same path.
+    const QImage::Format f = l.Image.format();
+    const bool same = f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
+    QImage index(rows ? kDepth : l.Image.width(), rows ? l.Image.height() : kDepth,
+                 same ? f : QImage::Format_ARGB32_Premultiplied);
     if (index.isNull()) return std::nullopt;
     for (int y = 0; y < index.height(); ++y) {
         auto* line = reinterpret_cast<uint32_t*>(index.scanLine(y));
@@ -48,7 +56,8 @@ std::optional<int> ProbeAxis(const IconLayer& l, const Placement& at, const std:
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     g.translate(-ox, -oy);
     for (size_t k = 0; k < clips.size(); ++k) g.setClipPath(clips[k], k ? Qt::IntersectClip : Qt::ReplaceClip);
-    DrawImageOpacity(g, index, 1.0f, l.Left, l.Top, l.Width, l.Height, 0, 0, float(l.BaseWidth), float(l.BaseHeight));
+    DrawImageOpacity(g, index, 1.0f, l.Left, l.Top, l.Width, l.Height, 0, 0, rows ? float(kDepth) : float(l.BaseWidth),
+                     rows ? float(l.BaseHeight) : float(kDepth));
     g.end();
     const QRgb v = probe.pixel(probe.width() - 1, probe.height() - 1);
     if (qAlpha(v) != 255) return std::nullopt;
@@ -66,9 +75,9 @@ std::optional<QPoint> SourcePixel(const IconLayer& l, const std::vector<QPainter
         if (!(at.src & l.Image.rect()).contains(s)) return std::nullopt;
         return s;
     }
-    const std::optional<int> x = ProbeAxis(l, at, clips, p, false);
+    const std::optional<int> x = ProbeAxis(l, clips, p, false);
     if (!x) return std::nullopt;
-    const std::optional<int> y = ProbeAxis(l, at, clips, p, true);
+    const std::optional<int> y = ProbeAxis(l, clips, p, true);
     if (!y || !l.Image.rect().contains(*x, *y)) return std::nullopt;
     return QPoint(*x, *y);
 }

@@ -1,6 +1,9 @@
 // The canvas tools in the main window: pointer and keys, crop selection, colour pick and the
 // clipboard, driven through the canvas handlers and real input events.
 #include "editor/window/mForm.h"
+#include "editor/document/PagePixel.h"
+#include "editor/document/Render.h"
+#include "imaging/DIBSave.h"
 #include "editor/guide/TipsTable.h"
 #include "imaging/ClsFilters.h"
 #include "TestSupport.h"
@@ -438,6 +441,66 @@ TEST(CanvasPick, ScaledAndClippedLayersGiveThePixelsShown)
         EXPECT_GT(drawn, 100) << clip;
         EXPECT_EQ(drawn < 17 * 11, clip);  // the clip cuts the part off at the clear layer's edge
     }
+}
+
+TEST(CanvasPick, EveryPlacementGivesTheComposedPixel)
+{
+    // Layers drawn larger, smaller, off the page's edge, at fractional places, from a source
+    // rectangle larger or smaller than the bitmap, a single column, and far along a wide page,
+    // alone and under the clip of a rounded-square layer below: the pick gives the very pixel
+    // the composition draws there.
+    struct Case {
+        QSize page, bitmap, base;
+        QRectF at;
+    };
+    const Case cases[] = {
+        {{40, 30}, {7, 5}, {7, 5}, {3, 2, 17, 11}},
+        {{40, 30}, {23, 19}, {23, 19}, {2, 3, 9, 7}},
+        {{40, 30}, {9, 6}, {9, 6}, {-4.4, -2.6, 30.3, 20.7}},
+        {{40, 30}, {6, 4}, {8, 6}, {1, 2, 20, 15}},
+        {{40, 30}, {10, 8}, {6, 5}, {5, 1, 13, 11}},
+        {{40, 30}, {1, 6}, {1, 6}, {4, 3, 5, 17}},
+        {{3000, 8}, {2600, 3}, {2600, 3}, {37, 1, 2900, 6}},
+    };
+    ClsFilters filters;
+    for (const Case& k : cases)
+        for (bool clip : {false, true}) {
+            SCOPED_TRACE(testing::Message() << k.bitmap.width() << "x" << k.bitmap.height() << " at " << k.at.x()
+                                            << "," << k.at.y() << " clip " << clip);
+            auto document = [&](int alpha) {
+                IconDocument doc;
+                doc.PageWidth = k.page.width();
+                doc.PageHeight = k.page.height();
+                IconLayer base = Layer(1, 1, k.page.width() - 2, k.page.height() - 2, 0);
+                base.HasClipPath = clip ? -1 : 0;
+                IconLayer part = Layer(0, 0, k.bitmap.width(), k.bitmap.height(), 0);
+                for (int y = 0; y < k.bitmap.height(); ++y)
+                    for (int x = 0; x < k.bitmap.width(); ++x)
+                        part.Image.setPixel(x, y, qRgba(x & 255, y, x >> 8, alpha));
+                part.Left = float(k.at.x());
+                part.Top = float(k.at.y());
+                part.Width = float(k.at.width());
+                part.Height = float(k.at.height());
+                part.BaseWidth = k.base.width();
+                part.BaseHeight = k.base.height();
+                doc.Layers = {base, part};
+                return doc;
+            };
+            IconDocument opaque = document(255);
+            DIBSave view;
+            render::RenderDocument(opaque, view, filters);
+            const QImage shown = view.Bitmap.convertToFormat(QImage::Format_ARGB32);
+            const IconDocument doc = document(100);
+            int wrong = 0, drawn = 0;
+            for (int y = 0; y < k.page.height(); ++y)
+                for (int x = 0; x < k.page.width(); ++x) {
+                    const QRgb s = shown.pixel(x, y);
+                    drawn += qAlpha(s) != 0;
+                    wrong += render::ComposedPixel(doc, filters, {x, y}) != (qAlpha(s) ? (s & 0xFFFFFFu) | 100u << 24 : 0u);
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(drawn, 4);
+        }
 }
 
 TEST(CanvasClipboard, RoundTripsInProcessAndFromOtherPrograms)
