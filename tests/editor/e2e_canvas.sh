@@ -3,7 +3,8 @@
 # filled rectangle and an ellipse drawn, its layer moved and nudged, a rectangle selected and cut with
 # Ctrl+X, and pasted back with Ctrl+V; the canvas pixels are checked in a screenshot after
 # each step. A polygon selection of two vertices and Delete keep the layer. At the end the
-# pencil eraser clears a stroke and Ctrl+Z brings it back.
+# pencil eraser clears a stroke and Ctrl+Z brings it back. Between them the outlined ellipse
+# with a pen of 3 draws a one-pixel-wide drag and a click.
 # The clipboard is then exchanged with another program: it reads the editor's copy, and its
 # own image pastes as a new layer.
 # usage: e2e_canvas.sh <vellumcraft executable> <output folder> <clipboard helper>
@@ -91,7 +92,9 @@ click() { move_to "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.4; }
 start
 stop
 [ -f "$conf" ] || e2e_fail "no settings file"
-sed -i -e 's/ForeColor0=.*/ForeColor0="255,255,0,0"/' -e 's/ForeColor1=.*/ForeColor1="255,0,0,255"/' "$conf"
+# The Properties panel (with the pen width) starts open.
+sed -i -e 's/ForeColor0=.*/ForeColor0="255,255,0,0"/' -e 's/ForeColor1=.*/ForeColor1="255,0,0,255"/' \
+    -e 's/isQuick=.*/isQuick=-1/' "$conf"
 
 start
 # File, New: a 64 x 48 page.
@@ -109,8 +112,10 @@ sleep 1.5
 xdotool windowfocus --sync "$wid"
 shot new
 
-# The page: the first non-grey pixel on a row through the canvas middle is its border.
-read -r cx cy < <(xdotool getwindowgeometry "$wid" | awk '/Geometry/ { split($2, a, "x"); print int(a[1] / 2) - 60, int(a[2] / 2) }')
+# The page: the first non-grey pixel on a row through the canvas middle is its border. The
+# canvas is the grey run down column 100.
+cy=$(convert "$out/new.png" -crop 1x1000+100+0 txt:- |
+    awk -F'[ ,:()]+' 'NR > 1 && $3 == 128 && $4 == 128 && $5 == 128 { if (!t) t = $2; b = $2 } END { print int((t + b) / 2) }')
 row=$(convert "$out/new.png" -crop 480x1+60+"$cy" txt:- | awk -F'[ ,:()]+' 'NR > 1 && !($3 == 128 && $4 == 128 && $5 == 128) { print $1 + 60; exit }')
 [ -n "$row" ] || e2e_fail "no page on the canvas"
 x0=$((row + 1))
@@ -148,6 +153,26 @@ for at in "29 30" "51 30" "40 19" "40 41"; do
     neutral ellipse $((x0 + ex)) $((y0 + ey)) || e2e_fail "beside the ellipse at ($ex, $ey) is painted"
 done
 expect_px ellipse $((x0 + 12)) $((y0 + 12)) "255,0,0" "rectangle kept"
+
+# Outlined ellipse (button 6) with a pen of 3 (two steps up on the pen width's spinner): a drag
+# down page column 56 from row 10 to 17 paints a band three columns wide that reaches one row
+# past each end and no further; a click at (60, 40) leaves a dot of the pen's size.
+click 20 225
+click 398 582
+click 398 582
+drag $((x0 + 56)) $((y0 + 10)) $((x0 + 56)) $((y0 + 17))
+click $((x0 + 60)) $((y0 + 40))
+move_to 700 500
+sleep 0.3
+shot thin
+for at in "56 10" "56 17" "55 13" "57 13" "60 40" "59 40" "61 40" "60 39" "60 41"; do
+    read -r ex ey <<<"$at"
+    neutral thin $((x0 + ex)) $((y0 + ey)) && e2e_fail "wide-pen ellipse at ($ex, $ey) is not painted"
+done
+for at in "56 8" "56 19" "56 4" "56 23" "54 13" "58 13" "60 38" "60 42" "58 40" "62 40"; do
+    read -r ex ey <<<"$at"
+    neutral thin $((x0 + ex)) $((y0 + ey)) || e2e_fail "beyond the wide-pen ellipse at ($ex, $ey) is painted"
+done
 
 # Move tool (button 1): drag the layer 5 pixels right and 3 down.
 click 20 104
