@@ -39,7 +39,8 @@ std::optional<int> ProbeAxis(const IconLayer& l, const std::vector<QPainterPath>
     constexpr int kDepth = 2;
     // The layer's own format where its values mean the same, so the painter takes the same path.
     const QImage::Format f = l.Image.format();
-    const bool same = f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
+    const bool same =
+        f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGB32;
     QImage index(rows ? kDepth : l.Image.width(), rows ? l.Image.height() : kDepth,
                  same ? f : QImage::Format_ARGB32_Premultiplied);
     if (index.isNull()) return std::nullopt;

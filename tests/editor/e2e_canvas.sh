@@ -115,7 +115,8 @@ shot new
 # The page: the first non-grey pixel on a row through the canvas middle is its border. The
 # canvas is the grey run down column 100.
 cy=$(convert "$out/new.png" -crop 1x1000+100+0 txt:- |
-    awk -F'[ ,:()]+' 'NR > 1 && $3 == 128 && $4 == 128 && $5 == 128 { if (!t) t = $2; b = $2 } END { print int((t + b) / 2) }')
+    awk -F'[ ,:()]+' 'NR > 1 && $3 == 128 && $4 == 128 && $5 == 128 { if (!t) t = $2; b = $2 }
+                      END { print int((t + b) / 2) }')
 row=$(convert "$out/new.png" -crop 480x1+60+"$cy" txt:- | awk -F'[ ,:()]+' 'NR > 1 && !($3 == 128 && $4 == 128 && $5 == 128) { print $1 + 60; exit }')
 [ -n "$row" ] || e2e_fail "no page on the canvas"
 x0=$((row + 1))

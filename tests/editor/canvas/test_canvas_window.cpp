@@ -496,7 +496,8 @@ TEST(CanvasPick, EveryPlacementGivesTheComposedPixel)
                 for (int x = 0; x < k.page.width(); ++x) {
                     const QRgb s = shown.pixel(x, y);
                     drawn += qAlpha(s) != 0;
-                    wrong += render::ComposedPixel(doc, filters, {x, y}) != (qAlpha(s) ? (s & 0xFFFFFFu) | 100u << 24 : 0u);
+                    const QRgb want = qAlpha(s) ? (s & 0xFFFFFFu) | 100u << 24 : 0u;
+                    wrong += render::ComposedPixel(doc, filters, {x, y}) != want;
                 }
             EXPECT_EQ(wrong, 0);
             EXPECT_GT(drawn, 4);
