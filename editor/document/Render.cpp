@@ -378,7 +378,10 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     const qint64 pageBytes = qint64(size.width()) * size.height() * 4;
     qint64 room = m_budget - pageBytes * (HoldsComposites(size) ? 3 : 1);
     for (Layer& cur : now) {
-        if (cur.image.format() != QImage::Format_ARGB32 || cur.image.sizeInBytes() > room) continue;
+        // A stretched layer is drawn straight: Qt samples a premultiplied image cut by the page
+        // or a clip a pixel off where a pixel centre falls on the border of two source pixels.
+        if (cur.image.format() != QImage::Format_ARGB32 || cur.image.sizeInBytes() > room || cur.dst.size() != cur.src.size())
+            continue;
         cur.copy = true;
         room -= cur.image.sizeInBytes();
     }
