@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace render {
 
@@ -78,22 +79,10 @@ bool Compositor::Layer::SamePlace(const Layer& o) const
     return dst == o.dst && src == o.src && opacity == o.opacity && drawn == o.drawn;
 }
 
-// The pixel buffer behind an image, from documented calls only: where its pixels are
-// (constBits() does not detach) and how they are laid out. It tells a write in place from a
-// replacement while the compositor holds no reference, from WillChange to the next Compose,
-// in which callers only write in place. A replacement that lands on the same address needs
-// the bitmap let go to have been freed first; one of another size, format or line length is
-// still told apart.
-Compositor::Buffer Compositor::BufferOf(const QImage& image)
-{
-    return {image.constBits(), image.size(), image.format(), image.bytesPerLine()};
-}
-
 Compositor::Layer Compositor::Describe(const IconLayer& l)
 {
     Layer d;
     d.image = l.Image;
-    d.data = BufferOf(l.Image);
     d.size = l.Image.size();
     d.format = l.Image.format();
     d.opacity = std::min(1.0f, l.Opacity);
@@ -201,20 +190,53 @@ bool Compositor::HoldsComposites(const QSize& page) const
     return qint64(page.width()) * page.height() * 4 * 3 <= m_budget;
 }
 
-void Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
+Compositor::Write Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
 {
-    if (index < 0 || size_t(index) >= m_layers.size()) return;  // the next Compose is a full one
+    Write w;
+    if (index < 0 || size_t(index) >= m_layers.size()) return w;  // the next Compose is a full one
     Layer& l = m_layers[size_t(index)];
     if (!l.released) {
-        l.replaced = l.image.cacheKey() != image.cacheKey();
+        // Held until now: whatever else happened to the bitmap shows in its key.
+        l.replaced = l.replaced || l.image.cacheKey() != image.cacheKey();
         l.released = true;
         l.image = QImage();
-    } else if (BufferOf(image) != l.data) {
-        l.replaced = true;
     }
+    l.told = true;
     image.detach();
-    l.data = BufferOf(image);
     l.pending |= imageRect;
+    l.ticket = ++m_tickets;
+    w.m_link = m_link;
+    w.m_image = &image;
+    w.m_index = index;
+    w.m_ticket = l.ticket;
+    return w;
+}
+
+Compositor::Write& Compositor::Write::operator=(Write&& o) noexcept
+{
+    if (this != &o) {
+        End();
+        m_link = std::move(o.m_link);
+        m_image = std::exchange(o.m_image, nullptr);
+        m_index = o.m_index;
+        m_ticket = std::exchange(o.m_ticket, 0);
+    }
+    return *this;
+}
+
+void Compositor::Write::End()
+{
+    const std::shared_ptr<Compositor*> link = m_link.lock();
+    m_link.reset();
+    if (!link || !m_image) return;
+    Compositor& c = **link;
+    // A Compose since, or a later write of the same layer, took the bitmap over.
+    if (m_index < 0 || size_t(m_index) >= c.m_layers.size()) return;
+    Layer& l = c.m_layers[size_t(m_index)];
+    if (!l.released || l.ticket != m_ticket) return;
+    l.image = *m_image;
+    l.released = false;
+    m_image = nullptr;
 }
 
 void Compositor::Reset()
@@ -279,11 +301,12 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         for (size_t i = 0; i < n; ++i) {
             Layer& old = m_layers[i];
             Layer& cur = now[i];
-            // A bitmap let go by WillChange changed in place only where the caller said.
-            const bool inPlace = old.released && !old.replaced && cur.data == old.data && cur.size == old.size &&
+            // A bitmap WillChange was told of changed in place only where the caller said: still
+            // in its write, or the one held again since, unless something replaced it.
+            const bool same = !old.released && old.image.cacheKey() == cur.image.cacheKey();
+            const bool inPlace = old.told && !old.replaced && (old.released || same) && cur.size == old.size &&
                                  cur.format == old.format;
-            const bool sameImage =
-                old.released ? inPlace && old.pending.isEmpty() : old.image.cacheKey() == cur.image.cacheKey();
+            const bool sameImage = old.told ? inPlace && old.pending.isEmpty() : same;
             if (sameImage && cur.copy) {
                 cur.premultiplied = std::move(old.premultiplied);
                 cur.straight = old.straight;
@@ -302,7 +325,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             }
             if (!sameImage) {
                 if (inPlace) imageChange = old.pending & cur.image.rect();
-                else if (old.released) imageChange = cur.image.rect();
+                else if (old.told) imageChange = cur.image.rect();
                 else imageChange = ChangedArea(old.image, cur.image);
                 if (imageChange.isEmpty() && old.size == cur.size) {
                     if (cur.copy) {  // the same pixels
@@ -342,7 +365,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         // are made for a composition from scratch (an Open), which draws each layer once.
         QHash<qint64, QImage> kept;
         for (const Layer& old : m_layers)
-            if (!old.premultiplied.isNull() && !old.released && !old.straight) kept.insert(old.image.cacheKey(), old.premultiplied);
+            if (!old.premultiplied.isNull() && !old.told && !old.straight) kept.insert(old.image.cacheKey(), old.premultiplied);
         for (Layer& cur : now) {
             const auto match = kept.constFind(cur.image.cacheKey());
             if (match != kept.constEnd() && cur.copy) cur.premultiplied = *match;
@@ -394,9 +417,9 @@ QRect Compositor::Settle()
 {
     const QRect r = m_approx;
     if (r.isEmpty() || m_active < 0) return {};
-    // A bitmap let go of is drawn again only by the next Compose.
+    // A bitmap being written, or written since, is drawn again only by the next Compose.
     for (const Layer& l : m_layers)
-        if (l.released) return {};
+        if (l.told) return {};
     m_approx = QRect();
     ComposeRect(r, false);
     return r;
