@@ -1,7 +1,6 @@
 // Style area: the four adjustment sliders and the resize slider.
 #include "editor/window/mForm.h"
 
-#include "editor/canvas/CanvasInput.h"
 #include "editor/document/ClsStore.h"
 #include "editor/commands/LayerAdjust.h"
 #include "platform/BitmapPool.h"
