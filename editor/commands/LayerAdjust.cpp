@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace layeradjust {
 
@@ -202,10 +203,78 @@ void AdjustRun::Begin(const IconLayer& layer, uint64_t historySerial)
     m_layer = layer.Key;
 }
 
-void AdjustRun::EndDrag(const IconLayer& layer, uint64_t historySerial)
+void AdjustRun::StartDrag(const IconLayer& layer)
 {
-    if (m_base.isNull()) return;
-    m_result = layer.Image.cacheKey();
+    if (m_base.isNull() || layer.Key != m_layer) return;
+    m_dragging = true;
+    m_kept = layer.Image;
+    m_shown = layer.Image.cacheKey();
+    m_pending = false;
+}
+
+const QImage& AdjustRun::DragBase() const
+{
+    static const QImage none;
+    return m_dragging ? m_base : none;
+}
+
+bool AdjustRun::Moved(int kind)
+{
+    if (!m_dragging) return false;
+    m_order.Add(kind);
+    m_pending = true;
+    m_kind = int16_t(kind);
+    return !std::exchange(m_queued, true);
+}
+
+std::optional<int16_t> AdjustRun::TakeStep(bool queued)
+{
+    if (queued) m_queued = false;
+    if (!std::exchange(m_pending, false)) return std::nullopt;
+    return m_kind;
+}
+
+IconLayer* AdjustRun::Target(IconDocument& doc) const
+{
+    if (!m_dragging) return nullptr;
+    const int i = doc.SelectedLayer;
+    if (i < 0 || i >= doc.LayerCount()) return nullptr;
+    IconLayer& l = doc.Layers[size_t(i)];
+    if (l.Key != m_layer || l.Image.cacheKey() != m_shown || m_base.size() != QSize(l.BaseWidth, l.BaseHeight))
+        return nullptr;
+    return &l;
+}
+
+bool AdjustRun::OwnsBitmap(const IconLayer& layer) const
+{
+    // Both held here, so a key in common means the same bitmap.
+    const qint64 key = layer.Image.cacheKey();
+    return m_dragging && !layer.Image.isNull() && key != m_kept.cacheKey() && key != m_base.cacheKey();
+}
+
+void AdjustRun::LendBitmap(IconLayer& layer)
+{
+    if (OwnsBitmap(layer)) m_spare = std::move(layer.Image);
+}
+
+void AdjustRun::StepDone(IconLayer& layer)
+{
+    if (layer.Image.isNull()) std::swap(layer.Image, m_spare);  // nothing was made
+    // Left here is the undo step's bitmap or nothing: no spare to write over.
+    m_spare = QImage();
+    m_shown = layer.Image.cacheKey();
+}
+
+void AdjustRun::EndDrag(const IconLayer* layer, uint64_t historySerial)
+{
+    const bool was = std::exchange(m_dragging, false);
+    m_kept = m_spare = QImage();
+    m_pending = false;
+    if (!layer || !was || m_base.isNull()) {
+        End();
+        return;
+    }
+    m_result = layer->Image.cacheKey();
     m_serial = historySerial;
     m_open = true;
 }
@@ -217,6 +286,9 @@ void AdjustRun::End()
     m_layer = 0;
     m_result = 0;
     m_open = false;
+    m_dragging = false;
+    m_kept = m_spare = QImage();
+    m_pending = false;
 }
 
 void ResizeDrawnSize(IconLayer& layer, const ResizeStart& start, int offset)

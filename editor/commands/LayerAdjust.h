@@ -77,9 +77,9 @@ void ApplyChange(QImage& image, ClsFilters& filters, const Change& change, const
 // brightness and contrast, saturation) all apply the whole change, in `order`; on a large
 // layer they work in bands of rows across the cores, with the same result. With a `spare`
 // they write over it when it has the layer's size (else into a new bitmap) and leave the
-// layer's former bitmap in it: over a drag, two bitmaps take turns. Without one they write
-// over the layer's own bitmap. A bitmap shared with another owner is copied before it is
-// written (Qt's implicit sharing), so the owner keeps its pixels. Unknown kinds only copy.
+// layer's former bitmap in it. Without one they write over the layer's own bitmap. A bitmap
+// shared with another owner is copied before it is written (Qt's implicit sharing), so the
+// owner keeps its pixels. Unknown kinds only copy.
 void Recompute(IconLayer& layer, const QImage& source, ClsFilters& filters, int kind, const Change& change,
                const EraseArgs& erase = {}, const KindOrder& order = {}, QImage* spare = nullptr);
 
@@ -93,21 +93,49 @@ std::optional<QRect> EraseInPlace(IconLayer& layer, ClsFilters& filters, int kin
 // A run of slider drags on one layer. Each drag recomputes the layer from its bitmap at the
 // run's start, applying each slider moved in the run at its own value, so dragging the sliders
 // back to neutral gives that bitmap back. Any other change to the document ends the run.
+//
+// A drag: Begin, the undo step, StartDrag; each slider move marks a step (a recomputation at
+// the latest positions) pending, made once per queued call or at the release; EndDrag. A step
+// writes over the layer's bitmap when the drag made it, and into new memory while the layer
+// still holds the undo step's bitmap or the base, which keep their pixels. The drag acts on the
+// layer it started on (by Key) while that layer, selected, still holds what the drag left in
+// it; otherwise it changes nothing.
 class AdjustRun {
 public:
     // At a drag's start, before its undo step. The run goes on when the last drag ended on this
     // layer (its Key), the layer still holds that drag's result and the history's serial is what
     // it was then; otherwise a new run starts from the layer's bitmap with no slider moved.
     void Begin(const IconLayer& layer, uint64_t historySerial);
-    // At a drag's end: what the drag left, to recognise it at the next start.
-    void EndDrag(const IconLayer& layer, uint64_t historySerial);
-    // Ends the run (another layer selected, the document replaced).
+    // After the drag's undo step, on the layer that step holds: the drag keeps the step's bitmap.
+    void StartDrag(const IconLayer& layer);
+    bool Dragging() const { return m_dragging; }
+    // A slider of `kind` moved during a drag: the parts of the change take effect in the order
+    // their sliders were first moved in the run, and a step is pending. True when the caller is
+    // to queue a call that makes it (none is queued yet).
+    bool Moved(int kind);
+    // The pending step's kind, taking it (none: nothing moved since the last step). `queued`:
+    // the queued call makes it.
+    std::optional<int16_t> TakeStep(bool queued);
+    // The drag's layer in `doc` as long as the drag may act on it, else null.
+    IconLayer* Target(IconDocument& doc) const;
+    // True when the layer's bitmap is the drag's own, to be written over in place.
+    bool OwnsBitmap(const IconLayer& layer) const;
+    // Around a step's recomputation of the drag's layer: an own bitmap is lent out as the spare
+    // written over; after it the layer holds the result (its former bitmap when nothing was made).
+    void LendBitmap(IconLayer& layer);
+    void StepDone(IconLayer& layer);
+    // What the step writes over, during a drag (null outside one).
+    QImage* Spare() { return m_dragging ? &m_spare : nullptr; }
+    // At a drag's end, on the drag's layer when it still has it: what the drag left, to
+    // recognise it at the next start. The drag is over either way.
+    void EndDrag(const IconLayer* layer, uint64_t historySerial);
+    // Ends the run and any drag (another layer selected, the document replaced).
     void End();
-    // A slider of `kind` moved: the parts of the change take effect in the order their
-    // sliders were first moved in the run.
-    void Moved(int kind) { m_order.Add(kind); }
 
     const QImage& Base() const { return m_base; }
+    QImage& Base() { return m_base; }
+    // The run's base while a drag goes on, else null.
+    const QImage& DragBase() const;
     const KindOrder& Order() const { return m_order; }
 
 private:
@@ -117,6 +145,14 @@ private:
     qint64 m_result = 0;   // cache key of the layer's bitmap after the last drag
     uint64_t m_serial = 0;
     bool m_open = false;  // a drag ended and nothing has ended the run since
+    // The drag going on.
+    bool m_dragging = false;
+    QImage m_kept;   // the layer's bitmap at the drag's start, its undo step's
+    QImage m_spare;  // the layer's bitmap during a step that writes over it
+    qint64 m_shown = 0;  // cache key of the layer's bitmap as the drag left it
+    bool m_pending = false;  // the sliders moved since the last step
+    int16_t m_kind = 0;
+    bool m_queued = false;  // a call to make the pending step is queued
 };
 
 // ---- resize slider ----

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -64,16 +65,38 @@ void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int i
 class Compositor {
 public:
     static constexpr qint64 kDefaultBudget = qint64(256) << 20;
-    explicit Compositor(qint64 budget = kDefaultBudget) : m_budget(budget) {}
+    explicit Compositor(qint64 budget = kDefaultBudget)
+        : m_budget(budget), m_link(std::make_shared<Compositor*>(this)) {}
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
     // Returns the page rectangle that changed (the whole page after a full composition).
     QRect Compose(IconDocument& doc, ClsFilters& filters, int interpolation = InterpolationNearest);
-    // The caller is about to change `imageRect` of `image`, layer `index`'s bitmap, in place and
-    // nothing else of it before the next Compose. The compositor lets go of its reference and
-    // detaches `image` (a copy only while something else still shares it), so the write does
-    // not copy the bitmap, and that Compose takes the rectangles as what changed instead of
-    // comparing images. Calls before one Compose add up. A bitmap that is not the one last
-    // composed, or that was replaced between calls, counts as changed everywhere.
-    void WillChange(int index, QImage& image, const QRect& imageRect);
+    // A write into a layer's bitmap in place, from WillChange until the token goes (before or
+    // after the next Compose). Meanwhile the compositor holds no reference to the bitmap, so the
+    // write does not copy it; when the token goes it holds one again, so a later replacement is
+    // told from the bitmap written, whatever memory the replacement reuses.
+    class [[nodiscard]] Write {
+    public:
+        Write() = default;
+        Write(Write&& o) noexcept { *this = std::move(o); }
+        Write& operator=(Write&& o) noexcept;
+        ~Write() { End(); }
+        void End();  // the write is over (as when the token goes)
+
+    private:
+        friend class Compositor;
+        std::weak_ptr<Compositor*> m_link;
+        QImage* m_image = nullptr;
+        int m_index = -1;
+        uint64_t m_ticket = 0;
+    };
+    // The caller is about to change `imageRect` of `image`, layer `index`'s bitmap, and, while
+    // the token lasts, nothing else of it (a replacement of the same size counts as such a
+    // change). `image` is detached (a copy only while something else still shares it), and the
+    // next Compose takes the rectangles as what changed instead of comparing images. Calls
+    // before one Compose add up. A bitmap other than the one last composed counts as changed
+    // everywhere.
+    Write WillChange(int index, QImage& image, const QRect& imageRect);
     // Recomposes the approximate part layer by layer; returns it (empty when there was none).
     QRect Settle();
     bool Approximate() const { return !m_approx.isEmpty(); }
@@ -85,23 +108,15 @@ public:
     void CopyStraight(const QRect& rect, QImage& out) const;
 
 private:
-    // Where an image's pixels are and how they are laid out.
-    struct Buffer {
-        const uchar* bits = nullptr;
-        QSize size;
-        QImage::Format format = QImage::Format_Invalid;
-        qsizetype bytesPerLine = 0;
-        bool operator==(const Buffer&) const = default;
-    };
-    static Buffer BufferOf(const QImage& image);
     struct Layer {
-        QImage image;  // the document's image (shared), to find what changed; null once let go
+        QImage image;  // the document's image (shared), to find what changed; null during a write
         QImage premultiplied;
-        Buffer data;  // the image's pixel buffer
         QSize size;
         QImage::Format format = QImage::Format_Invalid;
-        bool released = false;  // let go by WillChange; `pending` is what changed since
-        bool replaced = false;  // ... or everything, the bitmap having been replaced
+        bool told = false;      // WillChange was called: `pending` is what changed since
+        bool released = false;  // ... and its write still goes on
+        bool replaced = false;  // ... or everything changed, the bitmap having been replaced
+        uint64_t ticket = 0;    // of the write going on
         QRect pending;
         QRect dst, src;  // rounded as they are drawn
         float opacity = 1;
@@ -125,6 +140,8 @@ private:
     int m_active = -1;  // the layer the composites were made around
     bool m_aboveValid = false;
     QRect m_approx;
+    std::shared_ptr<Compositor*> m_link;  // what tokens find the compositor by
+    uint64_t m_tickets = 0;
 };
 
 // The page rectangle `r` as it lands on the canvas, with a pixel to spare on every side.

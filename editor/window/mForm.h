@@ -4,6 +4,7 @@
 #include "editor/canvas/CanvasInput.h"
 #include "editor/document/ColorSlots.h"
 #include "editor/document/IconLayer.h"
+#include "editor/document/Render.h"
 #include "editor/commands/LayerAdjust.h"
 #include "editor/window/MainLayout.h"
 #include "editor/window/mForm_ui.h"
@@ -222,9 +223,10 @@ public:
     // Repaints the part of the canvas that shows page rectangle `pageRect` (and the selection
     // frame where it moved), or the whole canvas when anything else about it changed.
     void DrawScenePart(const QRect& pageRect);
-    // Before `imageRect` of layer `index`'s bitmap changes in place, and nothing else of it:
-    // the write then neither copies the bitmap nor makes the next composition compare it whole.
-    void LayerWillChange(int index, const QRect& imageRect);
+    // Before `imageRect` of layer `index`'s bitmap changes in place, and nothing else of it while
+    // the token lasts: the write then neither copies the bitmap nor makes the next composition
+    // compare it whole.
+    render::Compositor::Write LayerWillChange(int index, const QRect& imageRect);
     std::shared_ptr<CanvasRenderState> RenderState;  // the kept composition and what the canvas shows
 
     // ---- layer list ----
@@ -463,29 +465,13 @@ public:
     void m_Shadow_Click();
     // Adjustment sliders (mForm_adjust.cpp; WireAdjust connects them and the resize slider).
     void WireAdjust();
-    // A drag recomputes its layer from Base, the bitmap at the start of the drag's run, applying
-    // each slider moved in the run at its position. Change events mark the recomputation
-    // pending; one posted call makes it with the latest positions, so events that come faster
-    // than the layer is recomputed are not computed one by one. The release makes it at once.
-    // The drag acts on the layer it started on (by Key) while that layer, selected, still holds
-    // what the drag left in it; otherwise it changes nothing.
-    struct AdjustRunState {
-        QImage Base;  // null outside a drag
-        layeradjust::AdjustRun Run;
-        uint64_t LayerKey = 0;     // the drag's layer
-        qint64 Shown = 0;          // cache key of that layer's bitmap as the drag left it
-        const uchar* Kept = nullptr;  // the layer's pixels at the drag's start (its undo step's)
-        bool Pending = false;      // the sliders moved since the last recomputation
-        int16_t PendingKind = 0;
-        bool Posted = false;       // a call to make the pending recomputation is queued
-        QImage Spare;              // the layer's bitmap before the last recomputation
-    };
-    const QImage& AdjustDragBase() const { return m_adjust.Base; }
+    // A drag recomputes its layer from the base of the drag's run (layeradjust::AdjustRun).
+    const QImage& AdjustDragBase() const { return m_adjust.DragBase(); }
     // The sliders moved in the current run, in the order their parts take effect.
-    const layeradjust::KindOrder& AdjustRunOrder() const { return m_adjust.Run.Order(); }
-    QImage* AdjustSpare() { return m_adjust.Base.isNull() ? nullptr : &m_adjust.Spare; }
-    // A layer newly selected starts a run of its own.
-    void EndAdjustRun() { m_adjust.Run.End(); }
+    const layeradjust::KindOrder& AdjustRunOrder() const { return m_adjust.Order(); }
+    QImage* AdjustSpare() { return m_adjust.Spare(); }
+    // A layer newly selected, or the document replaced, ends the run and any drag.
+    void EndAdjustRun() { m_adjust.End(); }
     void HUEscroll_MouseDown();
     void HUEscroll_Change();
     void HUEscroll_MouseUp();
@@ -515,7 +501,7 @@ public:
     void WhiteColor_Click();
 
 private:
-    AdjustRunState m_adjust;
+    layeradjust::AdjustRun m_adjust;
 
 public:
 

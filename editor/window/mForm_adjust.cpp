@@ -1,7 +1,6 @@
 // Style area: the four adjustment sliders and the resize slider.
 #include "editor/window/mForm.h"
 
-#include "editor/canvas/CanvasInput.h"
 #include "editor/document/ClsStore.h"
 #include "editor/commands/LayerAdjust.h"
 #include "platform/BitmapPool.h"
@@ -12,6 +11,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -77,93 +77,56 @@ void mForm::WireAdjust()
 // ---- adjustment sliders ----
 // The four drags share one start and one end; only the value box and the kind differ.
 namespace {
-// The drag's layer while the drag may act on it: still there, selected and holding what the
-// drag left in it, at the base's size. Anything else (a layer gone, replaced, resized, or
-// another one selected) gets no recomputation.
-IconLayer* RunLayer(mForm& f, const mForm::AdjustRunState& run)
-{
-    if (run.Base.isNull()) return nullptr;
-    const int i = canvas::FindLayer(f.Doc, run.LayerKey);
-    if (i < 0 || i != f.Doc.SelectedLayer) return nullptr;
-    IconLayer& l = f.Doc.Layers[size_t(i)];
-    if (l.Image.cacheKey() != run.Shown || run.Base.size() != QSize(l.BaseWidth, l.BaseHeight)) return nullptr;
-    return &l;
-}
-
-void AdjustDragStart(mForm& f, mForm::AdjustRunState& run)
+void AdjustDragStart(mForm& f, layeradjust::AdjustRun& run)
 {
     const IconLayer* l = f.Doc.Selected();
     if (!l) return;
-    run.Pending = false;
     // Decided before this drag's own step changes the history's serial.
-    run.Run.Begin(*l, f.History.Serial());
+    run.Begin(*l, f.History.Serial());
     f.ClearRedo();
     f.SaveUndo();
     l = f.Doc.Selected();
     if (!l) return;
-    run.Base = run.Run.Base();
-    run.LayerKey = l->Key;
-    run.Shown = l->Image.cacheKey();
-    run.Kept = l->Image.constBits();
+    run.StartDrag(*l);
     // The undo step keeps the layer's bitmap: the first step writes a new one, whose memory is
     // made ready while the pointer has yet to move.
-    platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
+    if (run.Dragging()) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
 }
 
-// Makes the pending recomputation with the sliders' current positions.
-void AdjustDragCompute(mForm& f, mForm::AdjustRunState& run)
+// Makes the pending step with the sliders' current positions.
+void AdjustDragCompute(mForm& f, layeradjust::AdjustRun& run, bool queued)
 {
-    if (!run.Pending) return;
-    run.Pending = false;
-    // Without a drag start, or once the drag's layer is gone or changed, nothing is computed.
-    IconLayer* layer = RunLayer(f, run);
+    const std::optional<int16_t> kind = run.TakeStep(queued);
+    if (!kind) return;
+    // Once the drag's layer is gone or changed, nothing is computed.
+    IconLayer* layer = run.Target(f.Doc);
     if (!layer) return;
-    // Past the drag's first step the layer's bitmap is the drag's own (not the undo step's, not
-    // the base): with no spare yet it is written over in place, the composition letting go of
-    // it first, instead of a second bitmap of the layer's size being allocated and faulted in.
-    if (run.Spare.isNull() && layer->Image.constBits() != run.Kept && layer->Image.constBits() != run.Base.constBits()) {
-        f.LayerWillChange(f.Doc.SelectedLayer, layer->Image.rect());
-        run.Spare = std::move(layer->Image);
-    }
+    // A bitmap the drag made is written over in place, the composition letting go of it first,
+    // instead of a second bitmap of the layer's size being allocated and faulted in.
+    render::Compositor::Write write;
+    if (run.OwnsBitmap(*layer)) write = f.LayerWillChange(f.Doc.SelectedLayer, layer->Image.rect());
+    run.LendBitmap(*layer);
     float x = 0, y = 0;
     bool flag = false;
-    f.AdjustLayerPixels(run.PendingKind, run.Base, x, y, flag);
-    if (layer->Image.isNull()) std::swap(layer->Image, run.Spare);  // nothing was computed
-    run.Shown = layer->Image.cacheKey();
-    // The bitmap from before the drag stays the undo step's: it is no spare to write over.
-    if (run.Spare.constBits() == run.Kept) run.Spare = QImage();
+    f.AdjustLayerPixels(*kind, run.Base(), x, y, flag);
+    run.StepDone(*layer);
 }
 
-void AdjustDragChange(mForm& f, mForm::AdjustRunState& run, int16_t kind)
+void AdjustDragChange(mForm& f, layeradjust::AdjustRun& run, int16_t kind)
 {
-    if (run.Base.isNull()) return;
-    run.Run.Moved(kind);
-    run.Pending = true;
-    run.PendingKind = kind;
-    if (run.Posted) return;
-    run.Posted = true;
-    QMetaObject::invokeMethod(
-        &f,
-        [&f, &run] {
-            run.Posted = false;
-            AdjustDragCompute(f, run);
-        },
-        Qt::QueuedConnection);
+    if (!run.Moved(kind)) return;
+    QMetaObject::invokeMethod(&f, [&f, &run] { AdjustDragCompute(f, run, true); }, Qt::QueuedConnection);
 }
 
-void AdjustDragEnd(mForm& f, mForm::AdjustRunState& run, int32_t IconLayer::*field, CtlScroll2* slider)
+void AdjustDragEnd(mForm& f, layeradjust::AdjustRun& run, int32_t IconLayer::*field, CtlScroll2* slider)
 {
-    AdjustDragCompute(f, run);  // the layer holds the value released at
-    IconLayer* l = RunLayer(f, run);
+    AdjustDragCompute(f, run, false);  // the layer holds the value released at
+    IconLayer* l = run.Target(f.Doc);
     if (l) l->*field = slider->Value();
     f.UpdateLayerThumbnail();
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
-    run.Base = QImage();
-    run.Spare = QImage();
-    if (l) run.Run.EndDrag(*l, f.History.Serial());
-    else run.Run.End();
-    run.LayerKey = 0;
+    run.EndDrag(l, f.History.Serial());
 }
 }  // namespace
 

@@ -91,10 +91,7 @@ void mForm::RunHeldCommands()
 
 void mForm::ResetDocumentState()
 {
-    m_adjust.Base = QImage();
-    m_adjust.Spare = QImage();
-    m_adjust.Pending = false;  // a call already queued finds no run and does nothing
-    EndAdjustRun();
+    EndAdjustRun();  // a call already queued finds no drag and does nothing
     HideResizeFrame();
     Resizing = ResizeState{};
     m_input = CanvasInputState{};

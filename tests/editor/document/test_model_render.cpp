@@ -242,7 +242,9 @@ IconLayer RandomLayer(std::mt19937& rng, int pageW, int pageH)
 {
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     IconLayer l;
-    const int w = pick(1, 40), h = pick(1, 40);
+    // Now and then a large one, drawn at up to twice its size and running off the page.
+    const bool large = pick(0, 5) == 0;
+    const int w = large ? pick(40, 150) : pick(1, 40), h = large ? pick(40, 150) : pick(1, 40);
     l.Image = QImage(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -252,10 +254,11 @@ IconLayer RandomLayer(std::mt19937& rng, int pageW, int pageH)
     l.BaseWidth = w;
     l.BaseHeight = h;
     const bool scaled = pick(0, 3) == 0;
-    l.Width = scaled ? float(pick(1, 60)) : float(w);
-    l.Height = scaled ? float(pick(1, 60)) : float(h);
-    l.Left = float(pick(-20, pageW)) + (pick(0, 1) ? 0.5f : 0.0f);
-    l.Top = float(pick(-20, pageH));
+    const int reach = large ? 2 * std::max(w, h) : 60;
+    l.Width = scaled ? float(pick(1, reach)) : float(w);
+    l.Height = scaled ? float(pick(1, reach)) : float(h);
+    l.Left = float(pick(large ? -w : -20, pageW)) + (pick(0, 1) ? 0.5f : 0.0f);
+    l.Top = float(pick(large ? -h : -20, pageH));
     const float opacities[] = {1.0f, 1.0f, 0.5f, 0.73f, 0.2f, 0.0f};
     l.Opacity = opacities[pick(0, 5)];
     l.Visible = pick(0, 6) == 0 ? 0 : -1;
@@ -355,6 +358,53 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
         // The held composites were exercised where the budget holds them.
         if (budget == Budget::Default || budget == Budget::CompositesAndSome) EXPECT_GT(approximateSeen, 10);
         else EXPECT_EQ(approximateSeen, 0);
+    }
+}
+
+// A stretched layer cut by the page's edge or by the changed rectangle, where a page pixel's
+// centre falls exactly on the border of two source pixels: each pass (drawn straight at first,
+// from a premultiplied copy once it has changed, kept through an insertion) gives the pixels
+// of a composition from scratch.
+TEST(Compositor, AStretchedLayerCutAtASourcePixelBorderComposesAsFromScratch)
+{
+    struct Case {
+        QSize page, image;
+        QRect drawn;
+        float opacity;
+    };
+    const Case cases[] = {
+        {{30, 5}, {28, 5}, {-25, 0, 51, 5}, 1.0f},
+        {{48, 51}, {108, 39}, {-108, -28, 186, 56}, 0.5f},
+        {{42, 49}, {30, 36}, {-5, -10, 231, 14}, 1.0f},
+        {{14, 50}, {28, 36}, {-12, -21, 25, 99}, 0.5f},
+    };
+    ClsFilters filters;
+    for (const Case& k : cases) {
+        IconDocument d = Page(k.page.width(), k.page.height());
+        d.Layers.push_back(SolidLayer(0, 0, k.page.width(), k.page.height(), qRgba(10, 20, 30, 255)));
+        IconLayer l = SolidLayer(k.drawn.x(), k.drawn.y(), k.image.width(), k.image.height(), 0, k.opacity);
+        for (int y = 0; y < k.image.height(); ++y)
+            for (int x = 0; x < k.image.width(); ++x) l.Image.setPixel(x, y, qRgba(x * 9, y * 7, 255 - x, 255));
+        l.Width = float(k.drawn.width());
+        l.Height = float(k.drawn.height());
+        d.Layers.push_back(l);
+        render::Compositor c;
+        const auto expectFresh = [&](const char* after) {
+            DIBSave reference;
+            render::RenderDocument(d, reference, filters);
+            c.Settle();
+            EXPECT_TRUE(c.Page().convertToFormat(QImage::Format_ARGB32) == reference.Bitmap)
+                << k.image.width() << "x" << k.image.height() << " drawn " << k.drawn.width() << "x"
+                << k.drawn.height() << ", " << after;
+        };
+        c.Compose(d, filters);
+        expectFresh("composed whole");
+        d.Layers[1].Image.setPixel(k.image.width() / 2, k.image.height() / 2, qRgba(1, 2, 3, 255));
+        c.Compose(d, filters);
+        expectFresh("a pixel changed");
+        d.Layers.push_back(SolidLayer(0, 0, 1, 1, qRgba(200, 0, 0, 255)));
+        c.Compose(d, filters);
+        expectFresh("a layer inserted");
     }
 }
 

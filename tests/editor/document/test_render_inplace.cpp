@@ -3,6 +3,7 @@
 #include "editor/document/Render.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
+#include "platform/BitmapPool.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +66,20 @@ TEST(CompositorInPlace, TakesTheAnnouncedRectangleAndCatchesReplacedBitmaps)
     const Step steps[] = {{{3, 4, 5, 6}, false}, {{20, 1, 4, 4}, false}, {{0, 0, 2, 2}, true},
                           {{24, 23, 6, 6}, false}, {{8, 9, 3, 3}, false}};
     for (const Step& s : steps) {
-        for (int k = 0; k < 2; ++k) {  // two writes before one composition add up
+        // Two writes before one composition add up; the first ends before it, the second after.
+        render::Compositor::Write second;
+        for (int k = 0; k < 2; ++k) {
             const QRect r = s.rect.translated(k * 2, k);
-            c.WillChange(1, img, r);
-            if (s.replace && k == 0) img = Layer(0, 0, 32, 0x303030u, 1.0f).Image;  // then written in place
-            else Paint(img, r, 0x80FFFFFFu - uint32_t(k));
+            render::Compositor::Write write = c.WillChange(1, img, r);
+            Paint(img, r, 0x80FFFFFFu - uint32_t(k));
+            if (k == 1) second = std::move(write);
+            else if (s.replace) {
+                write.End();
+                img = Layer(0, 0, 32, 0x303030u, 1.0f).Image;
+            }
         }
         const QRect changed = c.Compose(doc, filters);
+        second.End();
         if (!s.replace) {
             EXPECT_TRUE(changed.contains(s.rect.translated(6, 5)));
             EXPECT_TRUE(changed.contains(s.rect.translated(8, 6)));
@@ -80,4 +88,32 @@ TEST(CompositorInPlace, TakesTheAnnouncedRectangleAndCatchesReplacedBitmaps)
         EXPECT_EQ(Page(c), Fresh(doc)) << s.rect.x() << "," << s.rect.y();
     }
     EXPECT_NE(shared.pixel(4, 5), img.pixel(4, 5));
+}
+
+// A bitmap written in place and then replaced by one that reuses its memory (a recycling pool
+// hands the same buffer back): the compositor sees the replacement, not a write in place.
+TEST(CompositorInPlace, CatchesAReplacementInRecycledMemory)
+{
+    platform::bitmappool::SetMinBytesForTest(1);
+    IconDocument doc;
+    doc.PageWidth = doc.PageHeight = 40;
+    doc.Layers = {Layer(0, 0, 40, 0xFF2040, 1.0f), Layer(4, 4, 32, 0x40FF60, 1.0f)};
+    QImage& img = doc.Layers[1].Image;
+    img = platform::bitmappool::Take(img.size(), img.format());
+    img.fill(0xFF102030u);
+    render::Compositor c;
+    ClsFilters filters;
+    c.Compose(doc, filters);
+    const uchar* const before = img.constBits();
+    {
+        const auto write = c.WillChange(1, img, QRect(2, 2, 3, 3));
+        Paint(img, QRect(2, 2, 3, 3), 0xFFFFFFFFu);
+    }
+    img = QImage();  // back to the pool
+    img = platform::bitmappool::Take(QSize(32, 32), QImage::Format_ARGB32);
+    img.fill(0xFF00FF00u);
+    c.Compose(doc, filters);
+    EXPECT_EQ(Page(c), Fresh(doc)) << "recycled: " << (img.constBits() == before);
+    platform::bitmappool::Release();
+    platform::bitmappool::SetMinBytesForTest(0);
 }

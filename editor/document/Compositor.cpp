@@ -1,0 +1,440 @@
+// Compositor.cpp: the kept composition that brings the page up to date with each change.
+#include "editor/document/Render.h"
+#include "editor/document/RenderParts.h"
+
+#include "editor/document/PixelRect.h"
+#include "platform/ParallelFor.h"
+#include "platform/Numeric.h"
+
+#include <QHash>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace render {
+
+using compose::ComposeWhole;
+using compose::DrawPart;
+using compose::PageSize;
+
+namespace {
+// The bounding box of the pixels that differ between two images of one size and format.
+QRect ChangedArea(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format() || a.depth() != 32) return b.rect();
+    const int w = a.width();
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+        if (ra == rb || std::memcmp(ra, rb, size_t(w) * 4) == 0) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int x = 0;
+        while (x < left && ra[x] == rb[x]) ++x;
+        left = std::min(left, x);
+        x = w - 1;
+        while (x > right && ra[x] == rb[x]) --x;
+        right = std::max(right, x);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void FillRect(QImage& image, const QRect& r)
+{
+    if (r.isEmpty()) return;
+    const size_t bytes = size_t(r.width()) * 4;
+    for (int y = r.top(); y <= r.bottom(); ++y) std::memset(image.scanLine(y) + size_t(r.left()) * 4, 0, bytes);
+}
+
+// Rectangle r of a 32-bit image converted by Qt's own converter into the same place of `to`,
+// a strip of rows at a time, so that a large part needs no page-sized temporary.
+void ConvertPart(const QImage& image, const QRect& r, QImage& to)
+{
+    const size_t bytes = size_t(r.width()) * 4;
+    constexpr int kStrip = 64;
+    uchar* const bits = to.bits();  // detached here, once: the strips below write concurrently
+    const qsizetype bpl = to.bytesPerLine();
+    // Strips are independent: a large part is converted across the cores.
+    const int strips = (r.height() + kStrip - 1) / kStrip;
+    const int threads = qint64(r.width()) * r.height() >= (qint64(1) << 20) ? 0 : 1;
+    platform::ParallelFor(strips, [&](int s) {
+        const int top = r.top() + s * kStrip;
+        const int rows = std::min(kStrip, r.bottom() + 1 - top);
+        const QImage part(image.constScanLine(top) + size_t(r.left()) * 4, r.width(), rows, image.bytesPerLine(),
+                          image.format());
+        const QImage converted = part.convertToFormat(to.format());
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(bits + (top + y) * bpl + qsizetype(r.left()) * 4, converted.constScanLine(y), bytes);
+    }, threads);
+}
+}  // namespace
+
+// ---- Compositor ----
+bool Compositor::Layer::SamePlace(const Layer& o) const
+{
+    return dst == o.dst && src == o.src && opacity == o.opacity && drawn == o.drawn;
+}
+
+Compositor::Layer Compositor::Describe(const IconLayer& l)
+{
+    Layer d;
+    d.image = l.Image;
+    d.size = l.Image.size();
+    d.format = l.Image.format();
+    d.opacity = std::min(1.0f, l.Opacity);
+    d.dst = QRect(num::CLng(l.Left), num::CLng(l.Top), num::CLng(l.Width), num::CLng(l.Height));
+    d.src = QRect(0, 0, num::CLng(float(l.BaseWidth)), num::CLng(float(l.BaseHeight)));
+    d.drawn = l.Visible && !l.Image.isNull() && l.Opacity > 0.0f && !d.dst.isEmpty() && !d.src.isEmpty();
+    return d;
+}
+
+void Compositor::Draw(QPainter& g, const Layer& l) const
+{
+    if (!l.drawn) return;
+    g.setOpacity(l.opacity);
+    DrawPart(g, l.dst, l.premultiplied.isNull() || l.straight ? l.image : l.premultiplied, l.src);
+}
+
+void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start) const
+{
+    if (r.isEmpty()) return;
+    uchar* const bits = into.bits();
+    const qsizetype bpl = into.bytesPerLine();
+    const uchar* const startBits = start ? start->constBits() : nullptr;
+    const qsizetype startBpl = start ? start->bytesPerLine() : 0;
+    // With nothing below, a first layer drawn whole, at its own size and full opacity, over
+    // transparent rows leaves exactly its own premultiplied pixels: where it lies it is drawn
+    // with CompositionMode_Source, on rows not cleared first.
+    QRect covered;
+    if (!startBits && from < to) {
+        const Layer& l = m_layers[size_t(from)];
+        const QImage& drawn = l.premultiplied.isNull() || l.straight ? l.image : l.premultiplied;
+        if (l.drawn && l.opacity >= 1.0f && l.dst.size() == l.src.size() && l.src.width() > 1 && l.src.height() > 1 &&
+            drawn.rect().contains(l.src))
+            covered = l.dst & r;
+    }
+    // Rows [y0, y1) of r: first the start's pixels (or transparent), then the layers.
+    const auto begin = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            uchar* row = bits + y * bpl;
+            if (startBits) {
+                std::memcpy(row + qsizetype(r.left()) * 4, startBits + y * startBpl + qsizetype(r.left()) * 4,
+                            size_t(r.width()) * 4);
+            } else if (covered.isEmpty() || y < covered.top() || y > covered.bottom()) {
+                std::memset(row + qsizetype(r.left()) * 4, 0, size_t(r.width()) * 4);
+            } else {
+                std::memset(row + qsizetype(r.left()) * 4, 0, size_t(covered.left() - r.left()) * 4);
+                std::memset(row + qsizetype(covered.right() + 1) * 4, 0, size_t(r.right() - covered.right()) * 4);
+            }
+        }
+    };
+    const auto drawLayers = [&](QPainter& g) {
+        for (int i = from; i < to; ++i) {
+            g.setCompositionMode(i == from && !covered.isEmpty() ? QPainter::CompositionMode_Source
+                                                                 : QPainter::CompositionMode_SourceOver);
+            Draw(g, m_layers[size_t(i)]);
+        }
+    };
+    // Layers drawn at their own size blend each page pixel from one pixel of each layer, so
+    // bands of rows can be composed apart, across the cores, to the same pixels.
+    bool unscaled = true;
+    for (int i = from; i < to && unscaled; ++i) {
+        const Layer& l = m_layers[size_t(i)];
+        unscaled = !l.drawn || (l.dst.size() == l.src.size() && l.src.width() > 1 && l.src.height() > 1);
+    }
+    constexpr qint64 kPixelsPerBand = 512 * 1024;
+    const int bands = unscaled ? int(std::clamp<qint64>(qint64(r.width()) * r.height() / kPixelsPerBand, 1, r.height())) : 1;
+    if (bands == 1) {
+        begin(r.top(), r.bottom() + 1);
+        if (from >= to) return;
+        QPainter g(&into);
+        if (r != into.rect()) g.setClipRect(r);
+        drawLayers(g);
+        return;
+    }
+    platform::ParallelFor(bands, [&](int b) {
+        const int y0 = r.top() + int(qint64(r.height()) * b / bands);
+        const int y1 = r.top() + int(qint64(r.height()) * (b + 1) / bands);
+        begin(y0, y1);
+        if (from >= to) return;
+        QImage band(bits + y0 * bpl, into.width(), y1 - y0, bpl, into.format());
+        QPainter g(&band);
+        g.setClipRect(QRect(r.left(), 0, r.width(), y1 - y0));
+        g.translate(0, -y0);
+        drawLayers(g);
+    });
+}
+
+void Compositor::ComposeRect(const QRect& r, bool useAbove)
+{
+    if (r.isEmpty()) return;
+    if (!useAbove) {
+        ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()), m_active > 0 ? &m_below : nullptr);
+        return;
+    }
+    if (m_active > 0) pixelrect::CopyRect(m_below, m_page, r);
+    else FillRect(m_page, r);
+    QPainter g(&m_page);
+    g.setClipRect(r);
+    Draw(g, m_layers[size_t(m_active)]);
+    g.setOpacity(1.0);
+    g.drawImage(r.topLeft(), m_above, r);
+}
+
+bool Compositor::HoldsComposites(const QSize& page) const
+{
+    return qint64(page.width()) * page.height() * 4 * 3 <= m_budget;
+}
+
+Compositor::Write Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
+{
+    Write w;
+    if (index < 0 || size_t(index) >= m_layers.size()) return w;  // the next Compose is a full one
+    Layer& l = m_layers[size_t(index)];
+    if (!l.released) {
+        // Held until now: whatever else happened to the bitmap shows in its key.
+        l.replaced = l.replaced || l.image.cacheKey() != image.cacheKey();
+        l.released = true;
+        l.image = QImage();
+    }
+    l.told = true;
+    image.detach();
+    l.pending |= imageRect;
+    l.ticket = ++m_tickets;
+    w.m_link = m_link;
+    w.m_image = &image;
+    w.m_index = index;
+    w.m_ticket = l.ticket;
+    return w;
+}
+
+Compositor::Write& Compositor::Write::operator=(Write&& o) noexcept
+{
+    if (this != &o) {
+        End();
+        m_link = std::move(o.m_link);
+        m_image = std::exchange(o.m_image, nullptr);
+        m_index = o.m_index;
+        m_ticket = std::exchange(o.m_ticket, 0);
+    }
+    return *this;
+}
+
+void Compositor::Write::End()
+{
+    const std::shared_ptr<Compositor*> link = m_link.lock();
+    m_link.reset();
+    if (!link || !m_image) return;
+    Compositor& c = **link;
+    // A Compose since, or a later write of the same layer, took the bitmap over.
+    if (m_index < 0 || size_t(m_index) >= c.m_layers.size()) return;
+    Layer& l = c.m_layers[size_t(m_index)];
+    if (!l.released || l.ticket != m_ticket) return;
+    l.image = *m_image;
+    l.released = false;
+    m_image = nullptr;
+}
+
+void Compositor::Reset()
+{
+    m_layers.clear();
+    m_page = m_below = m_above = QImage();
+    m_active = -1;
+    m_aboveValid = false;
+    m_approx = QRect();
+}
+
+QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolation)
+{
+    bool plain = interpolation == InterpolationNearest;
+    for (const IconLayer& l : doc.Layers) plain = plain && !l.HasClipPath;
+    if (!plain) {
+        Reset();
+        m_page = ComposeWhole(doc, filters, interpolation);
+        return m_page.rect();
+    }
+    const QSize size = PageSize(doc);
+    const QRect pageRect(QPoint(0, 0), size);
+    const size_t n = doc.Layers.size();
+    std::vector<Layer> now;
+    now.reserve(n);
+    for (const IconLayer& l : doc.Layers) now.push_back(Describe(l));
+    const qint64 pageBytes = qint64(size.width()) * size.height() * 4;
+    qint64 room = m_budget - pageBytes * (HoldsComposites(size) ? 3 : 1);
+    for (Layer& cur : now) {
+        // A stretched layer is drawn straight: Qt samples a premultiplied image cut by the page
+        // or a clip a pixel off where a pixel centre falls on the border of two source pixels.
+        if (cur.image.format() != QImage::Format_ARGB32 || cur.image.sizeInBytes() > room || cur.dst.size() != cur.src.size())
+            continue;
+        cur.copy = true;
+        room -= cur.image.sizeInBytes();
+    }
+
+    // The premultiplied copy of layer i, remade only where its image changed. A change of most
+    // of the image (a colour adjustment) leaves the copy out of date instead: remade it would
+    // be drawn once before the next such change, so the image is drawn as it is (to the same
+    // pixels) until a smaller change brings the copy up to date in its own memory.
+    auto premultiply = [](Layer& cur, Layer* old, const QRect& changed) {
+        if (!cur.copy) return;  // drawn as it is
+        const bool most = old && 2 * qint64(changed.width()) * changed.height() >=
+                                     qint64(cur.image.width()) * cur.image.height();
+        if (old && !old->premultiplied.isNull() && old->premultiplied.size() == cur.image.size() &&
+            old->format == cur.format) {
+            cur.premultiplied = std::move(old->premultiplied);
+            cur.straight = most;
+            const QRect part = old->straight ? cur.image.rect() : changed;
+            if (!most && !part.isEmpty()) ConvertPart(cur.image, part, cur.premultiplied);
+            return;
+        }
+        if (most) return;
+        cur.premultiplied = cur.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+
+    const bool full = m_page.size() != size || m_layers.size() != n;
+    QRect dirty;
+    int changed = -1, changedCount = 0;
+    if (!full) {
+        for (size_t i = 0; i < n; ++i) {
+            Layer& old = m_layers[i];
+            Layer& cur = now[i];
+            // A bitmap WillChange was told of changed in place only where the caller said: still
+            // in its write, or the one held again since, unless something replaced it.
+            const bool same = !old.released && old.image.cacheKey() == cur.image.cacheKey();
+            const bool inPlace = old.told && !old.replaced && (old.released || same) && cur.size == old.size &&
+                                 cur.format == old.format;
+            const bool sameImage = old.told ? inPlace && old.pending.isEmpty() : same;
+            if (sameImage && cur.copy) {
+                cur.premultiplied = std::move(old.premultiplied);
+                cur.straight = old.straight;
+            }
+            if (sameImage && old.SamePlace(cur)) continue;
+            ++changedCount;
+            changed = int(i);
+            QRect imageChange;
+            // A layer gets its copy once it changes (is edited, moved or faded): one only drawn
+            // again as it was is drawn straight, to the same pixels.
+            if (sameImage && cur.copy && cur.straight) {
+                ConvertPart(cur.image, cur.image.rect(), cur.premultiplied);
+                cur.straight = false;
+            } else if (sameImage && cur.copy && cur.premultiplied.isNull()) {
+                premultiply(cur, nullptr, QRect());
+            }
+            if (!sameImage) {
+                if (inPlace) imageChange = old.pending & cur.image.rect();
+                else if (old.told) imageChange = cur.image.rect();
+                else imageChange = ChangedArea(old.image, cur.image);
+                if (imageChange.isEmpty() && old.size == cur.size) {
+                    if (cur.copy) {  // the same pixels
+                        cur.premultiplied = std::move(old.premultiplied);
+                        cur.straight = old.straight;
+                    }
+                } else {
+                    premultiply(cur, &old, imageChange.isEmpty() ? cur.image.rect() : imageChange);
+                }
+            }
+            QRect r;
+            if (old.drawn != cur.drawn || old.dst != cur.dst || old.src != cur.src || old.opacity != cur.opacity ||
+                old.size != cur.size) {
+                r = (old.drawn ? old.dst : QRect()) | (cur.drawn ? cur.dst : QRect());
+            } else if (cur.drawn && !imageChange.isEmpty()) {
+                if (cur.dst.size() == cur.src.size()) {
+                    r = imageChange.translated(cur.dst.topLeft());
+                } else {
+                    // Scaled: every page pixel whose sample may fall in the changed part.
+                    const double sx = double(cur.dst.width()) / cur.src.width();
+                    const double sy = double(cur.dst.height()) / cur.src.height();
+                    r = QRect(QPoint(cur.dst.left() + int(std::floor(imageChange.left() * sx)) - 1,
+                                     cur.dst.top() + int(std::floor(imageChange.top() * sy)) - 1),
+                              QPoint(cur.dst.left() + int(std::ceil((imageChange.right() + 1) * sx)) + 1,
+                                     cur.dst.top() + int(std::ceil((imageChange.bottom() + 1) * sy)) + 1)) &
+                        cur.dst;
+                }
+            }
+            dirty |= r;
+        }
+    }
+    if (full) {
+        // Everything is composed again: what it was made from goes first.
+        m_below = m_above = QImage();
+        if (m_page.size() != size) m_page = QImage();
+        // Copies of layers the stack still holds are kept (an insertion or removal); no new ones
+        // are made for a composition from scratch (an Open), which draws each layer once.
+        QHash<qint64, QImage> kept;
+        for (const Layer& old : m_layers)
+            if (!old.premultiplied.isNull() && !old.told && !old.straight) kept.insert(old.image.cacheKey(), old.premultiplied);
+        for (Layer& cur : now) {
+            const auto match = kept.constFind(cur.image.cacheKey());
+            if (match != kept.constEnd() && cur.copy) cur.premultiplied = *match;
+        }
+        m_layers = std::move(now);
+        kept.clear();
+        if (m_page.isNull()) m_page = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_active = -1;
+        m_aboveValid = false;
+        m_approx = QRect();
+        ComposeRange(m_page, pageRect, 0, int(n));
+        return pageRect;
+    }
+    m_layers = std::move(now);
+    dirty &= pageRect;
+    if (changedCount == 0) return {};
+    if (changedCount == 1 && changed == m_active) {
+        // The same layer again: the upper layers as one composite once there are two of them.
+        if (!m_aboveValid && int(n) - changed - 1 >= 2 && HoldsComposites(size)) {
+            m_above = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            ComposeRange(m_above, pageRect, changed + 1, int(n));
+            m_aboveValid = true;
+        }
+        ComposeRect(dirty, m_aboveValid);
+        if (m_aboveValid) m_approx |= dirty;
+        return dirty;
+    }
+    // Another layer, or several: what was blended approximately is recomposed as well.
+    dirty |= m_approx;
+    m_approx = QRect();
+    m_above = QImage();
+    m_aboveValid = false;
+    if (changedCount == 1 && HoldsComposites(size)) {
+        m_active = changed;
+        if (changed > 0) {
+            if (m_below.size() != size) m_below = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            ComposeRange(m_below, pageRect, 0, changed);
+        }
+        ComposeRect(dirty, false);
+        return dirty;
+    }
+    m_active = -1;
+    m_below = QImage();
+    ComposeRange(m_page, dirty, 0, int(n));
+    return dirty;
+}
+
+QRect Compositor::Settle()
+{
+    const QRect r = m_approx;
+    if (r.isEmpty() || m_active < 0) return {};
+    // A bitmap being written, or written since, is drawn again only by the next Compose.
+    for (const Layer& l : m_layers)
+        if (l.told) return {};
+    m_approx = QRect();
+    ComposeRect(r, false);
+    return r;
+}
+
+void Compositor::CopyStraight(const QRect& rect, QImage& out) const
+{
+    if (m_page.isNull()) return;
+    if (out.size() != m_page.size() || out.format() != QImage::Format_ARGB32) {
+        out = m_page.convertToFormat(QImage::Format_ARGB32);
+        return;
+    }
+    const QRect r = rect & m_page.rect();
+    if (r.isEmpty()) return;
+    ConvertPart(m_page, r, out);
+}
+
+}  // namespace render
