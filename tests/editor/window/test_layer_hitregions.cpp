@@ -172,6 +172,18 @@ TEST(LayerHitRegions, EachWayALayerGetsItsRegionHoldsItsPixels)
              EXPECT_EQ(w.Selected().Left, 16.0f);  // 12.5 + 3 rounded to even
              return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
          }},
+        {"style that adds a layer (reflection)",
+         [](Window& w) {
+             w.f->m_Reflection_Click();
+             EXPECT_EQ(w.f->Doc.LayerCount(), 3);
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+        {"style that redraws the layer (fresh)",
+         [](Window& w) {
+             w.f->m_freshstyle_Click();
+             EXPECT_EQ(w.f->History.UndoPos(), 1);
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
         {"stroke",
          [](Window& w) {
              w.f->ColorSlots[0] = 0x05102030u;
