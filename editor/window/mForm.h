@@ -4,7 +4,6 @@
 #include "editor/canvas/CanvasInput.h"
 #include "editor/document/ColorSlots.h"
 #include "editor/document/HitRegion.h"
-#include "editor/document/IconLayer.h"
 #include "editor/commands/LayerAdjust.h"
 #include "editor/window/MainLayout.h"
 #include "editor/window/mForm_ui.h"
