@@ -1,7 +1,6 @@
 #include "editor/canvas/CanvasInput.h"
 
 #include "editor/document/Render.h"
-#include "imaging/ClsFilters.h"
 #include "platform/Numeric.h"
 
 #include <algorithm>
@@ -73,38 +72,6 @@ int HitTest(const IconDocument& doc, const QPoint& p)
         if (l.Visible && l.HitRegion.contains(p)) return i;
     }
     return -1;
-}
-
-void RebuildHitRegion(IconLayer& layer)
-{
-    ClsFilters f;
-    QRegion r;
-    f.CreateRegion(nullptr, layer.Image, r, 1);
-    layer.HitRegion = r.translated(num::CLng(layer.Left), num::CLng(layer.Top));
-}
-
-void RefreshHitRegion(IconLayer& layer, const QImage& before, const QRect& changed, HitRegionMemo& memo)
-{
-    const QPoint at(num::CLng(layer.Left), num::CLng(layer.Top));
-    const QRect area = changed & layer.Image.rect();
-    const bool kept = memo.layerKey != 0 && memo.layerKey == layer.Key && memo.imageKey == before.cacheKey() &&
-                      memo.at == at && before.size() == layer.Image.size() &&
-                      layer.Image.format() == QImage::Format_ARGB32 && memo.region == layer.HitRegion;
-    if (!kept) {
-        RebuildHitRegion(layer);
-    } else if (!area.isEmpty()) {
-        // The runs of the changed rectangle, read through a view of it (no copy); subtracting
-        // and uniting give back QRegion's banded form, the rectangles of a whole rebuild.
-        const QImage part(layer.Image.constBits() + qsizetype(area.top()) * layer.Image.bytesPerLine() +
-                              qsizetype(area.left()) * 4,
-                          area.width(), area.height(), layer.Image.bytesPerLine(), QImage::Format_ARGB32);
-        ClsFilters f;
-        QRegion runs;
-        f.CreateRegion(nullptr, part, runs, 1);
-        const QPoint offset = at + area.topLeft();
-        layer.HitRegion = layer.HitRegion.subtracted(area.translated(at)).united(runs.translated(offset));
-    }
-    memo = {layer.Key, layer.Image.cacheKey(), at, layer.HitRegion};
 }
 
 ToolButton ToolButtonInfo(int index)

@@ -77,22 +77,6 @@ int FindLayer(const IconDocument& doc, uint64_t key);
 // Top-most visible layer whose hit region holds the page pixel, or -1.
 int HitTest(const IconDocument& doc, const QPoint& pagePixel);
 
-// Rebuilds a layer's hit region from its bitmap (alpha 1 and up) at its page position.
-void RebuildHitRegion(IconLayer& layer);
-
-// The hit region a stroke's release last built, and what it was built from.
-struct HitRegionMemo {
-    uint64_t layerKey = 0;
-    qint64 imageKey = 0;  // cacheKey of the bitmap, which any write to it changes
-    QPoint at;            // the layer's page position
-    QRegion region;       // shared with the layer's hit region while nothing replaced it
-};
-// Brings a layer's hit region up to date after its bitmap changed only inside `changed` (layer
-// pixels) since it was `before`. When `memo` shows the region is the one built from `before`
-// at this position, only the changed rectangle is read again; otherwise the whole bitmap is.
-// Either way the region ends as RebuildHitRegion's, rectangle for rectangle, and `memo` holds it.
-void RefreshHitRegion(IconLayer& layer, const QImage& before, const QRect& changed, HitRegionMemo& memo);
-
 // One button of the tool toolbar (1-based index); code -1 for split lines and buttons that
 // take their code from a flyout (2 selection shape, 12 eraser).
 struct ToolButton {

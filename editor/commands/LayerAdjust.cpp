@@ -1,5 +1,6 @@
 #include "editor/commands/LayerAdjust.h"
 
+#include "editor/document/HitRegion.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/BitmapPool.h"
@@ -307,7 +308,7 @@ void ResizeDrawnSize(IconLayer& layer, const ResizeStart& start, int offset)
     layer.Height = std::max(1.0f, h);
 }
 
-bool ResizeCommit(IconLayer& layer, ClsFilters& filters)
+bool ResizeCommit(IconLayer& layer, ClsFilters& /*filters*/)
 {
     QImage base;
     ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, base);
@@ -333,14 +334,8 @@ bool ResizeCommit(IconLayer& layer, ClsFilters& filters)
     layer.OldTop = layer.Top;
     layer.OldWidth = layer.Width;
     layer.OldHeight = layer.Height;
-    BuildHitRegion(layer, filters);
+    hitregion::Rebuild(layer);
     return true;
-}
-
-void BuildHitRegion(IconLayer& layer, ClsFilters& filters)
-{
-    filters.CreateRegion(nullptr, layer.Image, layer.HitRegion, 1);
-    layer.HitRegion.translate(num::CLng(layer.Left), num::CLng(layer.Top));
 }
 
 }  // namespace layeradjust

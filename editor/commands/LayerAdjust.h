@@ -168,7 +168,4 @@ void ResizeDrawnSize(IconLayer& layer, const ResizeStart& start, int offset);
 // region (the drawn size back at the base size) when no bitmap of that size can be made.
 bool ResizeCommit(IconLayer& layer, ClsFilters& filters);
 
-// Region of the layer's pixels with alpha >= 1, moved to the layer's page position.
-void BuildHitRegion(IconLayer& layer, ClsFilters& filters);
-
 }  // namespace layeradjust

@@ -1,6 +1,7 @@
 #include "editor/commands/StyleCommands.h"
 
 #include "editor/commands/LayerAdjust.h"
+#include "editor/document/HitRegion.h"
 #include "editor/document/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
@@ -75,7 +76,7 @@ Outcome AddOverlay(IconDocument& doc, ClsFilters& f, const Host& host, const QIm
     if (antialias) f.AntialiasEdge(n.Image, 3);
     n.Left = x + src.Left;
     n.Top = y + src.Top;
-    layeradjust::BuildHitRegion(n, f);
+    hitregion::Rebuild(n);
     FinishOverlay(n);
     Outcome o;
     o.done = true;
@@ -107,7 +108,7 @@ Outcome Background(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot
         f.iCircleStyle(c1, c2, doc.PageWidth, doc.PageHeight, 0, 0, S.Width, S.Height, S.Image, S.ClipPath);
     S.HasClipPath = -1;
     f.AntialiasEdge(S.Image, 3);
-    layeradjust::BuildHitRegion(S, f);
+    hitregion::Rebuild(S);
     doc.Layers[size_t(n)] = icon;
     doc.SelectedLayer = int16_t(s);
     host.newLayer();
@@ -199,7 +200,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         n.Height = float(n.BaseHeight);
         CopyOld(n);
         n.Visible = -1;
-        layeradjust::BuildHitRegion(n, f);
+        hitregion::Rebuild(n);
         o.done = true;
         o.opacitySlider = 40;
         o.tip = 8;
@@ -235,7 +236,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         f.Shadow(sh.Image, sh.Image, level);
         sh.Left += 1;
         sh.Top += 1;
-        layeradjust::BuildHitRegion(sh, f);
+        hitregion::Rebuild(sh);
         sh.Width += 2 * level;
         sh.Height += 2 * level;
         sh.BaseWidth = num::CLng(sh.Width);
@@ -266,7 +267,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         l.BaseWidth = w;
         l.BaseHeight = h;
         f.AntialiasEdge(l.Image, 3);
-        layeradjust::BuildHitRegion(l, f);
+        hitregion::Rebuild(l);
         l.Opacity = 1.0f;
         l.Width = float(l.BaseWidth);
         l.Height = float(l.BaseHeight);

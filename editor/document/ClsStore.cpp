@@ -1,5 +1,6 @@
 #include "editor/document/ClsStore.h"
 
+#include "editor/document/HitRegion.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
@@ -432,13 +433,10 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
             Pending& p = batch[size_t(i)];
             if (!p.ok) return true;
             IconLayer& l = p.layer;
-            if (p.region == Pending::Box) {
-                l.HitRegion = QRegion(OpaqueBox(l.Image, kHitLevel));
-            } else {
-                ClsFilters filters;
-                filters.CreateRegion(nullptr, l.Image, l.HitRegion, kHitLevel);
-            }
-            l.HitRegion.translate(num::CLng(l.Left), num::CLng(l.Top));
+            if (p.region == Pending::Box)
+                l.HitRegion = QRegion(OpaqueBox(l.Image, kHitLevel)).translated(hitregion::Origin(l));
+            else
+                l.HitRegion = hitregion::Build(l, kHitLevel);
             return true;
         });
         for (Pending& p : batch) {

@@ -1,6 +1,7 @@
 #include "editor/document/LayerOps.h"
 
 #include "editor/document/ClsStore.h"
+#include "editor/document/HitRegion.h"
 #include "editor/document/Render.h"
 #include "editor/document/UndoHistory.h"
 #include "imaging/ClsFilters.h"
@@ -130,14 +131,6 @@ QImage FlipRotate(const QImage& image, int mode)
     }
 }
 
-QRegion LayerRegion(const IconLayer& l)
-{
-    QRegion r;
-    ClsFilters f;
-    f.CreateRegion(nullptr, l.Image, r, 1);
-    return r.translated(num::CLng(l.Left), num::CLng(l.Top));
-}
-
 bool FlipRotateSelected(IconDocument& doc, int mode)
 {
     IconLayer* l = doc.Selected();
@@ -148,7 +141,7 @@ bool FlipRotateSelected(IconDocument& doc, int mode)
         std::swap(l->Width, l->Height);
         std::swap(l->BaseWidth, l->BaseHeight);
     }
-    l->HitRegion = LayerRegion(*l);
+    hitregion::Rebuild(*l);
     return true;
 }
 
@@ -218,7 +211,7 @@ bool ReplaceImage(IconDocument& doc, const QImage& image, int32_t width, int32_t
         g.drawImage(num::IDiv(int64_t(l->BaseWidth) - width, 2), num::IDiv(int64_t(l->BaseHeight) - height, 2), image);
     }
     l->Image = canvas;
-    l->HitRegion = LayerRegion(*l);
+    hitregion::Rebuild(*l);
     return true;
 }
 

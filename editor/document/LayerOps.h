@@ -39,8 +39,6 @@ bool Arrange(IconDocument& doc, int mode);
 enum FlipMode { FlipHorizontal = 0, FlipVertical = 1, Rotate90CCW = 2, Rotate90CW = 3 };
 // The image mirrored or turned a quarter; unknown modes give the image back.
 QImage FlipRotate(const QImage& image, int mode);
-// The layer's opaque pixels (alpha 1 and up) in page coordinates.
-QRegion LayerRegion(const IconLayer& l);
 // Flips or turns the drawn part of the selected layer in place, keeping its top-left corner;
 // a quarter turn exchanges its width and height. Rebuilds the hit region. False without a
 // selection.

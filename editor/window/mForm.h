@@ -3,7 +3,7 @@
 // mForm_*.cpp; the document itself is the widget-free IconDocument.
 #include "editor/canvas/CanvasInput.h"
 #include "editor/document/ColorSlots.h"
-#include "editor/document/IconLayer.h"
+#include "editor/document/HitRegion.h"
 #include "editor/document/Render.h"
 #include "editor/commands/LayerAdjust.h"
 #include "editor/window/MainLayout.h"
@@ -368,7 +368,7 @@ public:
         canvas::Drag Drag;  // the left-button drag on the canvas
         float MouseDownX = 0, MouseDownY = 0, LastMoveX = -1, LastMoveY = -1;
         std::vector<QPointF> PolygonPoints;  // vertices of the polygon selection, page pixels
-        canvas::HitRegionMemo StrokeHitRegion;  // the hit region the last stroke's release built
+        hitregion::Memo StrokeHitRegion;  // the hit region the last stroke's release built
     };
     const std::vector<QPointF>& PolygonPoints() const { return m_input.PolygonPoints; }
     // The page as painted on the canvas now.

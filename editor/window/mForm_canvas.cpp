@@ -360,7 +360,7 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
                 l = DragLayer();
                 l->Left = newLeft;
                 l->Top = newTop;
-                canvas::RebuildHitRegion(*l);
+                hitregion::Rebuild(*l);
                 RenderDocument(5, true);
                 toStep3 = true;
             }
@@ -374,7 +374,7 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
             IconLayer& l = *DragLayer();
             l.Image = std::move(drawn);
             DrawShape(l.Image, X, Y, tool != canvas::Pencil, Shift, true);
-            canvas::RefreshHitRegion(l, m_input.Drag.stroke.Base(), m_input.Drag.strokeChanged, m_input.StrokeHitRegion);
+            hitregion::Refresh(l, m_input.Drag.stroke.Base(), m_input.Drag.strokeChanged, m_input.StrokeHitRegion);
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
             m_input.Drag.stroke.End();

@@ -5,6 +5,7 @@
 #include "platform/BusyPointer.h"
 
 #include "editor/document/ClsStore.h"
+#include "editor/document/HitRegion.h"
 #include "editor/document/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
@@ -270,9 +271,7 @@ void mForm::CopySelection()
         c.Saturation = 40;
         c.HasClipPath = 0;
         c.Image = result;
-        QRegion r;
-        Filter().CreateRegion(nullptr, result, r, 1);
-        c.HitRegion = r.translated(num::CLng(c.Left), num::CLng(c.Top));
+        hitregion::Rebuild(c);
         m_clipboard.Layer = c;
         m_clipboard.Image = result;
         systemImage = result;

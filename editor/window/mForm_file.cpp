@@ -9,6 +9,7 @@
 #include "controls/dialogs/FrmPage.h"
 #include "editor/document/ClsStore.h"
 #include "editor/window/FrmWelcome.h"
+#include "editor/document/HitRegion.h"
 #include "editor/document/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
@@ -249,8 +250,7 @@ bool mForm::OpenImageFile(bool import)
     l.OldHeight = l.Height;
     l.ScaleOffset = 0;
     l.Visible = -1;
-    Filter().CreateRegion(nullptr, l.Image, l.HitRegion, 1);
-    l.HitRegion.translate(num::CLng(l.Left), num::CLng(l.Top));
+    hitregion::Rebuild(l);
     Doc.Layers.insert(Doc.Layers.begin() + at, std::move(l));
     Doc.SelectedLayer = int16_t(at);
     Doc.ResetLayerAdjust(at);

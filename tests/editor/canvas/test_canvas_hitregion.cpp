@@ -2,6 +2,7 @@
 // is known to be the one built from the bitmap the stroke began on, rebuilt whole otherwise, and
 // in both cases the rectangles a whole rebuild gives.
 #include "editor/canvas/CanvasInput.h"
+#include "editor/document/HitRegion.h"
 #include "editor/window/mForm.h"
 #include "TestSupport.h"
 
@@ -18,7 +19,7 @@ std::vector<QRect> Rects(const QRegion& r) { return {r.begin(), r.end()}; }
 std::vector<QRect> Rebuilt(const IconLayer& layer)
 {
     IconLayer copy = layer;
-    canvas::RebuildHitRegion(copy);
+    hitregion::Rebuild(copy);
     return Rects(copy.HitRegion);
 }
 
@@ -80,12 +81,12 @@ TEST(HitRegionRefresh, EveryEditGivesTheRectanglesOfAWholeRebuild)
     std::mt19937 rng(7);
     IconLayer layer = RunsLayer(-3, 5, 37, 29, rng);
     layer.HitRegion = QRegion(-3, 5, 37, 29);  // not built from the bitmap: the first refresh rebuilds
-    canvas::HitRegionMemo memo;
+    hitregion::Memo memo;
     for (int i = 0; i < 400; ++i) {
         const QImage before = layer.Image;
         const QRect r(int(rng() % 45) - 4, int(rng() % 37) - 4, int(rng() % 14), int(rng() % 12));
         Edit(layer.Image, r, int(rng() % 5), rng);
-        canvas::RefreshHitRegion(layer, before, r, memo);
+        hitregion::Refresh(layer, before, r, memo);
         ASSERT_EQ(Rects(layer.HitRegion), Rebuilt(layer)) << "edit " << i << " at " << r.x() << "," << r.y();
     }
 }
@@ -112,14 +113,14 @@ TEST(HitRegionRefresh, OnlyARegionBuiltFromTheSameBitmapIsUpdatedInPlace)
         std::mt19937 rng(3);
         IconLayer layer = RunsLayer(4, 2, 20, 16, rng);
         Edit(layer.Image, QRect(15, 12, 1, 1), 0, rng);
-        canvas::HitRegionMemo memo;
-        canvas::RefreshHitRegion(layer, layer.Image, layer.Image.rect(), memo);
+        hitregion::Memo memo;
+        hitregion::Refresh(layer, layer.Image, layer.Image.rect(), memo);
         c.between(layer);
         const QImage before = layer.Image;
         const QRect announced(2, 2, 5, 5);
         Edit(layer.Image, announced, 1, rng);
         Edit(layer.Image, QRect(15, 12, 1, 1), 1, rng);  // outside the announced rectangle
-        canvas::RefreshHitRegion(layer, before, announced, memo);
+        hitregion::Refresh(layer, before, announced, memo);
         const QPoint at(int(layer.Left), int(layer.Top));
         EXPECT_TRUE(layer.HitRegion.contains(at + QPoint(4, 4))) << c.name;
         EXPECT_EQ(layer.HitRegion.contains(at + QPoint(15, 12)), c.wholeRebuild) << c.name;

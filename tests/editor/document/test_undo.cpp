@@ -1,5 +1,6 @@
 // The undo history: an oracle over a scripted session, sharing and memory, cropping, trimming;
 // and the main window's undo, redo and layer commands with their controls.
+#include "editor/document/HitRegion.h"
 #include "editor/document/LayerOps.h"
 #include "editor/document/UndoHistory.h"
 #include "editor/window/mForm.h"
@@ -52,7 +53,7 @@ IconLayer Painted(int w, int h, float left, float top, unsigned seed)
     l.Height = float(h);
     l.BaseWidth = w;
     l.BaseHeight = h;
-    l.HitRegion = layerops::LayerRegion(l);
+    l.HitRegion = hitregion::Build(l);
     return l;
 }
 

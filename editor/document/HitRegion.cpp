@@ -1,0 +1,44 @@
+#include "editor/document/HitRegion.h"
+
+#include "imaging/ClsFilters.h"
+#include "platform/Numeric.h"
+
+namespace hitregion {
+
+QPoint Origin(const IconLayer& layer) { return QPoint(num::CLng(layer.Left), num::CLng(layer.Top)); }
+
+QRegion Build(const IconLayer& layer, int32_t level)
+{
+    ClsFilters f;
+    QRegion r;
+    f.CreateRegion(nullptr, layer.Image, r, level);
+    return r.translated(Origin(layer));
+}
+
+void Rebuild(IconLayer& layer) { layer.HitRegion = Build(layer); }
+
+void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo)
+{
+    const QPoint at = Origin(layer);
+    const QRect area = changed & layer.Image.rect();
+    const bool kept = memo.layerKey != 0 && memo.layerKey == layer.Key && memo.imageKey == before.cacheKey() &&
+                      memo.at == at && before.size() == layer.Image.size() &&
+                      layer.Image.format() == QImage::Format_ARGB32 && memo.region == layer.HitRegion;
+    if (!kept) {
+        Rebuild(layer);
+    } else if (!area.isEmpty()) {
+        // The runs of the changed rectangle, read through a view of it (no copy); subtracting
+        // and uniting give back QRegion's banded form, the rectangles of a whole rebuild.
+        const QImage part(layer.Image.constBits() + qsizetype(area.top()) * layer.Image.bytesPerLine() +
+                              qsizetype(area.left()) * 4,
+                          area.width(), area.height(), layer.Image.bytesPerLine(), QImage::Format_ARGB32);
+        ClsFilters f;
+        QRegion runs;
+        f.CreateRegion(nullptr, part, runs, kLevel);
+        const QPoint offset = at + area.topLeft();
+        layer.HitRegion = layer.HitRegion.subtracted(area.translated(at)).united(runs.translated(offset));
+    }
+    memo = {layer.Key, layer.Image.cacheKey(), at, layer.HitRegion};
+}
+
+}  // namespace hitregion

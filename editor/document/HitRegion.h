@@ -1,0 +1,41 @@
+#pragma once
+// A layer's hit region: the region of its pixels whose alpha reaches the hit level, in page
+// coordinates (the bitmap's region moved to the layer's position). Every place that gives a
+// layer its region from its pixels builds it here.
+#include "editor/document/IconLayer.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+
+namespace hitregion {
+
+// Alpha a pixel needs to count (the document reader asks for more).
+constexpr int32_t kLevel = 1;
+
+// The layer's page position, whole pixels (halves to even).
+QPoint Origin(const IconLayer& layer);
+
+// Region of the layer's pixels with alpha >= level, at the layer's page position.
+QRegion Build(const IconLayer& layer, int32_t level = kLevel);
+
+// Sets the layer's hit region to Build(layer).
+void Rebuild(IconLayer& layer);
+
+// The hit region a refresh last left on a layer, and what it was built from.
+struct Memo {
+    uint64_t layerKey = 0;
+    qint64 imageKey = 0;  // cacheKey of the bitmap, which any write to it changes
+    QPoint at;            // the layer's page position
+    QRegion region;       // shared with the layer's hit region while nothing replaced it
+};
+
+// Brings a layer's hit region up to date after its bitmap changed only inside `changed` (layer
+// pixels) since it was `before`. When `memo` shows the region is the one built from `before`
+// at this position, only the changed rectangle is read again; otherwise the whole bitmap is.
+// Either way the region ends as Rebuild's, rectangle for rectangle, and `memo` holds it.
+void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo);
+
+}  // namespace hitregion

@@ -1,0 +1,202 @@
+// Every way a layer gets its hit region from its pixels, checked against the pixels themselves:
+// the region holds exactly the pixels whose alpha reaches the hit level, at the layer's page
+// position rounded to whole pixels (halves to even).
+#include "editor/commands/LayerAdjust.h"
+#include "editor/document/ClsStore.h"
+#include "editor/document/LayerOps.h"
+#include "editor/window/mForm.h"
+#include "imaging/ClsFilters.h"
+#include "imaging/ModGdiPlus.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The pixels of the layer with alpha >= level, one rectangle per run, at its rounded position.
+QRegion Pixels(const IconLayer& l, int level)
+{
+    const int left = int(std::nearbyint(l.Left)), top = int(std::nearbyint(l.Top));
+    QRegion r;
+    for (int y = 0; y < l.Image.height(); ++y)
+        for (int x = 0; x < l.Image.width();) {
+            int e = x;
+            while (e < l.Image.width() && qAlpha(l.Image.pixel(e, y)) >= level) ++e;
+            if (e > x) r += QRect(left + x, top + y, e - x, 1);
+            x = e + 1;
+        }
+    return r;
+}
+
+// Runs of every alpha that matters around the levels 1 and 10, no two rows alike.
+QImage Pattern(int w, int h)
+{
+    const int alphas[] = {0, 1, 255, 5, 10, 0, 9, 200, 1, 0, 0};
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgba(40, 80, 120, alphas[(x + 2 * y + x / 3) % 11]));
+    return img;
+}
+
+// A layer off the page's origin at half pixels, where rounding to even and truncating differ.
+IconLayer PatternLayer(float left, float top, int w = 9, int h = 7)
+{
+    IconLayer l;
+    l.Image = Pattern(w, h);
+    l.Left = l.OldLeft = left;
+    l.Top = l.OldTop = top;
+    l.Width = l.OldWidth = float(w);
+    l.Height = l.OldHeight = float(h);
+    l.BaseWidth = w;
+    l.BaseHeight = h;
+    l.HitRegion = Pixels(l, 1);
+    return l;
+}
+
+struct Window {
+    std::unique_ptr<mForm> f;
+    Window()
+    {
+        testsupport::clearSettings();
+        f = std::make_unique<mForm>();
+        f->PromptHook = [] { return 1; };
+        f->resize(1000, 760);
+        f->show();
+        QApplication::processEvents();
+        f->Doc.DocumentOpen = -1;
+        f->Doc.PageWidth = 40;
+        f->Doc.PageHeight = 30;
+        f->Doc.Layers = {PatternLayer(-3.5f, 2.5f, 20, 16), PatternLayer(12.5f, 5.5f)};
+        f->Doc.SelectedLayer = 1;
+        f->Zoom.Factor = 1.0;
+        f->Form_Resize();
+        f->RenderDocument(5, true);
+        f->ClearUndo();
+        f->Doc.Modified = 0;
+    }
+    ~Window()
+    {
+        f->Doc.Modified = 0;
+        f->close();
+    }
+    IconLayer& Selected() { return *f->Doc.Selected(); }
+    void Drag(int tool, QPoint from, QPoint to)
+    {
+        f->Tools.Current = tool;
+        const canvas::PageView v = f->SceneView();
+        auto at = [&](QPoint p) { return QPointF(v.x0 + p.x() + 0.5, v.y0 + p.y() + 0.5); };
+        const QPointF a = at(from), b = at(to);
+        f->Scene_MouseDown(1, 0, float(a.x()), float(a.y()));
+        f->Scene_MouseMove(1, 0, float(b.x()), float(b.y()));
+        f->Scene_MouseUp(1, 0, float(b.x()), float(b.y()));
+    }
+};
+
+}  // namespace
+
+TEST(LayerHitRegions, EachWayALayerGetsItsRegionHoldsItsPixels)
+{
+    struct Result {
+        QRegion got, want;
+    };
+    struct Case {
+        const char* name;
+        std::function<Result(Window&)> run;
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Case cases[] = {
+        {"open (the reader asks for alpha 10)",
+         [](Window&) {
+             std::vector<IconLayer> layers = {PatternLayer(-3.5f, 2.5f)};
+             QByteArray bytes;
+             QString error;
+             EXPECT_TRUE(ClsStore().EncodeDocument(40, 30, 0, layers, 1, bytes, error));
+             ClsStore::Document d;
+             EXPECT_TRUE(ClsStore::DecodeDocument(bytes, d));
+             if (d.Layers.size() != 1) return Result{QRegion(), QRegion(0, 0, 1, 1)};
+             return Result{d.Layers[0].HitRegion, Pixels(d.Layers[0], 10)};
+         }},
+        {"import",
+         [&dir](Window& w) {
+             const QString path = dir.filePath(QStringLiteral("odd.png"));
+             EXPECT_TRUE(Pattern(11, 9).save(path, "PNG"));
+             ModGdiPlus::setFileDialogHook([path](const QString&, bool) { return path; });
+             w.f->ui.Scene->Tag = QStringLiteral("Exist");
+             w.f->m_Import_Click();
+             ModGdiPlus::setFileDialogHook({});
+             EXPECT_EQ(w.Selected().Image.size(), QSize(11, 9));
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+        {"copy of a selection, pasted",
+         [](Window& w) {
+             w.f->Filter().CreateCrop();
+             w.f->Filter().SetCropDatas(13, 6, 19, 11, 0, 1.0f);
+             w.f->m_Copy_Click();
+             w.f->m_Paste_Click();
+             EXPECT_EQ(w.f->Doc.LayerCount(), 3);
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+        {"resize",
+         [](Window& w) {
+             IconLayer& l = w.Selected();
+             l.Width = 13.0f;
+             l.Height = 10.0f;
+             EXPECT_TRUE(layeradjust::ResizeCommit(l, w.f->Filter()));
+             return Result{l.HitRegion, Pixels(l, 1)};
+         }},
+        {"quarter turn",
+         [](Window& w) {
+             EXPECT_TRUE(layerops::FlipRotateSelected(w.f->Doc, layerops::Rotate90CW));
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+        {"image replaced",
+         [](Window& w) {
+             EXPECT_TRUE(layerops::ReplaceImage(w.f->Doc, Pattern(5, 4), 5, 4));
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+        {"merge down (the union of both regions)",
+         [](Window& w) {
+             const QRegion both = Pixels(w.f->Doc.Layers[0], 1).united(Pixels(w.f->Doc.Layers[1], 1));
+             EXPECT_TRUE(layerops::MergeDown(w.f->Doc));
+             return Result{w.Selected().HitRegion, both};
+         }},
+        {"moved by the move tool",
+         [](Window& w) {
+             w.Drag(canvas::Move, {14, 8}, {17, 10});
+             EXPECT_EQ(w.Selected().Left, 16.0f);  // 12.5 + 3 rounded to even
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+        {"style that adds a layer (reflection)",
+         [](Window& w) {
+             w.f->m_Reflection_Click();
+             EXPECT_EQ(w.f->Doc.LayerCount(), 3);
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+        {"style that redraws the layer (fresh)",
+         [](Window& w) {
+             w.f->m_freshstyle_Click();
+             EXPECT_EQ(w.f->History.UndoPos(), 1);
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+        {"stroke",
+         [](Window& w) {
+             w.f->ColorSlots[0] = 0x05102030u;
+             w.Drag(canvas::FilledRectangle, {13, 6}, {16, 9});
+             return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
+         }},
+    };
+    for (const Case& c : cases) {
+        Window w;
+        const Result r = c.run(w);
+        EXPECT_FALSE(r.want.isEmpty()) << c.name;
+        const QRegion off = r.got.xored(r.want);
+        EXPECT_TRUE(off.isEmpty()) << c.name << ": differs at " << off.boundingRect().x() << ","
+                                   << off.boundingRect().y();
+    }
+}
