@@ -8,7 +8,6 @@
 #include "platform/SafeWrite.h"
 
 #include <QBuffer>
-#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QStringList>
@@ -153,19 +152,20 @@ IconLayer ParseRecord(const char* rec, int32_t& n)
     return l;
 }
 
-// The pixel bytes a record admitted by RecordOk takes once its PNG of `n` bytes, whose
-// header declares `png`, is decoded; -1 when the PNG is refused or does not fit beside
-// `usedBytes`. The image is decoded at its PNG size before it is cut to the base size: both
-// count against the budget.
+// The pixel bytes a record admitted by RecordOk keeps once its PNG of `n` bytes, whose header
+// declares `png`, is decoded and cut or filled to the record's size; -1 when the PNG is
+// refused or the layer does not fit beside `usedBytes`. Only what is kept is charged: the
+// decode at the PNG's size is bounded on its own, so a PNG that never decodes costs the
+// layers after it nothing.
 int64_t AdmitPng(const IconLayer& l, int32_t n, QSize png, int64_t usedBytes, const StoreLimits& limits)
 {
     // The sides are checked before any size is computed from them.
     if (!png.isValid() || png.width() > limits.maxSide || png.height() > limits.maxSide ||
-        n > MaxPngBytes(png.width(), png.height()))
+        n > MaxPngBytes(png.width(), png.height()) ||
+        doclimits::ImageBytes(png.width(), png.height()) > limits.maxPixelBytes)
         return -1;
-    const int64_t pixelBytes =
-        std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight), doclimits::ImageBytes(png.width(), png.height()));
-    return pixelBytes <= limits.maxPixelBytes - usedBytes ? pixelBytes : -1;
+    const int64_t kept = doclimits::ImageBytes(l.BaseWidth, l.BaseHeight);
+    return kept <= limits.maxPixelBytes - usedBytes ? kept : -1;
 }
 
 }  // namespace
@@ -186,8 +186,7 @@ bool ClsStore::RecordOk(const IconLayer& l, const Limits& limits)
     if (!(l.Opacity >= 0.0f && l.Opacity <= 1.0f)) return false;  // also NaN
     for (float v : {l.OldLeft, l.OldTop, l.OldWidth, l.OldHeight, l.Left, l.Top, l.Width, l.Height})
         if (!PlacementOk(v)) return false;
-    if (!(l.Width >= 1.0f && l.Height >= 1.0f && l.Width <= float(limits.maxSide) && l.Height <= float(limits.maxSide)))
-        return false;
+    if (!doclimits::DrawnFits(l.Width, l.Height, limits.maxSide)) return false;
     return l.ScaleOffset >= doclimits::kMinScaleOffset && l.ScaleOffset <= doclimits::kMaxScaleOffset;
 }
 
@@ -213,12 +212,15 @@ bool ClsStore::ImageToPngBytes(const IconLayer& layer, QByteArray& bytes)
     else
         ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, copy);
     if (copy.isNull()) return false;
-    // Pixels are stored as they are: no colour-space chunk, whatever file the layer came from
-    // (Qt writes a colour space as an ICC profile whose name differs from save to save).
-    if (copy.colorSpace().isValid()) copy.setColorSpace(QColorSpace());
+    // Pixels only, whatever file the layer came from: no colour space (Qt writes one as an ICC
+    // profile whose name differs from save to save) and no text entries (which can be larger
+    // than any PNG of these pixels). A view of the same bits carries neither.
+    QImage pixels(copy.constBits(), copy.width(), copy.height(), copy.bytesPerLine(), copy.format());
+    pixels.setDotsPerMeterX(copy.dotsPerMeterX());
+    pixels.setDotsPerMeterY(copy.dotsPerMeterY());
     QByteArray out;
     QBuffer buffer(&out);
-    if (!buffer.open(QIODevice::WriteOnly) || !copy.save(&buffer, "PNG")) return false;
+    if (!buffer.open(QIODevice::WriteOnly) || !pixels.save(&buffer, "PNG")) return false;
     bytes = out;
     return true;
 }
@@ -337,7 +339,9 @@ QString ClsStore::CheckEncoded(const QByteArray& bytes, const Limits& limits)
     if (w < 1 || h < 1 || w > limits.maxSide || h > limits.maxSide)
         return QStringLiteral("A page of %1 x %2 pixels cannot be stored.").arg(w).arg(h);
     if (count < 0 || count > limits.maxLayers)
-        return QStringLiteral("%1 layers are more than a document file holds.").arg(count);
+        return QStringLiteral("%1 %2 more than a document file holds.")
+            .arg(count)
+            .arg(count == 1 ? QStringLiteral("layer is") : QStringLiteral("layers are"));
     qsizetype at = kHeaderSize;
     int64_t usedBytes = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -398,6 +402,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         bool ok = false;
         bool extra = false;    // found after the records the header declares
         bool resized = false;  // its PNG is another size than the record: cut or filled to it
+        int64_t kept = 0;      // charged to the document until its decode fails
     };
     std::vector<Pending> batch;
     int64_t batchBytes = 0, batchPixelBytes = 0;
@@ -444,6 +449,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         for (Pending& p : batch) {
             if (p.region == Pending::Exact)  // the worst case was held back: keep what it took
                 regionRects += p.layer.HitRegion.rectCount() - WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
+            if (!p.ok) usedBytes -= p.kept;
             if (p.ok && p.resized) ++res.resized;
             if (p.ok) d.Layers.push_back(std::move(p.layer));
             if (p.extra) (p.ok ? res.extra : damagedExtra) += 1;
@@ -492,6 +498,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
                 p.layer = std::move(l);
                 p.extra = extra;
                 p.resized = resized;
+                p.kept = pixelBytes;
                 batch.push_back(std::move(p));
                 return Rec::Taken;
             }
@@ -538,15 +545,20 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
 
 QString ClsStore::DamageMessage(const ReadResult& r)
 {
+    const auto layers = [](int64_t n) { return n == 1 ? QStringLiteral("layer") : QStringLiteral("layers"); };
     QStringList lines;
     if (r.countOutOfRange) {
-        lines << QStringLiteral("The file is damaged: it declares %1 layers. The whole layers it holds were read.")
-                     .arg(r.count);
-        if (r.lost > 0) lines << QStringLiteral("%1 layers in it could not be read.").arg(r.lost);
+        lines << QStringLiteral("The file is damaged: it declares %1 %2. The whole layers it holds were read.")
+                     .arg(r.count)
+                     .arg(layers(r.count));
+        if (r.lost > 0) lines << QStringLiteral("%1 %2 in it could not be read.").arg(r.lost).arg(layers(r.lost));
     } else if (r.lost > 0) {
-        lines << QStringLiteral("%1 of %2 layers could not be read.").arg(r.lost).arg(r.count);
+        lines << QStringLiteral("%1 of %2 %3 could not be read.").arg(r.lost).arg(r.count).arg(layers(r.count));
     }
-    if (r.extra > 0)
+    if (r.extra == 1)
+        lines << QStringLiteral("The file is damaged: 1 more layer follows the %1 it declares. It was read as well.")
+                     .arg(r.count);
+    else if (r.extra > 1)
         lines << QStringLiteral("The file is damaged: %1 more layers follow the %2 it declares. They were read as well.")
                      .arg(r.extra)
                      .arg(r.count);

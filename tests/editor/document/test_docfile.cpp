@@ -170,19 +170,22 @@ TEST(DocFile, RoundTripRestoresFieldsPixelsAndNeutralAdjustments)
     EXPECT_EQ(d.Layers[1].Image, big.Image.copy(0, 0, 12, 8));
 }
 
-// A layer from a PNG that names its gamma is stored without any colour-space chunk, so opening
-// and saving the document again gives the same bytes.
-TEST(DocFile, LayerPngsCarryNoColourSpaceAndOpenThenSaveIsByteStable)
+// A layer from a PNG that names its gamma and holds a long text entry is stored with pixels
+// only, so it saves whatever the text's size, and opening and saving the document again gives
+// the same bytes.
+TEST(DocFile, LayerPngsCarryPixelsOnlyAndOpenThenSaveIsByteStable)
 {
     const IconLayer pattern = PatternLayer(6, 5);
     IconLayer layer = pattern;
     ASSERT_TRUE(layer.Image.loadFromData(PngWithGamma(pattern.Image), "PNG"));
     ASSERT_TRUE(layer.Image.colorSpace().isValid());  // the fixture does name a gamma
     layer.Image = layer.Image.convertToFormat(QImage::Format_ARGB32);
+    layer.Image.setText(QStringLiteral("Comment"), QString(2000000, QLatin1Char('x')));
 
     QByteArray png;
     ASSERT_TRUE(ClsStore::ImageToPngBytes(layer, png));
-    for (const char* type : {"gAMA", "iCCP", "sRGB", "cHRM"}) EXPECT_FALSE(PngChunks(png).contains(QLatin1String(type))) << type;
+    for (const char* type : {"gAMA", "iCCP", "sRGB", "cHRM", "tEXt", "zTXt", "iTXt"})
+        EXPECT_FALSE(PngChunks(png).contains(QLatin1String(type))) << type;
     const QByteArray first = Encode({layer});
     ClsStore::Document d;
     ASSERT_TRUE(ClsStore::DecodeDocument(first, d));
@@ -441,6 +444,13 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
              Put32(b, pngAt(1) + 16, qToBigEndian<int32_t>(0x7FFFFFFF));
              Put32(b, pngAt(1) + 20, qToBigEndian<int32_t>(0x7FFFFFFF));
          }, S::Damaged, {5, 7}},
+        // Only what is kept is charged: its decode is bounded on its own and costs the others nothing.
+        {"a 1 x 1 record whose png declares 8192 square", [&](QByteArray& b) {
+             Put32(b, rec[0] + 16, 1);
+             Put32(b, rec[0] + 40, 1);
+             Put32(b, pngAt(0) + 16, qToBigEndian<int32_t>(8192));
+             Put32(b, pngAt(0) + 20, qToBigEndian<int32_t>(8192));
+         }, S::Damaged, {6, 7}},
         {"first png broken", [&](QByteArray& b) { b[pngAt(0) + 40] = char(b[pngAt(0) + 40] ^ 0x55); },
          S::Damaged, {6, 7}},
         {"second png no png", [&](QByteArray& b) { b[pngAt(1) + 1] = 'X'; }, S::Damaged, {5, 7}},
@@ -582,4 +592,15 @@ TEST(DocFile, DamageMessages)
     EXPECT_EQ(ClsStore::DamageMessage(r(3, 1, 2, true)),
               QStringLiteral("1 of 3 layers could not be read.\n"
                              "The file is damaged: 2 more layers follow the 3 it declares. They were read as well."));
+    // One of anything reads in the singular.
+    R oneLost = r(5002, 1, 0, false);
+    oneLost.countOutOfRange = true;
+    const std::pair<R, QString> singular[] = {
+        {r(1, 1, 0, false), QStringLiteral("1 of 1 layer could not be read.")},
+        {r(0, 0, 1, false),
+         QStringLiteral("The file is damaged: 1 more layer follows the 0 it declares. It was read as well.")},
+        {oneLost, QStringLiteral("The file is damaged: it declares 5002 layers. The whole layers it holds were read.\n"
+                                 "1 layer in it could not be read.")},
+    };
+    for (const auto& [read, text] : singular) EXPECT_EQ(ClsStore::DamageMessage(read), text);
 }
