@@ -423,6 +423,7 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         int32_t extra = 0;        // of them, found after the declared records
         int32_t resized = 0;      // of them, holding a PNG of another size than the record
         bool badCount = false;    // a count below 0 or beyond the layer limit: all 3 records are read
+        bool pixelsBroken = false;  // sound but for a PNG's pixels, which Save's check does not decode
     };
     const Case cases[] = {
         {"whole", [](QByteArray&) {}, S::Whole, {5, 6, 7}},
@@ -452,7 +453,7 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
              Put32(b, pngAt(0) + 20, qToBigEndian<int32_t>(8192));
          }, S::Damaged, {6, 7}},
         {"first png broken", [&](QByteArray& b) { b[pngAt(0) + 40] = char(b[pngAt(0) + 40] ^ 0x55); },
-         S::Damaged, {6, 7}},
+         S::Damaged, {6, 7}, 0, 0, false, true},
         {"second png no png", [&](QByteArray& b) { b[pngAt(1) + 1] = 'X'; }, S::Damaged, {5, 7}},
         {"png declaring 16384 square", [&](QByteArray& b) {
              Put32(b, pngAt(1) + 16, qToBigEndian<int32_t>(16384));
@@ -506,6 +507,8 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         c.mutate(b);
         const Read r = ReadBytes(b);
         EXPECT_EQ(r.result.status, c.status) << c.name;
+        // Save's check walks the file as the reader does (it decodes no pixels).
+        EXPECT_EQ(ClsStore::CheckEncoded(b).isEmpty(), c.status == S::Whole || c.pixelsBroken) << c.name;
         std::vector<int> widths;
         for (const IconLayer& l : r.doc.Layers) {
             widths.push_back(l.BaseWidth);
