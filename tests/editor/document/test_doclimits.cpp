@@ -335,6 +335,11 @@ TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
         return std::vector<IconLayer>{Solid(4, 4, blue), At(Solid(4, 4, blue), gap, 0)};
     };
     const auto wide = [&](int w) { return std::vector<IconLayer>{Solid(w, 2, blue)}; };
+    const auto drawn = [&](int w, float drawnW) {
+        IconLayer l = Solid(w, 2, blue);
+        l.Width = l.OldWidth = drawnW;
+        return std::vector<IconLayer>{l};
+    };
     const auto cut = [&] {
         f->Tools.Current = canvas::Move;
         f->Filter().CreateCrop();
@@ -369,6 +374,10 @@ TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
         {"reflection, table full", fullTable, [&] { f->m_Reflection_Click(); }, false},
         {"drop shadow 8193 wide", wide(8191), [&] { f->m_Shadow_Click(); }, false},
         {"drop shadow 8192 wide", wide(8190), [&] { f->m_Shadow_Click(); }, true},
+        // The drawn size counts as stored, not rounded to the bitmap's.
+        {"merge down drawn 8192.25 wide", apart(8188.25f), [&] { f->menu_Merge_Click(); }, false},
+        {"drop shadow drawn 8192.25 wide", drawn(8190, 8190.25f), [&] { f->m_Shadow_Click(); }, false},
+        {"drop shadow drawn 8191.75 wide", drawn(8190, 8189.75f), [&] { f->m_Shadow_Click(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
