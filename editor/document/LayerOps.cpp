@@ -24,6 +24,12 @@ bool FitsLimits(const IconDocument& doc, int moreLayers, double w, double h, int
     return doclimits::Fits(num::CLng(w), num::CLng(h), usedBytes);
 }
 
+bool FitsLimits(const IconDocument& doc, int moreLayers, const IconLayer& layer, int64_t usedBytes)
+{
+    return int64_t(doc.LayerCount()) + moreLayers <= MaxLayers && ClsStore::RecordOk(layer) &&
+           doclimits::Fits(layer.BaseWidth, layer.BaseHeight, usedBytes);
+}
+
 int InsertBlank(IconDocument& doc, int32_t width, int32_t height)
 {
     if (!CanInsert(doc)) return -1;
