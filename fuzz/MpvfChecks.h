@@ -3,6 +3,7 @@
 // untouched, an accepted one holds only what the program itself can make.
 #include "editor/document/ClsStore.h"
 
+#include <QtEndian>
 #include <cstdint>
 #include <cstdlib>
 
@@ -41,6 +42,23 @@ inline bool CheckRead(const ClsStore::ReadResult& r, const ClsStore::Document& d
     }
     if (pixels * 4 > limits.maxPixelBytes) std::abort();
     return true;
+}
+
+// A file read whole whose closing bytes are all zero passes Save's check: the two walk a file
+// alike (the reader does not look at a closing byte's value).
+inline void CheckWholeIsStorable(const ClsStore::ReadResult& r, const QByteArray& bytes, const ClsStore::Limits& limits)
+{
+    if (r.status != ClsStore::ReadStatus::Whole) return;
+    qsizetype at = ClsStore::kHeaderSize;
+    for (int32_t i = 0; i < r.count; ++i) {
+        if (bytes.size() - at < ClsStore::kRecordSize) std::abort();  // a whole read holds every record
+        const int32_t n = qFromLittleEndian<int32_t>(bytes.constData() + at + ClsStore::kRecordSize - 4);
+        at += ClsStore::kRecordSize + qsizetype(n);
+        if (n < 0 || at >= bytes.size()) std::abort();
+        if (bytes[at] != 0) return;
+        ++at;
+    }
+    if (at != bytes.size() || !ClsStore::CheckEncoded(bytes, limits).isEmpty()) std::abort();
 }
 
 // A document that was read writes back and reads again to the same layers.

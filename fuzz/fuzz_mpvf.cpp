@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ClsStore::ReadResult r = ClsStore::ReadDocumentFile(path, doc, limits);
     int64_t pixels = 0;
     if (!fuzzcheck::CheckRead(r, doc, limits, pixels)) return 0;
+    fuzzcheck::CheckWholeIsStorable(
+        r, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)), limits);
 
     // What the window does first with it.
     IconDocument d;

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ClsStore::ReadResult r = ClsStore::ReadDocument(in, doc, limits);
     int64_t pixels = 0;
     if (!fuzzcheck::CheckRead(r, doc, limits, pixels)) return 0;
+    fuzzcheck::CheckWholeIsStorable(r, bytes, limits);
     if (pixels <= (int64_t(1) << 20)) fuzzcheck::CheckRoundTrip(doc, limits);
     return 0;
 }

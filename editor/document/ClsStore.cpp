@@ -1,6 +1,7 @@
 #include "editor/document/ClsStore.h"
 
 #include "editor/document/HitRegion.h"
+#include "editor/document/StoreCursor.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/Numeric.h"
@@ -9,7 +10,6 @@
 #include "platform/SafeWrite.h"
 
 #include <QBuffer>
-#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QStringList>
@@ -39,30 +39,6 @@ public:
 private:
     template <class T> void put(T v) { m_out.append(reinterpret_cast<const char*>(&v), sizeof v); }
     QByteArray& m_out;
-};
-
-// Reads fields from a record whose length was checked beforehand.
-class Reader {
-public:
-    explicit Reader(const char* p) : m_p(p) {}
-    int16_t i16() { return int16_t(qFromLittleEndian<uint16_t>(take(2))); }
-    int32_t i32() { return int32_t(qFromLittleEndian<uint32_t>(take(4))); }
-    float f32()
-    {
-        const uint32_t u = qFromLittleEndian<uint32_t>(take(4));
-        float v;
-        std::memcpy(&v, &u, 4);
-        return v;
-    }
-
-private:
-    const char* take(int n)
-    {
-        const char* p = m_p;
-        m_p += n;
-        return p;
-    }
-    const char* m_p;
 };
 
 bool PlacementOk(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxPlacement; }
@@ -111,64 +87,6 @@ QRect OpaqueBox(const QImage& img, int level)
 // The most runs an image of w x h can have.
 int64_t WorstRuns(int64_t w, int64_t h) { return h * ((w + 1) / 2); }
 
-// The most bytes a PNG of w x h pixels can take: its rows stored uncompressed at up to 8
-// bytes a pixel, with room for the deflate blocks' headers and the other chunks.
-int64_t MaxPngBytes(int64_t w, int64_t h)
-{
-    const int64_t raw = h * (1 + w * 8);
-    return raw + raw / 64 + (int64_t(1) << 20);
-}
-
-bool ReadExactly(QIODevice& in, char* to, qint64 n) { return n == 0 || in.read(to, n) == n; }
-
-// The fields of a 76-byte record, with neutral adjustment values and no clip path; `n` is
-// its PNG length.
-IconLayer ParseRecord(const char* rec, int32_t& n)
-{
-    Reader r(rec);
-    IconLayer l;
-    r.i32();  // the stored adjustment values are not used: the image already holds them
-    r.i32();
-    r.i32();
-    r.i32();
-    l.Hue = 0;
-    l.Contrast = 50;
-    l.Brightness = 50;
-    l.Saturation = 40;
-    l.BaseHeight = r.i32();
-    l.Opacity = r.f32();
-    l.OldLeft = r.f32();
-    l.OldTop = r.f32();
-    l.OldWidth = r.f32();
-    l.OldHeight = r.f32();
-    l.BaseWidth = r.i32();
-    l.Left = r.f32();
-    l.Top = r.f32();
-    l.Width = r.f32();
-    l.Height = r.f32();
-    l.ScaleOffset = r.i32();
-    l.Visible = r.i16() ? -1 : 0;  // the program writes -1 or 0
-    l.HasClipPath = r.i16() ? -1 : 0;
-    r.i32();  // clip path: dropped
-    n = r.i32();
-    return l;
-}
-
-// The pixel bytes a record admitted by RecordOk takes once its PNG of `n` bytes, whose
-// header declares `png`, is decoded; -1 when the PNG is refused or does not fit beside
-// `usedBytes`. The image is decoded at its PNG size before it is cut to the base size: both
-// count against the budget.
-int64_t AdmitPng(const IconLayer& l, int32_t n, QSize png, int64_t usedBytes, const StoreLimits& limits)
-{
-    // The sides are checked before any size is computed from them.
-    if (!png.isValid() || png.width() > limits.maxSide || png.height() > limits.maxSide ||
-        n > MaxPngBytes(png.width(), png.height()))
-        return -1;
-    const int64_t pixelBytes =
-        std::max(doclimits::ImageBytes(l.BaseWidth, l.BaseHeight), doclimits::ImageBytes(png.width(), png.height()));
-    return pixelBytes <= limits.maxPixelBytes - usedBytes ? pixelBytes : -1;
-}
-
 }  // namespace
 
 QSize ClsStore::PngHeaderSize(const char* data, qsizetype size)
@@ -187,8 +105,7 @@ bool ClsStore::RecordOk(const IconLayer& l, const Limits& limits)
     if (!(l.Opacity >= 0.0f && l.Opacity <= 1.0f)) return false;  // also NaN
     for (float v : {l.OldLeft, l.OldTop, l.OldWidth, l.OldHeight, l.Left, l.Top, l.Width, l.Height})
         if (!PlacementOk(v)) return false;
-    if (!(l.Width >= 1.0f && l.Height >= 1.0f && l.Width <= float(limits.maxSide) && l.Height <= float(limits.maxSide)))
-        return false;
+    if (!doclimits::DrawnFits(l.Width, l.Height, limits.maxSide)) return false;
     return l.ScaleOffset >= doclimits::kMinScaleOffset && l.ScaleOffset <= doclimits::kMaxScaleOffset;
 }
 
@@ -214,12 +131,15 @@ bool ClsStore::ImageToPngBytes(const IconLayer& layer, QByteArray& bytes)
     else
         ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, copy);
     if (copy.isNull()) return false;
-    // Pixels are stored as they are: no colour-space chunk, whatever file the layer came from
-    // (Qt writes a colour space as an ICC profile whose name differs from save to save).
-    if (copy.colorSpace().isValid()) copy.setColorSpace(QColorSpace());
+    // Pixels only, whatever file the layer came from: no colour space (Qt writes one as an ICC
+    // profile whose name differs from save to save) and no text entries (which can be larger
+    // than any PNG of these pixels). A view of the same bits carries neither.
+    QImage pixels(copy.constBits(), copy.width(), copy.height(), copy.bytesPerLine(), copy.format());
+    pixels.setDotsPerMeterX(copy.dotsPerMeterX());
+    pixels.setDotsPerMeterY(copy.dotsPerMeterY());
     QByteArray out;
     QBuffer buffer(&out);
-    if (!buffer.open(QIODevice::WriteOnly) || !copy.save(&buffer, "PNG")) return false;
+    if (!buffer.open(QIODevice::WriteOnly) || !pixels.save(&buffer, "PNG")) return false;
     bytes = out;
     return true;
 }
@@ -328,25 +248,31 @@ bool ClsStore::SaveDocument(const QString& path, int32_t pageWidth, int32_t page
 
 QString ClsStore::CheckEncoded(const QByteArray& bytes, const Limits& limits)
 {
-    const char* p = bytes.constData();
-    const qsizetype size = bytes.size();
-    if (size < kHeaderSize) return QStringLiteral("The document header is incomplete.");
-    Reader page(p + 18);
-    const int32_t w = page.i32(), h = page.i32();
-    page.i32();
-    const int32_t count = page.i32();
-    if (w < 1 || h < 1 || w > limits.maxSide || h > limits.maxSide)
-        return QStringLiteral("A page of %1 x %2 pixels cannot be stored.").arg(w).arg(h);
-    if (count < 0 || count > limits.maxLayers)
-        return QStringLiteral("%1 layers are more than a document file holds.").arg(count);
-    qsizetype at = kHeaderSize;
+    QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return QStringLiteral("The document cannot be checked.");
+    StoreCursor cursor(buffer, limits);
+    StoreCursor::Header h;
+    switch (cursor.ReadHeader(h)) {
+    case StoreCursor::Head::NoDocument:
+        return QStringLiteral("The document header is incomplete.");
+    case StoreCursor::Head::BadPage:
+    case StoreCursor::Head::TooLarge:
+        return QStringLiteral("A page of %1 x %2 pixels cannot be stored.").arg(h.width).arg(h.height);
+    case StoreCursor::Head::Ok:
+        break;
+    }
+    if (h.count < 0 || h.count > limits.maxLayers)
+        return QStringLiteral("%1 %2 more than a document file holds.")
+            .arg(h.count)
+            .arg(h.count == 1 ? QStringLiteral("layer is") : QStringLiteral("layers are"));
     int64_t usedBytes = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (size - at < kRecordSize) return QStringLiteral("The record of layer %1 is incomplete.").arg(i + 1);
-        int32_t n = 0;
-        const IconLayer l = ParseRecord(p + at, n);
-        at += kRecordSize;
-        if (!RecordOk(l, limits))
+    for (int32_t i = 0; i < h.count; ++i) {
+        StoreCursor::Record r;
+        const StoreCursor::Rec got = cursor.Next(r, usedBytes);
+        if (got == StoreCursor::Rec::End) return QStringLiteral("The record of layer %1 is incomplete.").arg(i + 1);
+        const IconLayer& l = r.layer;
+        if (!r.fieldsOk)
             return QStringLiteral("Layer %1 cannot be stored: its size (%2 x %3 pixels, drawn %4 x %5), placement or "
                                   "opacity is outside what a document file holds.")
                 .arg(i + 1)
@@ -354,34 +280,28 @@ QString ClsStore::CheckEncoded(const QByteArray& bytes, const Limits& limits)
                 .arg(l.BaseHeight)
                 .arg(double(l.Width))
                 .arg(double(l.Height));
-        const QSize png = n >= 24 && size - at >= n ? PngHeaderSize(p + at, n) : QSize();
-        const int64_t pixelBytes = AdmitPng(l, n, png, usedBytes, limits);
-        if (pixelBytes < 0 || png != QSize(l.BaseWidth, l.BaseHeight) || size - at < qsizetype(n) + 1 ||
-            p[at + n] != 0)
+        if (got != StoreCursor::Rec::Admitted || r.png != QSize(l.BaseWidth, l.BaseHeight) || !cursor.SkipPng(r) ||
+            cursor.ClosingByte() != 0)
             return QStringLiteral("The image of layer %1 cannot be stored.").arg(i + 1);
-        usedBytes += pixelBytes;
-        at += qsizetype(n) + 1;
+        usedBytes += r.kept;
     }
-    if (at != size) return QStringLiteral("The document has bytes after its last layer.");
+    if (!cursor.AtEnd()) return QStringLiteral("The document has bytes after its last layer.");
     return QString();
 }
 
 ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const Limits& limits)
 {
     ReadResult res;
-    char head[kHeaderSize];
-    if (!ReadExactly(in, head, kHeaderSize) || std::memcmp(head, "mpvf ", 5) != 0) return res;
-    Reader page(head + 18);
+    StoreCursor cursor(in, limits);
+    StoreCursor::Header h;
+    const StoreCursor::Head head = cursor.ReadHeader(h);
+    if (head == StoreCursor::Head::TooLarge) res.status = ReadStatus::TooLarge;
+    if (head != StoreCursor::Head::Ok) return res;
     Document d;
-    d.PageWidth = page.i32();
-    d.PageHeight = page.i32();
-    d.PageColor = page.i32();
-    const int32_t count = page.i32();
-    if (d.PageWidth < 1 || d.PageHeight < 1) return res;
-    if (d.PageWidth > limits.maxSide || d.PageHeight > limits.maxSide) {
-        res.status = ReadStatus::TooLarge;
-        return res;
-    }
+    d.PageWidth = h.width;
+    d.PageHeight = h.height;
+    d.PageColor = h.color;
+    const int32_t count = h.count;
     res.count = count;
     // A count no document can have is as wrong as any other: the whole records are read.
     res.countOutOfRange = count < 0 || count > limits.maxLayers;
@@ -399,6 +319,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         bool ok = false;
         bool extra = false;    // found after the records the header declares
         bool resized = false;  // its PNG is another size than the record: cut or filled to it
+        int64_t kept = 0;      // charged to the document until its decode fails
     };
     std::vector<Pending> batch;
     int64_t batchBytes = 0, batchPixelBytes = 0;
@@ -442,6 +363,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         for (Pending& p : batch) {
             if (p.region == Pending::Exact)  // the worst case was held back: keep what it took
                 regionRects += p.layer.HitRegion.rectCount() - WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
+            if (!p.ok) usedBytes -= p.kept;
             if (p.ok && p.resized) ++res.resized;
             if (p.ok) d.Layers.push_back(std::move(p.layer));
             if (p.extra) (p.ok ? res.extra : damagedExtra) += 1;
@@ -451,52 +373,30 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         batchBytes = batchPixelBytes = 0;
     };
 
-    const qint64 fileSize = in.isSequential() ? -1 : in.size();
     // One record: Taken (its pixels wait in the batch), Skipped (whole but refused) or End
     // (the file holds no further whole record).
     enum class Rec { Taken, Skipped, End };
     auto readRecord = [&](bool extra) -> Rec {
-        char rec[kRecordSize];
-        if (!ReadExactly(in, rec, kRecordSize)) return Rec::End;
-        int32_t n = 0;
-        IconLayer l = ParseRecord(rec, n);
-        // A length the rest of the file cannot hold ends the readable part. The closing zero
-        // byte is not needed to keep a whole PNG.
-        if (n < 0 || (fileSize >= 0 && int64_t(n) > fileSize - in.pos())) return Rec::End;
-        bool ok = RecordOk(l, limits) && n >= 24;
-        if (ok) {
-            char pngHead[24];
-            if (!ReadExactly(in, pngHead, 24)) return Rec::End;
-            const QSize png = PngHeaderSize(pngHead, 24);
-            const int64_t pixelBytes = AdmitPng(l, n, png, usedBytes, limits);
-            ok = pixelBytes >= 0;
-            if (ok) {
-                const bool resized = png != QSize(l.BaseWidth, l.BaseHeight);
-                const int64_t decodeBytes = doclimits::ImageBytes(png.width(), png.height()) +
-                                            (resized ? doclimits::ImageBytes(l.BaseWidth, l.BaseHeight) : 0);
-                if ((batchBytes + n > kReadAheadBytes || batchPixelBytes + decodeBytes > kDecodeAheadBytes) &&
-                    !batch.empty())
-                    flush();
-                Pending p;
-                p.png.resize(n);
-                std::memcpy(p.png.data(), pngHead, 24);
-                if (!ReadExactly(in, p.png.data() + 24, n - 24)) return Rec::End;
-                char zero;
-                if (!ReadExactly(in, &zero, 1)) res.damagedEnd = true;  // the file ends right after the PNG
-                batchPixelBytes += decodeBytes;
-                usedBytes += pixelBytes;
-                batchBytes += n;
-                l.PngUpper = n;
-                p.layer = std::move(l);
-                p.extra = extra;
-                p.resized = resized;
-                batch.push_back(std::move(p));
-                return Rec::Taken;
-            }
-            // Skip the rest of a refused record's PNG and its zero byte.
-            return in.skip(int64_t(n) - 24 + 1) == int64_t(n) - 24 + 1 ? Rec::Skipped : Rec::End;
-        }
-        return in.skip(int64_t(n) + 1) == int64_t(n) + 1 ? Rec::Skipped : Rec::End;
+        StoreCursor::Record r;
+        const StoreCursor::Rec got = cursor.Next(r, usedBytes);
+        if (got == StoreCursor::Rec::End) return Rec::End;
+        if (got == StoreCursor::Rec::Refused)
+            return cursor.SkipPng(r) && cursor.ClosingByte() >= 0 ? Rec::Skipped : Rec::End;
+        if ((batchBytes + r.n > kReadAheadBytes || batchPixelBytes + r.decode > kDecodeAheadBytes) && !batch.empty())
+            flush();
+        Pending p;
+        if (!cursor.ReadPng(r, p.png)) return Rec::End;
+        // The closing byte is not needed to keep a whole PNG.
+        if (cursor.ClosingByte() < 0) res.damagedEnd = true;
+        batchPixelBytes += r.decode;
+        usedBytes += r.kept;
+        batchBytes += r.n;
+        p.extra = extra;
+        p.resized = r.png != QSize(r.layer.BaseWidth, r.layer.BaseHeight);
+        p.kept = r.kept;
+        p.layer = std::move(r.layer);
+        batch.push_back(std::move(p));
+        return Rec::Taken;
     };
 
     // Without a usable count every record up to the layer limit is read; the file's end is
@@ -504,7 +404,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     const int32_t wanted = res.countOutOfRange ? limits.maxLayers : count;
     int32_t read = 0;
     for (; read < wanted; ++read) {
-        const bool atEnd = in.atEnd();
+        const bool atEnd = cursor.AtEnd();
         const Rec r = readRecord(false);
         if (r == Rec::End) {
             if (res.countOutOfRange && !atEnd) res.damagedEnd = true;
@@ -517,7 +417,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         // Nothing follows the last record of a sound file. Whole records after the declared
         // ones are kept as layers (the count is what is damaged); other bytes are not.
         int32_t extra = 0;
-        while (!in.atEnd()) {
+        while (!cursor.AtEnd()) {
             if (read + extra >= limits.maxLayers || readRecord(true) != Rec::Taken) {
                 res.damagedEnd = true;
                 break;
@@ -536,15 +436,20 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
 
 QString ClsStore::DamageMessage(const ReadResult& r)
 {
+    const auto layers = [](int64_t n) { return n == 1 ? QStringLiteral("layer") : QStringLiteral("layers"); };
     QStringList lines;
     if (r.countOutOfRange) {
-        lines << QStringLiteral("The file is damaged: it declares %1 layers. The whole layers it holds were read.")
-                     .arg(r.count);
-        if (r.lost > 0) lines << QStringLiteral("%1 layers in it could not be read.").arg(r.lost);
+        lines << QStringLiteral("The file is damaged: it declares %1 %2. The whole layers it holds were read.")
+                     .arg(r.count)
+                     .arg(layers(r.count));
+        if (r.lost > 0) lines << QStringLiteral("%1 %2 in it could not be read.").arg(r.lost).arg(layers(r.lost));
     } else if (r.lost > 0) {
-        lines << QStringLiteral("%1 of %2 layers could not be read.").arg(r.lost).arg(r.count);
+        lines << QStringLiteral("%1 of %2 %3 could not be read.").arg(r.lost).arg(r.count).arg(layers(r.count));
     }
-    if (r.extra > 0)
+    if (r.extra == 1)
+        lines << QStringLiteral("The file is damaged: 1 more layer follows the %1 it declares. It was read as well.")
+                     .arg(r.count);
+    else if (r.extra > 1)
         lines << QStringLiteral("The file is damaged: %1 more layers follow the %2 it declares. They were read as well.")
                      .arg(r.extra)
                      .arg(r.count);

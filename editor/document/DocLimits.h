@@ -28,4 +28,12 @@ constexpr bool Fits(int64_t w, int64_t h, int64_t usedBytes = 0, int32_t maxSide
            ImageBytes(w, h) <= maxPixelBytes - usedBytes;
 }
 
+// Whether a layer may be drawn w x h: the sizes as its record stores them (floats), exactly,
+// from one pixel to the side limit. NaN fails.
+constexpr bool DrawnFits(double w, double h, int32_t maxSide = kMaxSide)
+{
+    const float fw = float(w), fh = float(h);
+    return fw >= 1.0f && fh >= 1.0f && fw <= float(maxSide) && fh <= float(maxSide);
+}
+
 }  // namespace doclimits

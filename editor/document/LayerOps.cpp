@@ -20,9 +20,15 @@ int64_t PixelBytes(const IconDocument& doc) { return ClsStore::LayerBytes(doc.La
 bool FitsLimits(const IconDocument& doc, int moreLayers, double w, double h, int64_t usedBytes)
 {
     if (int64_t(doc.LayerCount()) + moreLayers > MaxLayers) return false;
-    // The drawn size too: the reader refuses a record drawn larger than the sides allow.
-    if (!(w >= 1.0 && h >= 1.0 && w <= doclimits::kMaxSide && h <= doclimits::kMaxSide)) return false;
+    // The drawn size exactly as the record stores it: the reader refuses one beyond the sides.
+    if (!doclimits::DrawnFits(w, h)) return false;
     return doclimits::Fits(num::CLng(w), num::CLng(h), usedBytes);
+}
+
+bool FitsLimits(const IconDocument& doc, int moreLayers, const IconLayer& layer, int64_t usedBytes)
+{
+    return int64_t(doc.LayerCount()) + moreLayers <= MaxLayers && ClsStore::RecordOk(layer) &&
+           doclimits::Fits(layer.BaseWidth, layer.BaseHeight, usedBytes);
 }
 
 int InsertBlank(IconDocument& doc, int32_t width, int32_t height)

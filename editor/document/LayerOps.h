@@ -22,6 +22,9 @@ int64_t PixelBytes(const IconDocument& doc);
 // (fewer when negative), a layer drawn and stored at w x h has sides of 1 to the limit, and
 // its pixels fit beside `usedBytes` of the others.
 bool FitsLimits(const IconDocument& doc, int moreLayers, double w, double h, int64_t usedBytes);
+// The same for a layer record as it will be stored: its bitmap at the base size, its drawn
+// size, placement, opacity and resize offset as a document file holds them.
+bool FitsLimits(const IconDocument& doc, int moreLayers, const IconLayer& layer, int64_t usedBytes);
 // Inserts a blank layer directly above the selected one (on top when none is selected) and
 // selects it; returns its index, or -1 when the table is full (nothing changes). The bitmap is
 // a transparent page-sized one; the drawn size is width x height; the hit region is empty.

@@ -2,6 +2,7 @@
 #include "editor/window/mForm.h"
 
 #include "editor/document/ClsStore.h"
+#include "editor/document/LayerOps.h"
 #include "editor/commands/LayerAdjust.h"
 #include "platform/BitmapPool.h"
 #include "platform/MessageBox.h"
@@ -193,7 +194,7 @@ void mForm::ScaleScroll_MouseUp()
     if (!l) return;
     // A size beyond the document limits is not made: the layer keeps its size.
     const int64_t others = ClsStore::LayerBytes(Doc.Layers) - doclimits::ImageBytes(l->BaseWidth, l->BaseHeight);
-    if (!ClsStore::FitsLimits(std::max(1, num::CLng(l->Width)), std::max(1, num::CLng(l->Height)), others)) {
+    if (!layerops::FitsLimits(Doc, 0, l->Width, l->Height, others)) {
         l->Left = Resizing.StartLeft;
         l->Top = Resizing.StartTop;
         l->Width = Resizing.StartWidth;

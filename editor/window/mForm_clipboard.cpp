@@ -317,8 +317,7 @@ bool mForm::PasteImage()
     bool tooLarge = false;
     if (internal) {
         // The internal copy: the record as copied, its bitmap at its base size.
-        tooLarge = !ClsStore::FitsLimits(m_clipboard.Layer.BaseWidth, m_clipboard.Layer.BaseHeight, used) ||
-                   !ClsStore::RecordOk(m_clipboard.Layer);
+        tooLarge = !layerops::FitsLimits(Doc, 1, m_clipboard.Layer, used);
         if (!tooLarge) {
             n = m_clipboard.Layer;
             ModGdiPlus::CopyToARGB(m_clipboard.Image, m_clipboard.Layer.BaseWidth, m_clipboard.Layer.BaseHeight, n.Image);

@@ -220,8 +220,7 @@ bool mForm::OpenImageFile(bool import)
     }
     const int32_t w = image.width(), h = image.height();
     const bool joins = import && ui.Scene->Tag == QLatin1String("Exist");
-    if (!ClsStore::FitsLimits(w, h, joins ? ClsStore::LayerBytes(Doc.Layers) : 0) ||
-        (joins && !layerops::CanInsert(Doc))) {
+    if (!layerops::FitsLimits(Doc, joins ? 1 : 0, w, h, joins ? layerops::PixelBytes(Doc) : 0)) {
         platform::MsgBox(QStringLiteral("The image is too large."), platform::MsgOkOnly, QString(), this);
         return false;
     }

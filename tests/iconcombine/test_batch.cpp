@@ -120,7 +120,7 @@ TEST_F(BatchTest, UnreadableIconStopsTheBatch)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.startsWith(QDir::toNativeSeparators(bad) + QStringLiteral(" is not an icon file")))
         << r.message.toStdString();
-    EXPECT_TRUE(r.message.contains(QStringLiteral("1 of 3 icons were written")));
+    EXPECT_TRUE(r.message.contains(QStringLiteral("with 1 of 3 icons written")));
     EXPECT_EQ(outFiles(), QStringList({"a_add.ico"})) << "nothing after the bad icon";
 
     // A bad element icon: nothing combined with the element read before.
@@ -131,6 +131,7 @@ TEST_F(BatchTest, UnreadableIconStopsTheBatch)
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.message.startsWith(QDir::toNativeSeparators(badElement) + QStringLiteral(" is not an icon file")))
         << e.message.toStdString();
+    EXPECT_TRUE(e.message.contains(QStringLiteral("with 0 of 1 icon written."))) << e.message.toStdString();
     EXPECT_TRUE(outFiles().isEmpty());
 
     // Each cause named, with the file: no element selected, a file that cannot be read.

@@ -31,7 +31,10 @@ struct Job {
 
 QString progress(const BatchResult& r, qsizetype total)
 {
-    return QStringLiteral("The batch stopped: %1 of %2 icons were written.").arg(r.written.size()).arg(total);
+    return QStringLiteral("The batch stopped with %1 of %2 %3 written.")
+        .arg(r.written.size())
+        .arg(total)
+        .arg(total == 1 ? QStringLiteral("icon") : QStringLiteral("icons"));
 }
 
 // Refuses a batch that would write over one of its inputs or over one of its own results.

@@ -170,19 +170,22 @@ TEST(DocFile, RoundTripRestoresFieldsPixelsAndNeutralAdjustments)
     EXPECT_EQ(d.Layers[1].Image, big.Image.copy(0, 0, 12, 8));
 }
 
-// A layer from a PNG that names its gamma is stored without any colour-space chunk, so opening
-// and saving the document again gives the same bytes.
-TEST(DocFile, LayerPngsCarryNoColourSpaceAndOpenThenSaveIsByteStable)
+// A layer from a PNG that names its gamma and holds a long text entry is stored with pixels
+// only, so it saves whatever the text's size, and opening and saving the document again gives
+// the same bytes.
+TEST(DocFile, LayerPngsCarryPixelsOnlyAndOpenThenSaveIsByteStable)
 {
     const IconLayer pattern = PatternLayer(6, 5);
     IconLayer layer = pattern;
     ASSERT_TRUE(layer.Image.loadFromData(PngWithGamma(pattern.Image), "PNG"));
     ASSERT_TRUE(layer.Image.colorSpace().isValid());  // the fixture does name a gamma
     layer.Image = layer.Image.convertToFormat(QImage::Format_ARGB32);
+    layer.Image.setText(QStringLiteral("Comment"), QString(2000000, QLatin1Char('x')));
 
     QByteArray png;
     ASSERT_TRUE(ClsStore::ImageToPngBytes(layer, png));
-    for (const char* type : {"gAMA", "iCCP", "sRGB", "cHRM"}) EXPECT_FALSE(PngChunks(png).contains(QLatin1String(type))) << type;
+    for (const char* type : {"gAMA", "iCCP", "sRGB", "cHRM", "tEXt", "zTXt", "iTXt"})
+        EXPECT_FALSE(PngChunks(png).contains(QLatin1String(type))) << type;
     const QByteArray first = Encode({layer});
     ClsStore::Document d;
     ASSERT_TRUE(ClsStore::DecodeDocument(first, d));
@@ -420,6 +423,7 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         int32_t extra = 0;        // of them, found after the declared records
         int32_t resized = 0;      // of them, holding a PNG of another size than the record
         bool badCount = false;    // a count below 0 or beyond the layer limit: all 3 records are read
+        bool pixelsBroken = false;  // sound but for a PNG's pixels, which Save's check does not decode
     };
     const Case cases[] = {
         {"whole", [](QByteArray&) {}, S::Whole, {5, 6, 7}},
@@ -441,8 +445,15 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
              Put32(b, pngAt(1) + 16, qToBigEndian<int32_t>(0x7FFFFFFF));
              Put32(b, pngAt(1) + 20, qToBigEndian<int32_t>(0x7FFFFFFF));
          }, S::Damaged, {5, 7}},
+        // Only what is kept is charged: its decode is bounded on its own and costs the others nothing.
+        {"a 1 x 1 record whose png declares 8192 square", [&](QByteArray& b) {
+             Put32(b, rec[0] + 16, 1);
+             Put32(b, rec[0] + 40, 1);
+             Put32(b, pngAt(0) + 16, qToBigEndian<int32_t>(8192));
+             Put32(b, pngAt(0) + 20, qToBigEndian<int32_t>(8192));
+         }, S::Damaged, {6, 7}},
         {"first png broken", [&](QByteArray& b) { b[pngAt(0) + 40] = char(b[pngAt(0) + 40] ^ 0x55); },
-         S::Damaged, {6, 7}},
+         S::Damaged, {6, 7}, 0, 0, false, true},
         {"second png no png", [&](QByteArray& b) { b[pngAt(1) + 1] = 'X'; }, S::Damaged, {5, 7}},
         {"png declaring 16384 square", [&](QByteArray& b) {
              Put32(b, pngAt(1) + 16, qToBigEndian<int32_t>(16384));
@@ -496,6 +507,8 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         c.mutate(b);
         const Read r = ReadBytes(b);
         EXPECT_EQ(r.result.status, c.status) << c.name;
+        // Save's check walks the file as the reader does (it decodes no pixels).
+        EXPECT_EQ(ClsStore::CheckEncoded(b).isEmpty(), c.status == S::Whole || c.pixelsBroken) << c.name;
         std::vector<int> widths;
         for (const IconLayer& l : r.doc.Layers) {
             widths.push_back(l.BaseWidth);
@@ -582,4 +595,15 @@ TEST(DocFile, DamageMessages)
     EXPECT_EQ(ClsStore::DamageMessage(r(3, 1, 2, true)),
               QStringLiteral("1 of 3 layers could not be read.\n"
                              "The file is damaged: 2 more layers follow the 3 it declares. They were read as well."));
+    // One of anything reads in the singular.
+    R oneLost = r(5002, 1, 0, false);
+    oneLost.countOutOfRange = true;
+    const std::pair<R, QString> singular[] = {
+        {r(1, 1, 0, false), QStringLiteral("1 of 1 layer could not be read.")},
+        {r(0, 0, 1, false),
+         QStringLiteral("The file is damaged: 1 more layer follows the 0 it declares. It was read as well.")},
+        {oneLost, QStringLiteral("The file is damaged: it declares 5002 layers. The whole layers it holds were read.\n"
+                                 "1 layer in it could not be read.")},
+    };
+    for (const auto& [read, text] : singular) EXPECT_EQ(ClsStore::DamageMessage(read), text);
 }

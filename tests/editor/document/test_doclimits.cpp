@@ -291,6 +291,37 @@ TEST_F(DocLimits, ResizeSliderStopsAtTheLimits)
     EXPECT_EQ(f->Doc.Layers[0].Width, 8170.f);
 }
 
+// The release checks the drawn size the file stores, not its rounded bitmap size: a layer
+// drawn 8190.25 wide grows by 1 (8191.25, saved as it is) but not by 2 (8192.25, which the
+// 8192 bitmap would hold but no document file does).
+TEST_F(DocLimits, ResizeReleaseChecksTheExactDrawnSize)
+{
+    struct Case {
+        int offset;
+        bool fits;
+    };
+    for (const Case c : {Case{2, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.offset);
+        f->Doc.PageWidth = f->Doc.PageHeight = 256;
+        IconLayer l = Solid(8190, 2, 0xFFFF0000u);
+        l.Width = l.OldWidth = 8190.25f;
+        f->Doc.Layers = {l};
+        f->Doc.SelectedLayer = 0;
+        f->ClearUndo();
+        Messages();
+        f->ScaleScroll_MouseDown();
+        f->ui.ScaleScroll->setValue(50 + c.offset);
+        f->ScaleScroll_Change();
+        f->ScaleScroll_MouseUp();
+        EXPECT_EQ(Messages().isEmpty(), c.fits);
+        EXPECT_EQ(f->History.UndoPos(), c.fits ? 1 : 0);
+        EXPECT_EQ(f->Doc.Layers[0].Width, c.fits ? 8191.25f : 8190.25f);
+        QByteArray bytes;
+        QString error;
+        EXPECT_TRUE(ClsStore().EncodeDocument(256, 256, 0, f->Doc.Layers, 1, bytes, error)) << error.toStdString();
+    }
+}
+
 // Every command that makes or grows a layer: one whose result would take a layer's side, the
 // document's pixels or its layer count over the limits says so and changes nothing; up to the
 // limits it works.
@@ -304,6 +335,11 @@ TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
         return std::vector<IconLayer>{Solid(4, 4, blue), At(Solid(4, 4, blue), gap, 0)};
     };
     const auto wide = [&](int w) { return std::vector<IconLayer>{Solid(w, 2, blue)}; };
+    const auto drawn = [&](int w, float drawnW) {
+        IconLayer l = Solid(w, 2, blue);
+        l.Width = l.OldWidth = drawnW;
+        return std::vector<IconLayer>{l};
+    };
     const auto cut = [&] {
         f->Tools.Current = canvas::Move;
         f->Filter().CreateCrop();
@@ -338,6 +374,10 @@ TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
         {"reflection, table full", fullTable, [&] { f->m_Reflection_Click(); }, false},
         {"drop shadow 8193 wide", wide(8191), [&] { f->m_Shadow_Click(); }, false},
         {"drop shadow 8192 wide", wide(8190), [&] { f->m_Shadow_Click(); }, true},
+        // The drawn size counts as stored, not rounded to the bitmap's.
+        {"merge down drawn 8192.25 wide", apart(8188.25f), [&] { f->menu_Merge_Click(); }, false},
+        {"drop shadow drawn 8192.25 wide", drawn(8190, 8190.25f), [&] { f->m_Shadow_Click(); }, false},
+        {"drop shadow drawn 8191.75 wide", drawn(8190, 8189.75f), [&] { f->m_Shadow_Click(); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

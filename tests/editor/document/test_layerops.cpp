@@ -366,3 +366,46 @@ TEST(LayerOps, LayerToolbarStateTable)
         if (s.menu.layerEdit) EXPECT_TRUE(s.remove) << c.name;
     }
 }
+
+// What a document may hold, for a size and for a whole record: the drawn size exactly as
+// stored, the bitmap's sides and pixels beside the others, and the layer table.
+TEST(LayerOps, FitsLimitsTable)
+{
+    const IconDocument two = Stack(2, 1);
+    IconDocument full = Stack(1, 0);
+    full.Layers.resize(size_t(MaxLayers), Tagged(0, 1, 1));
+    const int64_t budget = doclimits::kMaxPixelBytes;
+    auto record = [](int w, int h, float drawnW, float opacity = 1.0f) {
+        IconLayer l = Tagged(1, 1, 1);
+        l.BaseWidth = w;
+        l.BaseHeight = h;
+        l.Width = drawnW;
+        l.Height = float(h);
+        l.Opacity = opacity;
+        return l;
+    };
+    struct Case {
+        const char* name;
+        const IconDocument& doc;
+        IconLayer layer;
+        int64_t used;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"8192 wide", two, record(8192, 2, 8192.0f), 0, true},
+        {"drawn 8192.25 wide", two, record(8192, 2, 8192.25f), 0, false},
+        {"drawn below a pixel", two, record(4, 4, 0.75f), 0, false},
+        {"base 8193 wide, drawn 8000", two, record(8193, 2, 8000.0f), 0, false},
+        {"base pixels beyond the budget, drawn small", two, record(8192, 8192, 10.0f), 4, false},
+        {"base pixels up to the budget", two, record(8192, 8191, 10.0f), budget - int64_t(8192) * 8191 * 4, true},
+        {"opacity above 1", two, record(4, 4, 4.0f, 1.5f), 0, false},
+        {"table full", full, record(4, 4, 4.0f), 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitsLimits(c.doc, 1, c.layer, c.used), c.fits) << c.name;
+        if (c.layer.Opacity == 1.0f && c.layer.BaseWidth == int(c.layer.Width))
+            EXPECT_EQ(FitsLimits(c.doc, 1, c.layer.Width, c.layer.Height, c.used), c.fits) << c.name;
+    }
+    EXPECT_FALSE(FitsLimits(two, 0, 8192.25, 2.0, 0));
+    EXPECT_TRUE(FitsLimits(full, 0, 8192.0, 2.0, 0));
+}
