@@ -677,7 +677,8 @@ TEST(Welcome, WindowRunsOnceAndShowsTipZero)
     bool tipSeen = false;
     f->Timer7.start();
     while (f->Timer7.isActive() && ticks < 400) {
-        clock.Advance(10);  // one tick, on time
+        // One tick, on time, but the 10th after a 0.6 s stall: still one step, nothing caught up.
+        clock.Advance(ticks == 9 ? 600 : 10);
         QMetaObject::invokeMethod(&f->Timer7, "timeout", Qt::DirectConnection);
         ++ticks;
         if (ticks == 25) {
