@@ -34,6 +34,7 @@ TEST(Welcome, CountsTicksFromItsFirstPaintAndLastsThemOnce)
     EXPECT_EQ(card->Timer1.interval(), 10);
     EXPECT_EQ(card->Timer1.timerType(), Qt::PreciseTimer);
     EXPECT_TRUE(card->Timer1.isActive());
+    card->Timer1.stop();  // the test gives every tick itself: no real one may add to the count
 
     clock.Advance(500);  // a busy start: the card is made but not yet on screen
     card->Timer1_Timer();
@@ -54,7 +55,8 @@ TEST(Welcome, CountsTicksFromItsFirstPaintAndLastsThemOnce)
     }
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(card->isVisible());
-    clock.Advance(10);  // the 101st tick
+    clock.Advance(10);  // the 101st tick, which stops the timer
+    card->Timer1.start();
     card->Timer1_Timer();
     EXPECT_EQ(Modmain::SplashTicks, 101);
     EXPECT_EQ(finished, 1);
