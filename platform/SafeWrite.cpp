@@ -101,9 +101,13 @@ bool SafeWrite(const QString& path, const QByteArray& bytes, QString* error)
     }
 #ifndef Q_OS_WIN
     // The new file takes the old one's owner and group where the system lets us (as root, or
-    // a group this user is in); the mode is kept by QSaveFile.
-    if (existed && fd >= 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), old.st_gid);
+    // a group this user is in), then its mode, bit for bit: QSaveFile copies the permissions
+    // as seen by this user, which adds the owner's write bit to a read-only file root writes.
+    if (existed && fd >= 0) {
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), old.st_gid);
+        }
+        (void)!::fchmod(fd, old.st_mode & 07777);
     }
 #endif
     if (fd >= 0 && SyncToDisk(fd) != 0) {

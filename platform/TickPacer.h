@@ -1,7 +1,8 @@
 #pragma once
 // Paces a repeating timer by the clock: how many of its intervals have passed since the
 // previous tick, so an animation keeps its length when a tick comes late (a slow paint, a
-// busy event loop). Every tick counts at least one interval.
+// busy event loop). Every tick counts at least one interval. Timers whose length is a count
+// of ticks (the start-up card, the welcome fade) count their ticks instead and use only Setup.
 //
 // Every pacer reads one clock, the steady clock unless one is installed with SetClock: tests
 // install a clock they move by hand, so what a tick counts never depends on the machine's load.
@@ -53,16 +54,6 @@ public:
             return 1;
         }
         const int64_t n = std::max<int64_t>(1, Passed() - m_counted);
-        m_counted += n;
-        return int(std::min<int64_t>(n, 1 << 20));
-    }
-
-    // Intervals passed since the Restart and not counted yet, 0 when none has: a count that
-    // never runs ahead of the clock.
-    int Elapsed()
-    {
-        if (!m_started) return 0;
-        const int64_t n = std::max<int64_t>(0, Passed() - m_counted);
         m_counted += n;
         return int(std::min<int64_t>(n, 1 << 20));
     }

@@ -1,6 +1,7 @@
 #include "editor/window/FrmWelcome.h"
 
 #include "editor/window/EditorArt.h"
+#include "platform/TickPacer.h"
 
 #include <QGuiApplication>
 #include <QCloseEvent>
@@ -8,7 +9,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
-#include <algorithm>
 
 namespace Modmain {
 int32_t SplashTicks = 0;
@@ -90,11 +90,10 @@ void FrmWelcome::Form_Resize()
 void FrmWelcome::Timer1_Timer()
 {
     setCursor(Qt::WaitCursor);
-    // The card's time runs from its first paint: before that nobody has seen it. Ticks held
-    // up by a busy start (the main window is built meanwhile) count the intervals that passed,
-    // and no tick counts one that has not, so the card is on screen for the full 1.01 s.
+    // The card's ticks run from its first paint: before that nobody has seen it. Each tick
+    // counts one, however late it comes, so a stalled process shows the card that much longer.
     if (!m_painted) return;
-    Modmain::SplashTicks = std::min(Modmain::SplashTicks + m_pace.Elapsed(), kTicks + 1);
+    ++Modmain::SplashTicks;
     if (Modmain::SplashTicks > kTicks) {
         Timer1.stop();
         unsetCursor();
@@ -116,7 +115,6 @@ void FrmWelcome::paintEvent(QPaintEvent*)
     g.drawImage(0, 0, m_back);
     if (!m_painted) {
         m_painted = true;
-        m_pace.Restart(Timer1);
         emit Painted();
     }
 }

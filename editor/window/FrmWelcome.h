@@ -1,7 +1,5 @@
 #pragma once
 // The start-up card: shown while the program starts, then hidden; Help, About shows it again.
-#include "platform/TickPacer.h"
-
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -54,6 +52,5 @@ protected:
 
 private:
     QImage m_back;
-    platform::TickPacer m_pace;
     bool m_painted = false;
 };

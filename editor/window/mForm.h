@@ -147,7 +147,7 @@ public:
 
     // ---- timers ----
     QTimer Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7;
-    platform::TickPacer Pace2, Pace4, Pace7;  // elapsed intervals of the tip, zoom and welcome timers
+    platform::TickPacer Pace2, Pace4;  // elapsed intervals of the tip and zoom timers
 
     // ---- start-up, settings, shut-down ----
     void Form_Load();

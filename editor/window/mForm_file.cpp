@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <cstdlib>
 
 namespace {
 const QString kTitle = QStringLiteral("Marwenly Vellumcraft");
@@ -343,7 +344,10 @@ bool mForm::LoadDocumentFrom(const QString& path)
             bar->setMaximum(10);
             bar->setValue(5);
         } else {
-            const int max = std::max(0, page - scene);
+            // The page is placed at value / maximum of the free room. A page smaller than the
+            // canvas has a negative maximum, which a QScrollBar cannot hold: its mirror gives the
+            // same ratio, so the page lands in the middle as after a fresh start.
+            const int max = std::abs(page - scene);
             bar->setMaximum(max);
             bar->setValue(max / 2);
             bar->setPageStep(std::max(1, max));

@@ -8,13 +8,9 @@
 #include <QFileInfo>
 
 namespace {
-// Opens an address from the settings; a failure is reported, never silent.
-void OpenAddress(QWidget* parent, const QString& address)
-{
-    if (helplinks::Open(helplinks::ToUrl(address))) return;
-    platform::MsgBox(QStringLiteral("The address could not be opened:\n") + address, platform::MsgOkOnly, QString(),
-                     parent);
-}
+// Hands an address from the settings to the desktop's default handler. Nothing is reported
+// when it cannot be opened: the editor shows no message of its own.
+void OpenAddress(const QString& address) { (void)helplinks::Open(helplinks::ToUrl(address)); }
 }  // namespace
 
 void mForm::m_Samples_Click()
@@ -27,13 +23,13 @@ void mForm::m_Samples_Click()
                      platform::MsgOkOnly, QString(), this);
 }
 
-void mForm::m_DownloadSample_Click() { OpenAddress(this, helplinks::Load().SampleIcons); }
+void mForm::m_DownloadSample_Click() { OpenAddress(helplinks::Load().SampleIcons); }
 
-void mForm::m_GetIcons_Click() { OpenAddress(this, helplinks::Load().IconLibrary); }
+void mForm::m_GetIcons_Click() { OpenAddress(helplinks::Load().IconLibrary); }
 
-void mForm::m_Web_Click() { OpenAddress(this, helplinks::Load().WebSite); }
+void mForm::m_Web_Click() { OpenAddress(helplinks::Load().WebSite); }
 
-void mForm::OpenWebSite() { OpenAddress(this, helplinks::Load().WebSite); }
+void mForm::OpenWebSite() { OpenAddress(helplinks::Load().WebSite); }
 
 void mForm::m_About_Click()
 {

@@ -146,26 +146,18 @@ void mForm::Timer4_Timer()
 // ---- welcome animation ----
 void mForm::Timer7_Timer()
 {
-    // Late ticks take every step whose time has passed; of a run of frames only the last is
-    // painted. The clock starts at the first tick (the animation runs once).
-    for (int n = Pace7.Due(Timer7); n > 0; --n) {
-        int16_t fade = int16_t(Welcome.Fade.toInt());
-        const welcome::Tick t = welcome::Advance(fade, Welcome.Step);
-        Welcome.Fade = QString::number(fade);
-        switch (t) {
-        case welcome::Tick::Frame:
-            // The next step leaves the frames (a pause or the end): this frame is shown.
-            if (n == 1 || fade + Welcome.Step < 0 || fade + Welcome.Step > 250) DrawWelcome();
-            break;
-        case welcome::Tick::EndOfPause:
-            if (Tips.On != 0) ShowTips(0, false);
-            break;
-        case welcome::Tick::Stop:
-            Timer7.stop();
-            return;
-        case welcome::Tick::Pause:
-            break;
-        }
+    // One step per tick, however late the tick comes: the animation's length is a count of
+    // ticks, and a stalled process resumes it where it stopped.
+    int16_t fade = int16_t(Welcome.Fade.toInt());
+    const welcome::Tick t = welcome::Advance(fade, Welcome.Step);
+    Welcome.Fade = QString::number(fade);
+    switch (t) {
+    case welcome::Tick::Frame: DrawWelcome(); break;
+    case welcome::Tick::EndOfPause:
+        if (Tips.On != 0) ShowTips(0, false);
+        break;
+    case welcome::Tick::Stop: Timer7.stop(); break;
+    case welcome::Tick::Pause: break;
     }
 }
 

@@ -289,8 +289,9 @@ TEST_F(DialogTest, LabelsStayClearOfTheControlsBesideThem)
         d->open();
         for (const QLabel* label : d->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
             for (const QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (qobject_cast<const CtlScroll*>(w) || qobject_cast<const QPushButton*>(w))
+                if (qobject_cast<const CtlScroll*>(w) || qobject_cast<const QPushButton*>(w)) {
                     EXPECT_FALSE(label->geometry().intersects(w->geometry())) << qPrintable(label->text());
+                }
         d->reject();
     }
 }

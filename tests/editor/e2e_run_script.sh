@@ -3,6 +3,7 @@
 # it says what it builds, builds only the editor and the combining tool (cmake is a recording
 # stand-in here), and the editor opens the document the path means in the caller's folder.
 # usage: e2e_run_script.sh <vellumcraft executable> <output folder>
+# Exits 77 (skipped) when the program is not the one run.sh builds.
 set -u
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 out="$2"
@@ -12,7 +13,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 need_tools xdotool python3
 if [ "$exe" != "$root/build/editor/vellumcraft" ]; then
     echo "SKIP: run.sh starts $root/build/editor/vellumcraft, this build is elsewhere"
-    exit 0
+    exit 77  # CTest counts the run as skipped (SKIP_RETURN_CODE)
 fi
 e2e_fresh_out run caller bin
 chmod 700 "$out/run"

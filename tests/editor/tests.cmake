@@ -11,7 +11,8 @@ if(TARGET vellumcraft)
     add_test(NAME editor_${_name}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run_in_xvfb.sh ${_script} $<TARGET_FILE:vellumcraft> ${CMAKE_BINARY_DIR}/${_name}
                      $<TARGET_FILE:vc_clipboard_helper>)
-    set_tests_properties(editor_${_name} PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+    # 77: the script cannot run here (e2e_run_script.sh outside <root>/build) and skips.
+    set_tests_properties(editor_${_name} PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
   endforeach()
 endif()
 

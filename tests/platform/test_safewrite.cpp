@@ -213,6 +213,26 @@ TEST(SafeWrite, OwnerGroupAndModeOfTheOldFileAreKept)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// Written over, a file keeps its mode exactly, read-only ones included (only root may write
+// those; for others the cases without the owner's write bit are passed over).
+TEST(SafeWrite, ModeOfTheFileWrittenOverIsKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mode.mpvf"));
+    const QByteArray p = QFile::encodeName(path);
+    for (mode_t mode : {0444, 0400, 0555, 0600, 0640, 0755, 0604}) {
+        if (::geteuid() != 0 && !(mode & S_IWUSR)) continue;
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(Put(path, Pattern(100, 'o')));
+        ASSERT_EQ(::chmod(p.constData(), mode), 0);
+        QString error;
+        ASSERT_TRUE(SafeWrite(path, Pattern(700, 'm'), &error)) << error.toStdString();
+        EXPECT_EQ(FileBytes(path), Pattern(700, 'm'));
+        EXPECT_EQ(StatOf(path).st_mode & 07777, mode);
+    }
+}
+
 // Every byte is written and synced, then the final rename fails (the folder stopped letting
 // this user change it): the old file stays and the reason comes back.
 TEST(SafeWrite, FailedFinalRenameKeepsTheOldFileAndGivesTheReason)

@@ -124,7 +124,9 @@ TEST(HitRegionRefresh, OnlyARegionBuiltFromTheSameBitmapIsUpdatedInPlace)
         const QPoint at(int(layer.Left), int(layer.Top));
         EXPECT_TRUE(layer.HitRegion.contains(at + QPoint(4, 4))) << c.name;
         EXPECT_EQ(layer.HitRegion.contains(at + QPoint(15, 12)), c.wholeRebuild) << c.name;
-        if (c.wholeRebuild) EXPECT_EQ(Rects(layer.HitRegion), Rebuilt(layer)) << c.name;
+        if (c.wholeRebuild) {
+            EXPECT_EQ(Rects(layer.HitRegion), Rebuilt(layer)) << c.name;
+        }
     }
 }
 

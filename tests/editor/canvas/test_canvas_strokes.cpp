@@ -127,11 +127,12 @@ TEST(CanvasStroke, ShapeAreaHoldsEveryChangedPixel)
                             shapes::DrawShape(img, p, points);
                             for (int y = 0; y < img.height(); ++y)
                                 for (int x = 0; x < img.width(); ++x)
-                                    if (img.pixel(x, y) != before.pixel(x, y))
+                                    if (img.pixel(x, y) != before.pixel(x, y)) {
                                         ASSERT_TRUE(area.contains(x, y))
                                             << "tool " << tool << " fill " << fill << " pen " << pen << " aa " << aa
                                             << " shift " << shift << " to " << to.x() << "," << to.y() << " at " << x
                                             << "," << y;
+                                    }
                         }
 }
 

@@ -212,7 +212,9 @@ TEST(ExportFlat, PageBackgroundHiddenLayersPerFormat)
             ASSERT_GT(bytes.size(), 30);
             EXPECT_EQ(uint8_t(bytes[28]), 24);  // bits per pixel
         }
-        if (c.format == Exporter::FormatJPEG) EXPECT_EQ(JpegFirstTableMax(FileBytes(path)), 2);  // quality 99
+        if (c.format == Exporter::FormatJPEG) {
+            EXPECT_EQ(JpegFirstTableMax(FileBytes(path)), 2);  // quality 99
+        }
         auto near = [&](QRgb got, QRgb want) {
             if (qAlpha(want) == 0) return qAlpha(got) == 0;
             return qAlpha(got) == 255 && std::abs(qRed(got) - qRed(want)) <= c.tolerance &&

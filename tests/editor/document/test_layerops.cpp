@@ -363,7 +363,9 @@ TEST(LayerOps, LayerToolbarStateTable)
         EXPECT_EQ(s.orderBack, c.back) << c.name;
         EXPECT_EQ(s.orderFront, c.front) << c.name;
         // Whatever the menu lets Delete remove, the toolbar's "Remove Layer" removes too.
-        if (s.menu.layerEdit) EXPECT_TRUE(s.remove) << c.name;
+        if (s.menu.layerEdit) {
+            EXPECT_TRUE(s.remove) << c.name;
+        }
     }
 }
 

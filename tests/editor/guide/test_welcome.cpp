@@ -15,10 +15,10 @@ TEST(Welcome, VersionLabelShowsSignedNumbers)
     EXPECT_EQ(FrmWelcome::VersionText(8, -1, 10), QStringLiteral("v 8.-1. 10"));
 }
 
-// The card counts its ticks from its first paint, by the clock: a start that keeps it from
-// the screen does not shorten it, late ticks count the intervals that passed, and no tick
-// counts one that has not, so it is on screen for 1.01 s whatever the load.
-TEST(Welcome, CountsFromItsFirstPaintAndLastsItsTimeOnce)
+// The card counts its ticks from its first paint: a start that keeps it from the screen does
+// not shorten it, and every tick counts one whatever the clock says, so a process stalled
+// while the card shows (a late tick, ticks close together) shows it that much longer.
+TEST(Welcome, CountsTicksFromItsFirstPaintAndLastsThemOnce)
 {
     testsupport::clearSettings();
     testsupport::ManualClock clock;
@@ -34,6 +34,7 @@ TEST(Welcome, CountsFromItsFirstPaintAndLastsItsTimeOnce)
     EXPECT_EQ(card->Timer1.interval(), 10);
     EXPECT_EQ(card->Timer1.timerType(), Qt::PreciseTimer);
     EXPECT_TRUE(card->Timer1.isActive());
+    card->Timer1.stop();  // the test gives every tick itself: no real one may add to the count
 
     clock.Advance(500);  // a busy start: the card is made but not yet on screen
     card->Timer1_Timer();
@@ -42,17 +43,20 @@ TEST(Welcome, CountsFromItsFirstPaintAndLastsItsTimeOnce)
     card->repaint();
     QApplication::processEvents();
     ASSERT_EQ(painted, 1);
-    struct Step {
-        int advanceMs, ticks;
-    } steps[] = {{0, 0}, {5, 0}, {5, 1}, {400, 41}, {0, 41}, {599, 100}, {0, 100}};
-    for (const Step& s : steps) {
-        clock.Advance(s.advanceMs);
+    const int gapsMs[] = {0, 10, 600, 0, 10};  // before each tick: on time, stalled 0.6 s, at once
+    for (int gap : gapsMs) {
+        clock.Advance(gap);
         card->Timer1_Timer();
-        EXPECT_EQ(Modmain::SplashTicks, s.ticks) << clock.Ms();
+    }
+    EXPECT_EQ(Modmain::SplashTicks, 5) << clock.Ms();
+    while (Modmain::SplashTicks < 100) {
+        clock.Advance(10);
+        card->Timer1_Timer();
     }
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(card->isVisible());
-    clock.Advance(1);  // 1010 ms after the first paint
+    clock.Advance(10);  // the 101st tick, which stops the timer
+    card->Timer1.start();
     card->Timer1_Timer();
     EXPECT_EQ(Modmain::SplashTicks, 101);
     EXPECT_EQ(finished, 1);

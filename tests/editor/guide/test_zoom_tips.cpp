@@ -19,7 +19,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -677,7 +679,8 @@ TEST(Welcome, WindowRunsOnceAndShowsTipZero)
     bool tipSeen = false;
     f->Timer7.start();
     while (f->Timer7.isActive() && ticks < 400) {
-        clock.Advance(10);  // one tick, on time
+        // One tick, on time, but the 10th after a 0.6 s stall: still one step, nothing caught up.
+        clock.Advance(ticks == 9 ? 600 : 10);
         QMetaObject::invokeMethod(&f->Timer7, "timeout", Qt::DirectConnection);
         ++ticks;
         if (ticks == 25) {
@@ -718,17 +721,30 @@ TEST(HelpMenu, AddressesSamplesAboutAndTips)
     EXPECT_EQ(log.urls[1], log.urls[0]);
     f->FindAction(f->ui.menu_Help, QStringLiteral("Free Download Sample Icons..."))->trigger();
     EXPECT_EQ(log.urls.back(), QUrl(helplinks::Defaults().SampleIcons));
-    // An address that cannot be opened is reported.
+    // An address that cannot be opened is handed over and nothing more: no message of our own.
     log.answer = false;
     testsupport::shownMessages().clear();
-    f->FindAction(f->ui.menu_Help, QStringLiteral("Download Over 60,000 Professional Icons..."))->trigger();
-    ASSERT_EQ(testsupport::shownMessages().size(), 1u);
-    EXPECT_TRUE(testsupport::shownMessages()[0].text.contains(helplinks::Defaults().IconLibrary));
+    const std::pair<std::function<void()>, QString> addresses[] = {
+        {[&] { f->FindAction(f->ui.menu_Help, QStringLiteral("Free Download Sample Icons..."))->trigger(); },
+         helplinks::Defaults().SampleIcons},
+        {[&] { f->FindAction(f->ui.menu_Help, QStringLiteral("Download Over 60,000 Professional Icons..."))->trigger(); },
+         helplinks::Defaults().IconLibrary},
+        {[&] { f->FindAction(f->ui.menu_Help, QStringLiteral("Marwenly Website"))->trigger(); },
+         QStringLiteral("https://example.org/home")},
+        {[&] { f->ToolBarvs1_MouseUp(13); }, QStringLiteral("https://example.org/home")},
+    };
+    for (const auto& [choose, address] : addresses) {
+        const size_t before = log.urls.size();
+        choose();
+        ASSERT_EQ(log.urls.size(), before + 1) << address.toStdString();
+        EXPECT_EQ(log.urls.back(), QUrl(address));
+        EXPECT_TRUE(testsupport::shownMessages().empty()) << address.toStdString();
+    }
     // Samples: the folder beside the program is handed over; a missing one is not reported.
     f->FindAction(f->ui.menu_Help, QStringLiteral("Samples"))->trigger();
     EXPECT_EQ(log.urls.back(), QUrl::fromLocalFile(helplinks::SamplesFolder()));
     EXPECT_TRUE(log.urls.back().toLocalFile().endsWith(QStringLiteral("/Samples/")));
-    EXPECT_EQ(testsupport::shownMessages().size(), 1u);
+    EXPECT_TRUE(testsupport::shownMessages().empty());
     // About goes to whoever shows the About window.
     int about = 0;
     f->ShowAbout = [&about] { ++about; };

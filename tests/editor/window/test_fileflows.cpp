@@ -216,6 +216,43 @@ TEST_F(FileFlows, OpenDocumentAndImageFiles)
     EXPECT_EQ(f->Doc.Layers[0].Image.pixel(3, 3), 0x80FF0000u);
 }
 
+// A document opened over one whose page needed the scroll bars lands where a fresh start puts
+// it, not at the canvas's left or top edge.
+TEST_F(FileFlows, OpenOverAScrolledPageCentresTheSmallPage)
+{
+    auto document = [&](int w, int h) {
+        const QString p = dir.filePath(QStringLiteral("%1x%2.mpvf").arg(w).arg(h));
+        std::vector<IconLayer> layers(1);
+        layers[0].Image = testsupport::solidImage(w, h, 0xFF336699);
+        layers[0].BaseWidth = layers[0].Width = w;
+        layers[0].BaseHeight = layers[0].Height = h;
+        QString error;
+        EXPECT_TRUE(ClsStore().SaveDocument(p, w, h, 0, layers, 1, error));
+        return p;
+    };
+    auto open = [&](const QString& p) {
+        openAnswer = p;
+        f->m_Open_Click();
+        f->Timer4.stop();  // the zoom animation's end
+        f->Zoom.Factor = 1.0;
+    };
+    auto origin = [&] { return QPoint(f->SceneView().x0, f->SceneView().y0); };
+    const QString small = document(100, 100);
+    open(small);
+    const QPoint fresh = origin();
+    const QPoint middle((f->ui.Scene->width() - 100) / 2, (f->ui.Scene->height() - 100) / 2);
+    ASSERT_LE((fresh - middle).manhattanLength(), 2) << fresh.x() << "," << fresh.y();
+    const struct { int w, h; } before[] = {{1200, 1200}, {1200, 100}, {100, 1200}};
+    for (auto b : before) {
+        open(document(b.w, b.h));
+        ASSERT_EQ(f->ui.Hs1->isEnabled(), b.w == 1200);
+        ASSERT_EQ(f->ui.Vs1->isEnabled(), b.h == 1200);
+        open(small);
+        EXPECT_EQ(origin(), fresh) << b.w << "x" << b.h;
+        EXPECT_FALSE(f->ui.Hs1->isEnabled() || f->ui.Vs1->isEnabled());
+    }
+}
+
 TEST_F(FileFlows, ImportPlacesCentresAndRefusesBadImages)
 {
     AcceptNextDialog<FrmPage>();
