@@ -19,6 +19,7 @@
 // Medians of <reps> repetitions. Timed from just before the input goes to the server to the last
 // repaint: damage on the window, the next 300 ms quiet.
 #include "bench/ShapeImage.h"
+#include "controls/CtlLayers.h"
 #include "editor/document/ClsStore.h"
 #include "editor/document/IconLayer.h"
 #include "editor/window/mForm.h"
@@ -88,7 +89,7 @@ QImage RightHalfBlue(QImage image, int x)
 // `kind`: "" shape layers of the page's side, the first opaque; "scaled" an opaque layer of half
 // the side drawn at the page's side, a clear one above; "clip" a rounded clip-path layer (a small bitmap drawn at
 // the page's side from a quarter of it above and left of the page, so that the view of the
-// page's corner lies within its rounding) below one large opaque
+// page's middle lies within its rounding) between a clear layer and one large
 // layer, as much of the page as the document limit leaves.
 int Make(const QString& path, int layers, int side, const std::string& kind)
 {
@@ -113,9 +114,19 @@ int Make(const QString& path, int layers, int side, const std::string& kind)
         clear.fill(0);
         add(RightHalfBlue(clear, side / 4), float(side) / 4, float(side) / 4, float(side) / 2, 1.0f, false);
     } else if (kind == "clip") {
-        add(benchshapes::ShapeImage(0, 512, true), -float(side) / 4, -float(side) / 4, float(side), 1.0f, true);
-        const int large = side - side / 32;  // with the clip layer, within the document limit
-        add(RightHalfBlue(benchshapes::ShapeImage(1, large, true), side / 2), 0, 0, float(large), 1.0f, false);
+        // Bottom up: a clear layer drawn pixel for pixel over the page's middle, the one drawn on
+        // (below the clip layer: drawing into a clipped layer is another matter); the clip
+        // layer, clear; a large layer, clear on its left half and opaque on its right.
+        QImage clear(side / 2, side / 2, QImage::Format_ARGB32);
+        clear.fill(0);
+        add(clear, float(side) / 4, float(side) / 4, float(side) / 2, 1.0f, false);
+        QImage rounded(512, 512, QImage::Format_ARGB32);
+        rounded.fill(0);
+        add(rounded, -float(side) / 4, -float(side) / 4, float(side), 1.0f, true);
+        const int large = side * 3 / 4;
+        QImage half(large, large, QImage::Format_ARGB32);
+        half.fill(0);
+        add(RightHalfBlue(half, side / 2), 0, 0, float(large), 1.0f, false);
     } else if (kind.empty()) {
         for (int i = 0; i < layers; ++i)  // the first opaque: a colour change shows everywhere
             add(benchshapes::ShapeImage(i, side, i == 0), 0, 0, float(side), i == 0 ? 1.0f : 0.5f + 0.05f * float(i % 10), false);
@@ -944,7 +955,9 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
         x.Watch(w);
         Finish(t);  // the document shown, the start over
         Progress("editor settled");
-        x.Move(t.at.firstLayer);
+        // The layer drawn on chosen in the layer list (the sliders take it): the top row, or for
+        // a clip document the bottom one.
+        x.Move(t.at.firstLayer + QPoint(0, base.startsWith(QStringLiteral("clip")) ? CtlLayers::RowHeight * (layers - 1) : 0));
         x.Button(true);
         x.Button(false);
         Finish(t);

@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # Every row of the display benchmark on a private Xvfb: the editor driven with XTest, its
 # repaints seen with XDamage, beside the reference window (bench/display/display_bench.cpp).
-#   bench/display/run.sh [--quick] [--cores <list>] [--only <regex>] [<build folder>, build]
-# --quick: medians of 3 instead of 5. --cores 0,1: the editor, the reference and the driver
-# pinned to those cores (taskset). --only: the rows whose label matches the extended regex.
+#   bench/display/run.sh [--quick | --reps <n>] [--cores <list>] [--only <regex>] [<build folder>, build]
+# --quick: medians of 3 instead of 5 (--reps: of n). --cores 0,1: the editor, the reference and
+# the driver pinned to those cores (taskset). --only: the rows whose label matches the extended
+# regex.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 reps=5 cores="" only=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --quick) reps=3; shift ;;
+    --reps) reps="$2"; shift 2 ;;
     --cores) cores="$2"; shift 2 ;;
     --only) only="$2"; shift 2 ;;
     *) break ;;
     esac
 done
 if [ -n "$cores" ] && [ -z "${VC_DISPLAY_PINNED:-}" ]; then
-    VC_DISPLAY_PINNED=1 exec taskset -c "$cores" "$0" $([ "$reps" = 3 ] && echo --quick) ${only:+--only "$only"} "$@"
+    VC_DISPLAY_PINNED=1 exec taskset -c "$cores" "$0" --reps "$reps" ${only:+--only "$only"} "$@"
 fi
 build="$(cd "${1:-$here/../../build}" && pwd)"
 editor="$build/editor/vellumcraft"
@@ -37,9 +39,9 @@ start_xvfb 1280x1024x24 "$work/xvfb.log"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 
 # The documents, [<kind>]<layers>x<side>.mpvf, and a second copy of some for Open to alternate
-# with. Kinds: scaled (a layer of half the side drawn at the page's side, a clear one above), clip (a rounded
-# clip-path layer below a large layer).
-for d in 1x512 10x512 20x512 1x2048 1x4096 1x8192 scaled2x8192 clip2x8192; do
+# with. Kinds: scaled (a layer of half the side drawn at the page's side, a clear one above),
+# clip (a clear layer, a rounded clip-path layer, a large layer half opaque).
+for d in 1x512 10x512 20x512 1x2048 1x4096 1x8192 scaled2x8192 clip3x8192; do
     kind="${d%%[0-9]*}" size="${d#"$kind"}"
     QT_QPA_PLATFORM=offscreen "$driver" make "$work/docs/$d.mpvf" "${size%x*}" "${size#*x}" $kind || exit 1
 done
@@ -75,7 +77,7 @@ row "HUE first drag after Open, 1 x 8192" hue-open 1x8192.mpvf
 row "HUE fast drag, last value, 1 x 4096" hue 1x4096.mpvf
 row "HUE fast drag, last value, 1 x 8192" hue 1x8192.mpvf
 row "Pick, then Ctrl+Z, 4096 drawn at 8192" pick scaled2x8192.mpvf
-row "Pick, then Ctrl+Z, above a clip layer, 8192" pick clip2x8192.mpvf
+row "Pick, then Ctrl+Z, above a clip layer, 8192" pick clip3x8192.mpvf
 row "Ctrl+Z, 10 x 512" undo 10x512.mpvf
 row "Ctrl+Z, 1 x 4096" undo 1x4096.mpvf
 row "Layer drag move, 10 x 512" drag 10x512.mpvf
