@@ -1,7 +1,9 @@
 // What a user waits for, measured through an X server (bench/display/run.sh starts a private
 // Xvfb). Three modes:
-//   make <file.mpvf> <layers> <side>   writes a document of shape layers and, beside it,
-//                                      <file>.<i>.png: the PNG bytes of each layer record.
+//   make <file.mpvf> <layers> <side> [<kind>]
+//                                      writes a document of shape layers (or of the kind: see
+//                                      Make) and, beside it, <file>.<i>.png: the PNG bytes of
+//                                      each layer record.
 //   reference <w> <h> <side> [png...]  the reference window: a Qt window of the canvas's size
 //                                      that repaints a whole page image on each input event
 //                                      (Qt's premultiplied drawImage); on the key O it first
@@ -13,11 +15,14 @@
 //                                      XDamage reports on the window, checking pixels with
 //                                      GetImage where a value must show; then the same input to
 //                                      the reference window. Prints one line:
-//                                      <row> <editor ms> <reference ms> <ratio> [notes]
-//                                      Documents are named <layers>x<side>.mpvf, and a 1x512.mpvf
-//                                      lies beside them (the window's layout is read with it).
+//                                      <row> <editor ms> <reference ms> <ratio> (<lowest> to
+//                                      <highest>) [notes]
+//                                      Documents are named [<kind>]<layers>x<side>.mpvf, and a
+//                                      1x512.mpvf lies beside them (the window's layout is read
+//                                      with it). A row named <row>-open starts the editor anew
+//                                      for each repetition.
 // Medians of <reps> repetitions. Timed from just before the input goes to the server to the last
-// repaint: damage on the window, the next 300 ms quiet.
+// repaint: damage on the window once the program is idle and 300 ms pass without more.
 #include "bench/ShapeImage.h"
 #include "controls/CtlLayers.h"
 #include "editor/document/ClsStore.h"
