@@ -1,7 +1,9 @@
 // What a user waits for, measured through an X server (bench/display/run.sh starts a private
 // Xvfb). Three modes:
-//   make <file.mpvf> <layers> <side>   writes a document of shape layers and, beside it,
-//                                      <file>.<i>.png: the PNG bytes of each layer record.
+//   make <file.mpvf> <layers> <side> [<kind>]
+//                                      writes a document of shape layers (or of the kind: see
+//                                      Make) and, beside it, <file>.<i>.png: the PNG bytes of
+//                                      each layer record.
 //   reference <w> <h> <side> [png...]  the reference window: a Qt window of the canvas's size
 //                                      that repaints a whole page image on each input event
 //                                      (Qt's premultiplied drawImage); on the key O it first
@@ -13,12 +15,16 @@
 //                                      XDamage reports on the window, checking pixels with
 //                                      GetImage where a value must show; then the same input to
 //                                      the reference window. Prints one line:
-//                                      <row> <editor ms> <reference ms> <ratio> [notes]
-//                                      Documents are named <layers>x<side>.mpvf, and a 1x512.mpvf
-//                                      lies beside them (the window's layout is read with it).
+//                                      <row> <editor ms> <reference ms> <ratio> (<lowest> to
+//                                      <highest>) [notes]
+//                                      Documents are named [<kind>]<layers>x<side>.mpvf, and a
+//                                      1x512.mpvf lies beside them (the window's layout is read
+//                                      with it). A row named <row>-open starts the editor anew
+//                                      for each repetition.
 // Medians of <reps> repetitions. Timed from just before the input goes to the server to the last
-// repaint: damage on the window, the next 300 ms quiet.
+// repaint: damage on the window once the program is idle and 300 ms pass without more.
 #include "bench/ShapeImage.h"
+#include "controls/CtlLayers.h"
 #include "editor/document/ClsStore.h"
 #include "editor/document/IconLayer.h"
 #include "editor/window/mForm.h"
@@ -44,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -76,17 +83,62 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // ---- fixtures ----
 
-int Make(const QString& path, int layers, int side)
+// `image` with its columns from `x` on opaque blue: on a page shown from its middle, the canvas
+// right of its centre differs from the left, where strokes go, whatever colour a pick takes.
+QImage RightHalfBlue(QImage image, int x)
+{
+    QPainter(&image).fillRect(QRect(x, 0, image.width() - x, image.height()), QColor(30, 60, 230));
+    return image;
+}
+
+// `kind`: "" shape layers of the page's side, the first opaque; "scaled" an opaque layer of half
+// the side drawn at the page's side, a clear one above; "clip" a rounded clip-path layer (a small bitmap drawn at
+// the page's side from a quarter of it above and left of the page, so that the view of the
+// page's middle lies within its rounding) between a clear layer and one large
+// layer, as much of the page as the document limit leaves.
+int Make(const QString& path, int layers, int side, const std::string& kind)
 {
     std::vector<IconLayer> ls;
-    for (int i = 0; i < layers; ++i) {
+    auto add = [&ls](QImage image, float left, float top, float drawn, float opacity, bool clip) {
         IconLayer l;
-        l.Image = benchshapes::ShapeImage(i, side, i == 0);  // the first opaque: a colour change shows everywhere
-        l.Width = l.Height = float(side);
-        l.BaseWidth = l.BaseHeight = side;
-        l.Opacity = i == 0 ? 1.0f : 0.5f + 0.05f * float(i % 10);
+        l.Image = std::move(image);
+        l.Left = left;
+        l.Top = top;
+        l.Width = l.Height = drawn;
+        l.BaseWidth = l.Image.width();
+        l.BaseHeight = l.Image.height();
+        l.Opacity = opacity;
+        l.HasClipPath = clip ? -1 : 0;
         ls.push_back(l);
+    };
+    if (kind == "scaled") {
+        add(benchshapes::ShapeImage(0, side / 2, true), 0, 0, float(side), 1.0f, false);
+        // Above it, a clear layer drawn pixel for pixel over the page's middle, the one drawn on
+        // (the pencil draws into a resized layer's bitmap unscaled, away from the view).
+        QImage clear(side / 2, side / 2, QImage::Format_ARGB32);
+        clear.fill(0);
+        add(RightHalfBlue(clear, side / 4), float(side) / 4, float(side) / 4, float(side) / 2, 1.0f, false);
+    } else if (kind == "clip") {
+        // Bottom up: a clear layer drawn pixel for pixel over the page's middle, the one drawn on
+        // (below the clip layer: drawing into a clipped layer is another matter); the clip
+        // layer, clear; a large layer, clear on its left half and opaque on its right.
+        QImage clear(side / 2, side / 2, QImage::Format_ARGB32);
+        clear.fill(0);
+        add(clear, float(side) / 4, float(side) / 4, float(side) / 2, 1.0f, false);
+        QImage rounded(512, 512, QImage::Format_ARGB32);
+        rounded.fill(0);
+        add(rounded, -float(side) / 4, -float(side) / 4, float(side), 1.0f, true);
+        const int large = side * 3 / 4;
+        QImage half(large, large, QImage::Format_ARGB32);
+        half.fill(0);
+        add(RightHalfBlue(half, side / 2), 0, 0, float(large), 1.0f, false);
+    } else if (kind.empty()) {
+        for (int i = 0; i < layers; ++i)  // the first opaque: a colour change shows everywhere
+            add(benchshapes::ShapeImage(i, side, i == 0), 0, 0, float(side), i == 0 ? 1.0f : 0.5f + 0.05f * float(i % 10), false);
+    } else {
+        Fail("make: no kind " + kind);
     }
+    layers = int(ls.size());
     QString error;
     if (!ClsStore().SaveDocument(path, side, side, 0, ls, layers, error)) Fail("make: " + error.toStdString());
     for (int i = 0; i < layers; ++i) {
@@ -213,6 +265,29 @@ public:
         }
         Fail("no window named " + prefix);
     }
+    // Waits until the window `w` of a program that ended is gone from the server.
+    void AwaitGone(xcb_window_t w)
+    {
+        for (int k = 0; k < 3000; ++k) {
+            auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+            const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(a);
+            if (!shown) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Fail("an ended program's window stayed");
+    }
+    // The window's pixels in `r` as 0xRRGGBB.
+    QImage Grab(const QRect& r)
+    {
+        auto* reply = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()), ~0u),
+            nullptr);
+        if (!reply || xcb_get_image_data_length(reply) < r.width() * r.height() * 4) Fail("GetImage failed");
+        const QImage image = QImage(xcb_get_image_data(reply), r.width(), r.height(), QImage::Format_RGB32).copy();
+        free(reply);
+        return image;
+    }
     QRect Geometry(xcb_window_t w)
     {
         auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
@@ -275,14 +350,17 @@ public:
         auto last = start;
         pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
         for (;;) {
+            bool damaged = false;
             while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
                 if ((e->response_type & 0x7f) == damageEvent) {
                     auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(e);
                     last = Clock::now();
                     seen.push_back({last, QRect(d->area.x, d->area.y, d->area.width, d->area.height)});
+                    damaged = true;
                 }
                 free(e);
             }
+            if (damaged && watching && !changed && Pixel(watched) != watchedWas) changed = last;
             if (xcb_connection_has_error(c)) Fail("lost the X server");
             const auto now = Clock::now();
             if (Ms(now - last) >= quietMs) return;
@@ -300,6 +378,20 @@ public:
         return last;
     }
     void Forget() { seen.clear(); }
+    // From now on, the time of the first repaint after which the pixel at `p` differs from what
+    // it is now; read with Changed(from) in ms after `from` (-1: not yet).
+    void WatchPixel(QPoint p)
+    {
+        watched = p;
+        watchedWas = Pixel(p);
+        watching = true;
+        changed.reset();
+    }
+    double Changed(Clock::time_point from)
+    {
+        watching = false;
+        return changed ? Ms(*changed - from) : -1;
+    }
     // The window's pixel at `p` as 0xRRGGBB.
     uint32_t Pixel(QPoint p)
     {
@@ -315,6 +407,11 @@ public:
     std::vector<Damage> seen;
 
 private:
+    QPoint watched;
+    uint32_t watchedWas = 0;
+    bool watching = false;
+    std::optional<Clock::time_point> changed;
+
     // Sends the queued input and waits until the server has taken it; returns the time just
     // before it went out (a loaded machine may run the window's answer before this process
     // sees the server's reply).
@@ -357,7 +454,7 @@ private:
 // size with a one-layer document open.
 struct Layout {
     QRect canvas, layerPanel;
-    QPoint hue, pencil, moveTool, firstLayer;
+    QPoint hue, pencil, moveTool, pickTool, firstLayer, swatch;
 };
 
 Layout EditorLayout(const QString& document, QSize size)
@@ -385,6 +482,10 @@ Layout EditorLayout(const QString& document, QSize size)
     auto* tools = reinterpret_cast<QWidget*>(f.ui.ToolBarvs2);
     l.moveTool = tools->mapTo(&f, f.ui.ToolBarvs2->ButtonRect(0).center().toPoint());
     l.pencil = tools->mapTo(&f, f.ui.ToolBarvs2->ButtonRect(3).center().toPoint());
+    l.pickTool = tools->mapTo(&f, f.ui.ToolBarvs2->ButtonRect(10).center().toPoint());
+    // The colour slot a pick fills, a point inside its swatch's border.
+    auto* swatch = reinterpret_cast<QWidget*>(f.ui.ForeColorOLE[f.SelectedSlot]);
+    l.swatch = swatch->mapTo(&f, swatch->rect().center());
     f.Doc.Modified = 0;
     f.close();
     return l;
@@ -443,43 +544,77 @@ QPoint PathPoint(const QRect& r, int i)
     return r.topLeft() + QPoint(20 + 2 * (row % 2 ? perRow - 1 - k : k), 20 + 3 * row);
 }
 
+// True when no thread of the process runs or waits for a core (state R) or for the disk or a
+// page (D), over five looks 4 ms apart: the program has done what its input asked.
+bool Idle(pid_t pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (int look = 0; look < 5; ++look) {
+        const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (ids.isEmpty()) return true;  // gone: nothing more will come
+        for (const QString& id : ids) {
+            QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            if (close < 0 || close + 2 >= line.size()) continue;
+            if (line[close + 2] == 'R' || line[close + 2] == 'D') return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return true;
+}
+
 struct Target {
     Display& x;
     QRect canvas;     // where the page shows, in the window
     QRect panel;      // the layer panel (editor only)
     bool editor;
     Layout at;
+    pid_t pid = -1;   // the window's program
+    QPoint hue{};     // where the HUE thumb is now (the reference: its page's centre)
+    int hueWay = 1;   // the next drag's direction: 1 right, -1 left
+    QPoint tool{};    // the tool button last clicked
+    int strokes = 0;  // strokes made: each starts on rows of its own
+    Clock::time_point strokeEnded{};
 };
 
 constexpr int kQuiet = 300;
 
-// Collects repaints until one in `area` has come after `from` (for at most a minute), then until
-// `kQuiet` passes without one: the first repaint may come later than the quiet time.
-void Await(Target& t, Clock::time_point from, const QRect& area)
+// Collects repaints until the program is idle with `kQuiet` passed without one: the state its
+// last input leads to is on the screen, however long a loaded machine takes to get there.
+void Finish(Target& t)
 {
-    for (int k = 0; k < 200 && t.x.LastIn(from, area) < 0; ++k) t.x.Drain(kQuiet);
-}
-
-// Collects repaints until the window's pixel at `probe` differs from `before` (`differ`) or
-// equals it, and then `kQuiet` passes without one: a loaded machine may pause longer than that
-// before the result shows. False when it never does (30 s).
-bool Settle(Target& t, QPoint probe, uint32_t before, bool differ)
-{
-    for (int k = 0; k < 100; ++k) {
-        t.x.Drain(kQuiet);
-        if ((t.x.Pixel(probe) != before) == differ) return true;
+    const auto start = Clock::now();
+    for (;;) {
+        t.x.Drain(kQuiet, 600'000);
+        if (Idle(t.pid)) {
+            t.x.Drain(20);  // what the last requests drew
+            return;
+        }
+        if (Ms(Clock::now() - start) > 600'000) Fail(t.editor ? "the editor kept working for 10 minutes" : "the reference kept working");
     }
-    return false;
 }
 
-// The editor's tool button at `button` clicked (the reference has none).
+// The editor's tool button at `button` clicked (the reference has none), unless it was the
+// last one clicked.
 void ChooseTool(Target& t, QPoint button)
 {
-    if (!t.editor) return;
+    if (!t.editor || t.tool == button) return;
     t.x.Move(button);
     t.x.Button(true);
     t.x.Button(false);
-    t.x.Drain(kQuiet);
+    Finish(t);
+    t.tool = button;
+}
+
+// The canvas's pixel at `probe`: checks it changed (or came back) as the row's input must make it.
+void Expect(Target& t, QPoint probe, uint32_t before, bool differ, const std::string& what)
+{
+    if (!t.editor || (t.x.Pixel(probe) != before) == differ) return;
+    char where[64];
+    std::snprintf(where, sizeof where, " (pixel %d,%d: %06x, before %06x)", probe.x(), probe.y(), t.x.Pixel(probe), before);
+    Fail(what + where);
 }
 
 // Pencil stroke of 100 moves 4 ms apart on the canvas; timed: release to the last repaint.
@@ -494,50 +629,86 @@ double Release(Target& t)
         t.x.Move(PathPoint(t.canvas, i * 3));
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    t.x.Drain(kQuiet);
+    Finish(t);
     t.x.Forget();
     const auto sent = t.x.Button(false);
-    if (t.editor && !Settle(t, probe, before, true)) Fail("the stroke did not show");
-    Await(t, sent, t.canvas);
+    Finish(t);
+    Expect(t, probe, before, true, "the stroke did not show");
     const double ms = t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
     if (t.editor) {  // undone, so that strokes do not pile up history
         t.x.Key('z', true);
-        t.x.Drain(kQuiet);
+        Finish(t);
     }
     return ms;
 }
 
-// 100 moves 4 ms apart on the HUE thumb (the reference: on its page); timed: the last move to the
-// last repaint of the canvas. `panelMs` gets the layer panel's last repaint after the last move,
-// `releaseMs` its last repaint after the release (-1: none).
+// A pencil stroke's press and first move, sent at once, timed to the last repaint (the move's
+// pixel drawn; `shownMs` gets the first repaint that shows it); the stroke then goes on and ends
+// untimed. Each stroke starts at least a second
+// after the last one ended, on rows of its own, and stays in the history.
+double FirstMove(Target& t, double& shownMs)
+{
+    ChooseTool(t, t.at.pencil);
+    const int perRow = std::max(1, (t.canvas.width() - 40) / 2);
+    const int from = (t.strokes++ % 40) * 2 * perRow;  // two rows (6 pixels) below the last
+    const QPoint probe = PathPoint(t.canvas, from + 3);
+    t.x.Move(PathPoint(t.canvas, from));
+    while (Clock::now() - t.strokeEnded < std::chrono::seconds(1)) {
+        t.x.Drain(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Finish(t);
+    const uint32_t before = t.x.Pixel(probe);
+    t.x.Forget();
+    t.x.WatchPixel(probe);
+    const auto sent = t.x.Button(true);
+    t.x.Move(probe);
+    Finish(t);
+    Expect(t, probe, before, true, "the stroke's first move did not show");
+    const double ms = t.x.LastIn(sent, t.canvas);
+    shownMs = t.x.Changed(sent);
+    for (int i = 4; i < 24; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
+    t.x.Button(false);
+    Finish(t);
+    t.strokeEnded = Clock::now();
+    return ms;
+}
+
+// Press on the HUE thumb (the reference: on its page) and at once 100 moves 4 ms apart, 3 px
+// steps 10 to 25 px from the press, ending 13 px from it; drags alternate right and left, each
+// a new one (nothing undone), made with what the program holds by then. Timed: the last move
+// to the last repaint of the canvas, the program idle. `panelMs` gets the layer panel's last
+// repaint after the last move, `releaseMs` its last repaint after the release (-1: none).
 double HueDrag(Target& t, double& panelMs, double& releaseMs)
 {
-    const QPoint grab = t.editor ? t.at.hue : t.canvas.center();
+    const QPoint grab = t.editor ? t.hue : t.canvas.center();
     const QPoint probe = t.canvas.center();
     const uint32_t before = t.x.Pixel(probe);
-    t.x.Move(grab - QPoint(2, 0));
-    t.x.Drain(100);
+    // The pointer comes onto the thumb (the slider takes a press as a grab only after that).
+    t.x.Move(grab - QPoint(2 * t.hueWay, 0));
     t.x.Move(grab);
-    t.x.Button(true);
-    t.x.Drain(kQuiet);
+    Finish(t);
     t.x.Forget();
+    t.x.Button(true);
     Clock::time_point last;
+    QPoint end;
     for (int i = 0; i < 100; ++i) {
-        last = t.x.Move(grab + QPoint(10 + (i % 10 < 5 ? 3 * (i % 5) : 15 - 3 * (i % 5)), 0));
+        end = grab + QPoint(t.hueWay * (10 + (i % 10 < 5 ? 3 * (i % 5) : 15 - 3 * (i % 5))), 0);
+        last = t.x.Move(end);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    if (t.editor && !Settle(t, probe, before, true)) Fail("the drag did not show on the canvas");
-    Await(t, last, t.canvas);
+    Finish(t);
+    Expect(t, probe, before, true, "the drag did not show on the canvas");
     const double ms = t.x.LastIn(last, t.canvas);
     panelMs = t.editor ? t.x.LastIn(last, t.panel) : -1;
+    const uint32_t shown = t.x.Pixel(probe);
     t.x.Forget();
     const auto released = t.x.Button(false);
-    t.x.Drain(kQuiet);
+    Finish(t);
     releaseMs = t.editor ? t.x.LastIn(released, t.panel) : -1;
-    if (t.editor) {
-        t.x.Key('z', true);
-        t.x.Drain(kQuiet);
-    }
+    Expect(t, probe, shown, false, "the drag's last value showed only after the release");
+    t.hue = end;  // the thumb follows the pointer
+    t.hueWay = -t.hueWay;
     return ms;
 }
 
@@ -551,13 +722,78 @@ double Undo(Target& t)
     t.x.Button(true);
     for (int i = 1; i <= 60; ++i) t.x.Move(PathPoint(t.canvas, i));
     t.x.Button(false);
-    if (t.editor && !Settle(t, probe, before, true)) Fail("the stroke did not show");
-    t.x.Drain(kQuiet);
+    Finish(t);
+    Expect(t, probe, before, true, "the stroke did not show");
     t.x.Forget();
     const auto sent = t.x.Key('z', true);
-    if (t.editor && !Settle(t, probe, before, false)) Fail("Ctrl+Z did not put the pixels back");
-    Await(t, sent, t.canvas);
+    Finish(t);
+    Expect(t, probe, before, false, "Ctrl+Z did not put the pixels back");
     return t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
+}
+
+// A colour pick with the next command behind it: a pencil stroke, then the pick tool clicked on
+// the canvas and at once Ctrl+Z. Timed: the click to the last repaint (the stroke's pixel put
+// back); the colour slot's swatch must then show the canvas's colour where the pick was.
+// `aloneMs` gets the same Ctrl+Z without a pick before it.
+double PickThenUndo(Target& t, double& aloneMs)
+{
+    const QPoint probe = PathPoint(t.canvas, 30);
+    const uint32_t before = t.x.Pixel(probe);
+    // Where the pick goes: a point of the canvas's lower right part whose colour is far from
+    // the stroke's ground, so that the next stroke, drawn in the picked colour, shows.
+    QPoint at = t.canvas.center();
+    if (t.editor) {
+        const QImage shown = t.x.Grab(t.canvas);
+        int far = -1;
+        for (int y = shown.height() / 2; y < shown.height() - 10; y += 8)
+            for (int x = shown.width() / 2; x < shown.width() - 10; x += 8) {
+                const QRgb c = shown.pixel(x, y);
+                const int d = std::abs(qRed(c) - int(before >> 16 & 255)) + std::abs(qGreen(c) - int(before >> 8 & 255)) +
+                              std::abs(qBlue(c) - int(before & 255));
+                if (d > far) {
+                    far = d;
+                    at = t.canvas.topLeft() + QPoint(x, y);
+                }
+            }
+        if (far < 90) Fail("the canvas shows one colour: a pick could not be told from none");
+    }
+    auto stroke = [&] {
+        ChooseTool(t, t.at.pencil);
+        t.x.Move(PathPoint(t.canvas, 0));
+        t.x.Button(true);
+        for (int i = 1; i <= 60; ++i) t.x.Move(PathPoint(t.canvas, i));
+        t.x.Button(false);
+        Finish(t);
+        Expect(t, probe, before, true, "the stroke did not show");
+    };
+    stroke();
+    t.x.Forget();
+    auto sent = t.x.Key('z', true);
+    Finish(t);
+    Expect(t, probe, before, false, "Ctrl+Z did not put the pixels back");
+    aloneMs = t.x.LastIn(sent, t.canvas);
+
+    stroke();
+    ChooseTool(t, t.at.pickTool);
+    const uint32_t colour = t.x.Pixel(at);  // before the pointer's software cursor covers it
+    t.x.Move(at);
+    Finish(t);
+    t.x.Forget();
+    sent = t.x.Button(true);
+    t.x.Button(false);
+    t.x.Key('z', true);
+    Finish(t);
+    Expect(t, probe, before, false, "Ctrl+Z after the pick did not put the pixels back");
+    if (t.editor) {
+        const uint32_t slot = t.x.Pixel(t.at.swatch);
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((slot >> shift) & 255) - int((colour >> shift) & 255)) > 40) {
+                char why[96];
+                std::snprintf(why, sizeof why, "the pick did not take the canvas's colour (swatch %06x, canvas %06x)", slot, colour);
+                Fail(why);
+            }
+    }
+    return t.x.LastIn(sent, t.canvas);
 }
 
 // One move of a layer drag (the Move tool), each move's last repaint; median of 20 moves.
@@ -571,27 +807,26 @@ double DragMove(Target& t)
     t.x.Button(true);
     t.x.Move(c + QPoint(2, 1));
     t.x.Move(c + QPoint(4, 2));
-    t.x.Drain(kQuiet);
+    Finish(t);
     std::vector<double> each;
     for (int i = 3; i < 23; ++i) {
         t.x.Forget();
         const auto sent = t.x.Move(c + QPoint(2 * i, i));
-        t.x.Drain(100);
-        Await(t, sent, t.canvas);
+        Finish(t);
         each.push_back(t.x.LastIn(sent, t.canvas));
     }
-    if (t.editor && t.x.Pixel(probe) == before) Fail("the layer did not move");
+    Expect(t, probe, before, true, "the layer did not move");
     t.x.Button(false);
-    t.x.Drain(kQuiet);
+    Finish(t);
     if (t.editor) {
         t.x.Key('z', true);
-        t.x.Drain(kQuiet);
+        Finish(t);
     }
     return Median(each);
 }
 
 // Open: the editor is handed the path as a second copy hands it over (its channel); the
-// reference gets the key O. Timed to the last repaint.
+// reference gets the key O. Timed to the last repaint of the canvas.
 double Open(Target& t, const QString& path)
 {
     t.x.Forget();
@@ -608,7 +843,9 @@ double Open(Target& t, const QString& path)
     } else {
         sent = t.x.Key('o', false);
     }
-    Await(t, sent, t.canvas);
+    Finish(t);
+    // The two copies show the same page: a repaint of the canvas after the hand-over is the check.
+    if (t.editor && t.x.LastIn(sent, t.canvas) < 0) Fail("Open did not repaint the canvas");
     return t.x.LastIn(sent, t.canvas);
 }
 
@@ -623,21 +860,20 @@ double LongStroke(Target& t, int points)
         if (i % 200 == 0) t.x.Drain(0);
     }
     // Every move taken (the editor's stroke reaches the last point) before the one timed.
-    const QPoint end = PathPoint(t.canvas, points);
-    for (int k = 0; t.editor && k < 600 && t.x.Pixel(end) != 0; ++k) t.x.Drain(kQuiet, 600'000);
-    t.x.Drain(kQuiet, 600'000);
+    Finish(t);
+    Expect(t, PathPoint(t.canvas, points), 0, false, "the stroke did not reach its last point");
     t.x.Forget();
     const QPoint next = PathPoint(t.canvas, points + 1);
     const uint32_t before = t.x.Pixel(next);
     const auto sent = t.x.Move(next);
-    if (t.editor && !Settle(t, next, before, true)) Fail("the stroke's last move did not show");
-    Await(t, sent, t.canvas);
+    Finish(t);
+    Expect(t, next, before, true, "the stroke's last move did not show");
     const double ms = t.x.LastIn(sent, t.canvas);
     t.x.Button(false);
-    t.x.Drain(kQuiet);
+    Finish(t);
     if (t.editor) {
         t.x.Key('z', true);
-        t.x.Drain(kQuiet);
+        Finish(t);
     }
     return ms;
 }
@@ -648,82 +884,127 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
     qputenv("VELLUMCRAFT_CONFIG_DIR", qgetenv("VELLUMCRAFT_CONFIG_DIR") + "/../driver");
     Display x;
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    // Timed rows take the document's side from its name: <layers>x<side>.mpvf.
+    // Timed rows take the document's side from its name: [<kind>]<layers>x<side>.mpvf.
     const QString base = QFileInfo(doc).completeBaseName();
+    const qsizetype digits = std::find_if(base.begin(), base.end(), [](QChar c) { return c.isDigit(); }) - base.begin();
     const int pageSide = base.section(QLatin1Char('x'), 1).toInt();
-    const int layers = base.section(QLatin1Char('x'), 0, 0).toInt();
+    const int layers = base.mid(digits).section(QLatin1Char('x'), 0, 0).toInt();
+    if (pageSide <= 0 || layers <= 0) Fail("documents are named [<kind>]<layers>x<side>.mpvf");
+    // Rows named <row>-open start the editor with the document for each repetition: the
+    // first such input after Open.
+    const bool afterOpen = row.size() > 5 && row.compare(row.size() - 5, 5, "-open") == 0;
+    const std::string kind = afterOpen ? row.substr(0, row.size() - 5) : row;
 
-    auto measure = [&](Target& t, std::string& note) {
-        std::vector<double> v, panel, release;
-        for (int r = 0; r < reps; ++r) {
-            double p = -1, q = -1, ms = -1;
-            if (row == "release") ms = Release(t);
-            else if (row == "hue") ms = HueDrag(t, p, q);
-            else if (row == "undo") ms = Undo(t);
-            else if (row == "drag") ms = DragMove(t);
-            else if (row == "open") ms = Open(t, (r % 2) ? doc2 : doc);
-            else if (row.rfind("stroke", 0) == 0) ms = LongStroke(t, std::stoi(row.substr(6)));
-            else Fail("no row " + row);
-            if (ms < 0) Fail(row + ": no repaint came (" + (t.editor ? "editor" : "reference") + ", repetition " + std::to_string(r + 1) + ")");
-            v.push_back(ms);
-            panel.push_back(p);
-            release.push_back(q);
-        }
-        if (row == "hue" && t.editor) {
-            auto ms = [](double m) { return m < 0 ? std::string("none") : std::to_string(int(std::lround(m))) + " ms"; };
-            note = " layer panel repaint: after the last move " + ms(Median(panel)) + ", after the release " + ms(Median(release));
-        }
-        return Median(v);
+    auto once = [&](Target& t, double& p, double& q) {
+        if (kind == "release") return Release(t);
+        if (kind == "firstmove") return FirstMove(t, p);
+        if (kind == "hue") return HueDrag(t, p, q);
+        if (kind == "undo") return Undo(t);
+        if (kind == "pick") return PickThenUndo(t, p);
+        if (kind == "drag") return DragMove(t);
+        if (kind == "open") return Open(t, (t.strokes++ % 2) ? doc2 : doc);
+        if (kind.rfind("stroke", 0) == 0) return LongStroke(t, std::stoi(kind.substr(6)));
+        Fail("no row " + row);
+    };
+    std::vector<double> v, panel, release;
+    auto measure = [&](Target& t) {
+        double p = -1, q = -1;
+        const double ms = once(t, p, q);
+        if (ms < 0) Fail(row + ": no repaint came (" + (t.editor ? "editor" : "reference") + ", repetition " + std::to_string(v.size() + 1) + ")");
+        v.push_back(ms);
+        panel.push_back(p);
+        release.push_back(q);
+    };
+    auto note = [&] {
+        auto ms = [](double m) { return m < 0 ? std::string("none") : std::to_string(int(std::lround(m))) + " ms"; };
+        std::string n;
+        if (kind == "hue")
+            n = " layer panel repaint: after the last move " + ms(Median(panel)) + ", after the release " + ms(Median(release));
+        if (kind == "pick") n = " Ctrl+Z alone " + ms(Median(panel));
+        if (kind == "firstmove") n = " the move first shown " + ms(Median(panel));
+        char spread[64];
+        std::snprintf(spread, sizeof spread, " (%.1f to %.1f)", *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+        return std::string(spread) + n;
     };
 
-    std::string note, refNote;
-    double editorMs, referenceMs;
+    std::string editorNote;
+    double editorMs;
     QRect canvas;
-    {
-        // The editor opens the document from its command line; for Open, the second copy, so
-        // that each Open takes a file other than the one shown.
-        const QString first = row == "open" ? doc2 : doc;
+    std::optional<Layout> layout;
+    xcb_window_t gone = XCB_NONE;
+    // The editor started with the document (for Open, the second copy, so that each Open takes
+    // a file other than the one shown), its layer chosen in the layer list (the sliders take it);
+    // `body` runs while it is up.
+    auto withEditor = [&](auto&& body) {
+        const QString first = kind == "open" ? doc2 : doc;
+        if (gone != XCB_NONE) x.AwaitGone(gone);  // the last copy's window, whose id may come again
         Child editor({exe, first.toStdString()});
         Progress("editor started");
-        const xcb_window_t w = x.FindWindow("Marwenly Vellumcraft - ", 60);
-        Progress("editor window found");
+        const xcb_window_t w = x.FindWindow("Marwenly Vellumcraft - ", 120);
+        gone = w;
         const QRect g = x.Geometry(w);
-        Target t{x, {}, {}, true, EditorLayout(QFileInfo(doc).dir().filePath(QStringLiteral("1x512.mpvf")), g.size())};
-        t.canvas = t.at.canvas;
-        t.panel = t.at.layerPanel;
+        if (!layout) {
+            layout = EditorLayout(QFileInfo(doc).dir().filePath(QStringLiteral("1x512.mpvf")), g.size());
+            if (std::getenv("DISPLAY_BENCH_VERBOSE"))
+                std::fprintf(stderr, "window %dx%d canvas %d,%d %dx%d panel %d,%d hue %d,%d pencil %d,%d move %d,%d pick %d,%d swatch %d,%d\n",
+                             g.width(), g.height(), layout->canvas.x(), layout->canvas.y(), layout->canvas.width(),
+                             layout->canvas.height(), layout->layerPanel.x(), layout->layerPanel.y(), layout->hue.x(),
+                             layout->hue.y(), layout->pencil.x(), layout->pencil.y(), layout->moveTool.x(),
+                             layout->moveTool.y(), layout->pickTool.x(), layout->pickTool.y(), layout->swatch.x(),
+                             layout->swatch.y());
+        }
+        Target t{x, layout->canvas, layout->layerPanel, true, *layout};
+        t.pid = editor.pid;
+        t.hue = layout->hue;
         canvas = t.canvas;
-        Progress("laid out");
-        if (std::getenv("DISPLAY_BENCH_VERBOSE"))
-            std::fprintf(stderr, "window %dx%d canvas %d,%d %dx%d panel %d,%d hue %d,%d pencil %d,%d move %d,%d\n", g.width(),
-                         g.height(), t.canvas.x(), t.canvas.y(), t.canvas.width(), t.canvas.height(), t.panel.x(), t.panel.y(),
-                         t.at.hue.x(), t.at.hue.y(), t.at.pencil.x(), t.at.pencil.y(), t.at.moveTool.x(), t.at.moveTool.y());
         x.Watch(w);
-        x.Drain(1000, 120'000);  // the document shown, the start over
+        Finish(t);  // the document shown, the start over
         Progress("editor settled");
-        // The layer chosen in the layer list: the sliders take it.
-        x.Move(t.at.firstLayer);
+        // The layer drawn on chosen in the layer list (the sliders take it): the top row, or for
+        // a clip document the bottom one.
+        x.Move(t.at.firstLayer + QPoint(0, base.startsWith(QStringLiteral("clip")) ? CtlLayers::RowHeight * (layers - 1) : 0));
         x.Button(true);
         x.Button(false);
-        x.Drain(kQuiet);
-        editorMs = measure(t, note);
+        Finish(t);
+        body(t);
         x.Unwatch();
+    };
+    if (afterOpen) {
+        for (int r = 0; r < reps; ++r) withEditor([&](Target& t) { measure(t); });
+    } else {
+        withEditor([&](Target& t) {
+            if (kind == "firstmove") {  // the first stroke after Open is a row of its own
+                double p, q;
+                (void)once(t, p, q);
+            }
+            for (int r = 0; r < reps; ++r) measure(t);
+        });
     }
+    editorMs = Median(v);
+    editorNote = note();
+    v.clear();
+    panel.clear();
+    release.clear();
+    double referenceMs;
     {
         QStringList pngs;
         for (int i = 0; i < layers; ++i) pngs << doc + QStringLiteral(".%1.png").arg(i);
         std::vector<std::string> args{self, "reference", std::to_string(canvas.width()), std::to_string(canvas.height()),
                                       std::to_string(pageSide)};
         for (const QString& p : pngs) args.push_back(p.toStdString());
+        if (gone != XCB_NONE) x.AwaitGone(gone);
         Child reference(args);
         const xcb_window_t w = x.FindWindow("Reference", 30);
         Target t{x, QRect(QPoint(0, 0), x.Geometry(w).size()), {}, false, {}};
+        t.pid = reference.pid;
         x.Watch(w);
-        x.Drain(500, 60'000);
-        referenceMs = measure(t, refNote);
+        Finish(t);
+        for (int r = 0; r < reps; ++r) measure(t);
+        referenceMs = Median(v);
         x.Unwatch();
     }
     std::printf("%s %.2f %.2f %.2f%s\n", row.c_str(), editorMs, referenceMs, referenceMs > 0 ? editorMs / referenceMs : 0.0,
-                note.c_str());
+                editorNote.c_str());
     std::fflush(stdout);
     return 0;
 }
@@ -746,7 +1027,8 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (mode == "make" && argc == 5) return Make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (mode == "make" && (argc == 5 || argc == 6))
+        return Make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argc == 6 ? argv[5] : "");
     if (mode == "run" && argc >= 6)
         return Run(argv[2], std::atoi(argv[3]), argv[4], QString::fromLocal8Bit(argv[5]),
                    argc > 6 ? QString::fromLocal8Bit(argv[6]) : QString::fromLocal8Bit(argv[5]));

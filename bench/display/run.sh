@@ -1,12 +1,25 @@
 #!/usr/bin/env bash
 # Every row of the display benchmark on a private Xvfb: the editor driven with XTest, its
 # repaints seen with XDamage, beside the reference window (bench/display/display_bench.cpp).
-#   bench/display/run.sh [--quick] [<build folder>, build]
-# Prepend `taskset -c 0,1` for the two-core figures.
+#   bench/display/run.sh [--quick | --reps <n>] [--cores <list>] [--only <regex>] [<build folder>, build]
+# --quick: medians of 3 instead of 5 (--reps: of n). --cores 0,1: the editor, the reference and
+# the driver pinned to those cores (taskset). --only: the rows whose label matches the extended
+# regex.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-reps=5
-[ "${1:-}" = "--quick" ] && { reps=3; shift; }
+reps=5 cores="" only=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --quick) reps=3; shift ;;
+    --reps) reps="$2"; shift 2 ;;
+    --cores) cores="$2"; shift 2 ;;
+    --only) only="$2"; shift 2 ;;
+    *) break ;;
+    esac
+done
+if [ -n "$cores" ] && [ -z "${VC_DISPLAY_PINNED:-}" ]; then
+    VC_DISPLAY_PINNED=1 exec taskset -c "$cores" "$0" --reps "$reps" ${only:+--only "$only"} "$@"
+fi
 build="$(cd "${1:-$here/../../build}" && pwd)"
 editor="$build/editor/vellumcraft"
 driver="$build/bench/display_bench"
@@ -25,37 +38,52 @@ done
 start_xvfb 1280x1024x24 "$work/xvfb.log"
 trap 'stop_xvfb; rm -rf "$work"' EXIT
 
-# The documents, <layers>x<side>.mpvf, and a second copy of each for Open to alternate with.
-for d in 1x512 10x512 20x512 1x2048 1x4096 1x8192; do
-    QT_QPA_PLATFORM=offscreen "$driver" make "$work/docs/$d.mpvf" "${d%x*}" "${d#*x}" || exit 1
+# The documents, [<kind>]<layers>x<side>.mpvf, and a second copy of some for Open to alternate
+# with. Kinds: scaled (a layer of half the side drawn at the page's side, a clear one above),
+# clip (a clear layer, a rounded clip-path layer, a large layer half opaque).
+for d in 1x512 10x512 20x512 1x2048 1x4096 1x8192 scaled2x8192 clip3x8192; do
+    kind="${d%%[0-9]*}" size="${d#"$kind"}"
+    QT_QPA_PLATFORM=offscreen "$driver" make "$work/docs/$d.mpvf" "${size%x*}" "${size#*x}" $kind || exit 1
 done
 for d in 1x512 20x512; do
     cp "$work/docs/$d.mpvf" "$work/docs/b$d.mpvf"
 done
 
+status=0
 row() {  # row <label> <row> <document> [<document 2>]
     local label="$1" out
     shift
+    if [ -n "$only" ] && ! [[ "$label" =~ $only ]]; then return 0; fi
     out=$("$driver" run "$1" "$reps" "$editor" "$work/docs/$2" ${3:+"$work/docs/$3"} 2>"$work/driver.log") ||
-        { echo "FAIL: $label"; cat "$work/driver.log"; return 1; }
+        { echo "FAIL: $label"; cat "$work/driver.log"; status=1; return 0; }
     set -- $out
-    printf '| %-36s | %9s | %9s | %6s | %s\n' "$label" "$2" "$3" "$4" "${*:5}"
+    printf '| %-40s | %9s | %9s | %6s | %s\n' "$label" "$2" "$3" "$4" "${*:5}"
 }
 
 echo "Display rows, medians of $reps, ms from the input (just before it goes to the server) to the last repaint"
 echo "($(nproc) cores visible; $(uptime | sed 's/.*load/load/'))"
-printf '| %-36s | %9s | %9s | %6s | %s\n' "Row" "Editor" "Reference" "Ratio" "Notes"
-status=0
-row "Pencil release, 1 x 2048" release 1x2048.mpvf || status=1
-row "Pencil release, 1 x 4096" release 1x4096.mpvf || status=1
-row "Pencil release, 1 x 8192" release 1x8192.mpvf || status=1
-row "HUE fast drag, last value, 1 x 4096" hue 1x4096.mpvf || status=1
-row "HUE fast drag, last value, 1 x 8192" hue 1x8192.mpvf || status=1
-row "Ctrl+Z, 10 x 512" undo 10x512.mpvf || status=1
-row "Layer drag move, 10 x 512" drag 10x512.mpvf || status=1
-row "Open, 1 x 512" open 1x512.mpvf b1x512.mpvf || status=1
-row "Open, 20 x 512" open 20x512.mpvf b20x512.mpvf || status=1
-row "Stroke's last move, 100 points" stroke100 1x2048.mpvf || status=1
-row "Stroke's last move, 5000 points" stroke5000 1x2048.mpvf || status=1
-row "Stroke's last move, 20000 points" stroke20000 1x2048.mpvf || status=1
+printf '| %-40s | %9s | %9s | %6s | %s\n' "Row" "Editor" "Reference" "Ratio" "Notes"
+row "Pencil release, 1 x 2048" release 1x2048.mpvf
+row "Pencil release, 1 x 4096" release 1x4096.mpvf
+row "Pencil release, 1 x 8192" release 1x8192.mpvf
+row "Stroke's first move after Open, 1 x 2048" firstmove-open 1x2048.mpvf
+row "Stroke's first move after Open, 1 x 4096" firstmove-open 1x4096.mpvf
+row "Stroke's first move after Open, 1 x 8192" firstmove-open 1x8192.mpvf
+row "Stroke's first move, 1 x 2048" firstmove 1x2048.mpvf
+row "Stroke's first move, 1 x 4096" firstmove 1x4096.mpvf
+row "Stroke's first move, 1 x 8192" firstmove 1x8192.mpvf
+row "HUE first drag after Open, 1 x 4096" hue-open 1x4096.mpvf
+row "HUE first drag after Open, 1 x 8192" hue-open 1x8192.mpvf
+row "HUE fast drag, last value, 1 x 4096" hue 1x4096.mpvf
+row "HUE fast drag, last value, 1 x 8192" hue 1x8192.mpvf
+row "Pick, then Ctrl+Z, 4096 drawn at 8192" pick scaled2x8192.mpvf
+row "Pick, then Ctrl+Z, above a clip layer, 8192" pick clip3x8192.mpvf
+row "Ctrl+Z, 10 x 512" undo 10x512.mpvf
+row "Ctrl+Z, 1 x 4096" undo 1x4096.mpvf
+row "Layer drag move, 10 x 512" drag 10x512.mpvf
+row "Open, 1 x 512" open 1x512.mpvf b1x512.mpvf
+row "Open, 20 x 512" open 20x512.mpvf b20x512.mpvf
+row "Stroke's last move, 100 points" stroke100 1x2048.mpvf
+row "Stroke's last move, 5000 points" stroke5000 1x2048.mpvf
+row "Stroke's last move, 20000 points" stroke20000 1x2048.mpvf
 exit "$status"
