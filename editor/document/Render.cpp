@@ -5,6 +5,7 @@
 #include "editor/document/PixelRect.h"
 #include "imaging/ClsFilters.h"
 #include "platform/ParallelFor.h"
+#include "platform/BitmapPool.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
 
@@ -346,7 +347,7 @@ void Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
     } else if (BufferOf(image) != l.data) {
         l.replaced = true;
     }
-    image.detach();
+    platform::bitmappool::Detach(image);
     l.data = BufferOf(image);
     l.pending |= imageRect;
 }
