@@ -74,7 +74,7 @@ protected:
 // A pencil stroke's press and first move on one layer of side x side, opened from a file, timed
 // from the press to the canvas paint that shows the move. Before each stroke the user pauses
 // 1.5 s (the event loop runs, untimed); every stroke stays in the undo history, as it would.
-// Counters: the slowest and fastest stroke, and the first after Open.
+// Counters: the first stroke after Open, and the slowest and fastest of the others.
 static void BM_StrokeFirstMovePainted(benchmark::State& state)
 {
     const int side = int(state.range(0));
@@ -118,10 +118,12 @@ static void BM_StrokeFirstMovePainted(benchmark::State& state)
         while (counter.paints == before) QApplication::processEvents(QEventLoop::AllEvents, 5);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         state.PauseTiming();
-        slowest = std::max(slowest, ms);
-        fastest = std::min(fastest, ms);
-        if (n++ == 0) afterOpen = ms;
-        if (qEnvironmentVariableIsSet("VC_BENCH_EACH")) fprintf(stderr, "stroke %d: %.1f ms\n", n, ms);
+        if (n++ == 0) {
+            afterOpen = ms;
+        } else {
+            slowest = std::max(slowest, ms);
+            fastest = std::min(fastest, ms);
+        }
         QTest::mouseRelease(f->ui.Scene, Qt::LeftButton, {}, at + QPoint(7, 3));
         QApplication::processEvents();
         if (!f->History.CanUndo()) state.SkipWithError("the stroke recorded nothing");

@@ -8,8 +8,8 @@
 
 namespace platform::bitmappool {
 
-// Bitmaps smaller than this come from Qt as usual.
-inline constexpr std::size_t kMinBytes = std::size_t(32) << 20;
+// Bitmaps smaller than this come from Qt as usual (a 2048 x 2048 layer is pooled).
+inline constexpr std::size_t kMinBytes = std::size_t(16) << 20;
 // Buffers kept once their last image is gone, with the one in preparation, the oldest given
 // back first.
 inline constexpr int kKeep = 2;
