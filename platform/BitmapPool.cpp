@@ -1,10 +1,12 @@
 #include "platform/BitmapPool.h"
 
+#include <QColorSpace>
 #include <QGlobalStatic>
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -91,18 +93,23 @@ public:
 
     void Prepare(std::size_t bytes)
     {
-        std::lock_guard lock(m_mutex);
-        Harvest();
-        for (const Block& b : m_kept)
-            if (b.bytes == bytes) return;
-        if (m_pending.valid()) return;  // one at a time
-        try {
-            m_pending = std::async(std::launch::async, AllocateWritten, bytes);
-        } catch (const std::system_error&) {
-            return;  // no thread to spare: Take allocates when it is called
+        std::deque<Block> dropped;
+        {
+            std::lock_guard lock(m_mutex);
+            Harvest();
+            for (const Block& b : m_kept)
+                if (b.bytes == bytes) return;
+            if (m_pending.valid()) return;  // one at a time
+            try {
+                m_pending = std::async(std::launch::async, AllocateWritten, bytes);
+            } catch (const std::system_error&) {
+                return;  // no thread to spare: Take allocates when it is called
+            }
+            m_pendingBytes = bytes;
+            ++m_allocations;
+            Trim(dropped);  // the buffer asked for counts before the older ones
         }
-        m_pendingBytes = bytes;
-        ++m_allocations;
+        for (const Block& b : dropped) Free(b);
     }
 
     void Back(void* data)
@@ -114,10 +121,7 @@ public:
             if (it == m_live.end()) return;
             m_kept.push_back(Block{static_cast<uchar*>(it->first), it->second});
             m_live.erase(it);
-            while (int(m_kept.size()) > kKeep) {
-                dropped.push_back(m_kept.front());
-                m_kept.pop_front();
-            }
+            Trim(dropped);
         }
         for (const Block& b : dropped) Free(b);
     }
@@ -133,6 +137,19 @@ public:
         }
         if (pending.valid()) dropped.push_back(pending.get());
         for (const Block& b : dropped) Free(b);
+    }
+
+    void Settle()
+    {
+        std::future<Block> pending;
+        {
+            std::lock_guard lock(m_mutex);
+            pending = std::move(m_pending);
+        }
+        if (!pending.valid()) return;
+        const Block b = pending.get();
+        std::lock_guard lock(m_mutex);
+        if (b.data) m_kept.push_back(b);
     }
 
     std::size_t KeptBytes()
@@ -153,6 +170,16 @@ public:
     std::atomic<std::size_t> minBytes{kMinBytes};
 
 private:
+    // Moves the oldest kept buffers to `dropped` while more than kKeep are kept or in
+    // preparation (the lock held).
+    void Trim(std::deque<Block>& dropped)
+    {
+        while (!m_kept.empty() && int(m_kept.size()) + (m_pending.valid() ? 1 : 0) > kKeep) {
+            dropped.push_back(m_kept.front());
+            m_kept.pop_front();
+        }
+    }
+
     // A preparation that has finished joins the kept buffers (the lock held).
     void Harvest()
     {
@@ -211,6 +238,34 @@ void Prepare(QSize size, QImage::Format format)
     qsizetype bpl = 0;
     const qsizetype bytes = PooledBytes(size, format, bpl);
     if (bytes >= 0) g_pool()->Prepare(std::size_t(bytes));
+}
+
+void Detach(QImage& image)
+{
+    qsizetype bpl = 0;
+    if (image.isNull() || image.isDetached() || PooledBytes(image.size(), image.format(), bpl) < 0) {
+        image.detach();
+        return;
+    }
+    QImage copy = Take(image.size(), image.format());
+    if (copy.isNull() || copy.bytesPerLine() != image.bytesPerLine()) {
+        image.detach();
+        return;
+    }
+    std::memcpy(copy.bits(), image.constBits(), std::size_t(image.sizeInBytes()));
+    copy.setColorTable(image.colorTable());
+    copy.setDotsPerMeterX(image.dotsPerMeterX());
+    copy.setDotsPerMeterY(image.dotsPerMeterY());
+    copy.setOffset(image.offset());
+    copy.setDevicePixelRatio(image.devicePixelRatio());
+    copy.setColorSpace(image.colorSpace());
+    for (const QString& key : image.textKeys()) copy.setText(key, image.text(key));
+    image = std::move(copy);
+}
+
+void Settle()
+{
+    if (Pool* p = g_pool()) p->Settle();
 }
 
 void Release()

@@ -8,9 +8,10 @@
 
 namespace platform::bitmappool {
 
-// Bitmaps smaller than this come from Qt as usual.
-inline constexpr std::size_t kMinBytes = std::size_t(32) << 20;
-// Buffers kept once their last image is gone, the oldest given back first.
+// Bitmaps smaller than this come from Qt as usual (a 2048 x 2048 layer is pooled).
+inline constexpr std::size_t kMinBytes = std::size_t(16) << 20;
+// Buffers kept once their last image is gone, with the one in preparation, the oldest given
+// back first.
 inline constexpr int kKeep = 2;
 
 // An image of `size` and `format` with undefined pixels (a null image when the memory is not
@@ -19,12 +20,17 @@ QImage Take(QSize size, QImage::Format format);
 // Makes sure a buffer for Take(size, format) is ready: one kept, or one allocated and written
 // once on a background thread. A Take of that size before it is ready waits for it.
 void Prepare(QSize size, QImage::Format format);
+// Gives `image` memory of its own, as QImage::detach does, but into a buffer from Take when the
+// image shares its memory and is large enough to be pooled.
+void Detach(QImage& image);
 // Gives every kept buffer back to the system (waiting for one in preparation).
 void Release();
 
 // What the pool holds now, and how many buffers it has allocated in all.
 std::size_t KeptBytes();
 int Allocations();
+// Waits until a buffer in preparation is ready (tests and benchmarks).
+void Settle();
 // Tests: the size from which bitmaps are pooled (0: kMinBytes).
 void SetMinBytesForTest(std::size_t bytes);
 

@@ -4,17 +4,24 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
-#include <latch>
+#include <memory>
+#include <mutex>
 #include <type_traits>
 
 namespace platform {
 
+// Hands a helper to a thread: false when no thread takes it. A true answer is no promise that
+// the helper runs (a thread the pool starts for it can fail to start).
+using HelperStart = std::function<bool(std::function<void()>)>;
+
 // Runs job(i) for every i in [0, count), each once, on at most `threads` threads (0: one per
 // core) of which the calling thread is one, and returns when all are done. A job may return
-// bool: once one returns false, no job not yet begun is begun, and the result is false. Jobs
-// the pool has no free thread for run on the calling thread, so nested use cannot wait forever.
-template <class Job> bool ParallelFor(int count, Job&& job, int threads = 0)
+// bool: once one returns false, no job not yet begun is begun, and the result is false. The
+// calling thread takes every job no helper has begun, so neither nested use nor a helper that
+// never starts makes it wait forever. `start` (empty: the global pool) is for tests.
+template <class Job> bool ParallelFor(int count, Job&& job, int threads = 0, const HelperStart& start = {})
 {
     if (count <= 0) return true;
     if (threads <= 0) threads = QThread::idealThreadCount();
@@ -34,17 +41,34 @@ template <class Job> bool ParallelFor(int count, Job&& job, int threads = 0)
         worker();
         return ok;
     }
-    std::latch done(threads - 1);
-    QThreadPool* pool = QThreadPool::globalInstance();
+    // Helpers that begin after the calling thread has finished its loop find the jobs all taken
+    // and touch nothing of this call: they may run after it has returned.
+    struct Helpers {
+        std::mutex mutex;
+        std::condition_variable idle;
+        int running = 0;
+        bool closed = false;
+    };
+    const auto helpers = std::make_shared<Helpers>();
     for (int t = 1; t < threads; ++t) {
-        const std::function<void()> helper = [&worker, &done] {
+        std::function<void()> helper = [helpers, &worker] {
+            {
+                std::lock_guard lock(helpers->mutex);
+                if (helpers->closed) return;
+                ++helpers->running;
+            }
             worker();
-            done.count_down();
+            std::lock_guard lock(helpers->mutex);
+            if (--helpers->running == 0) helpers->idle.notify_all();
         };
-        if (!pool->tryStart(helper)) done.count_down();  // the calling thread takes its share
+        // Refused or not, the calling thread takes what no helper begins.
+        if (start) start(std::move(helper));
+        else QThreadPool::globalInstance()->tryStart(std::move(helper));
     }
     worker();
-    done.wait();
+    std::unique_lock lock(helpers->mutex);
+    helpers->closed = true;
+    helpers->idle.wait(lock, [&] { return helpers->running == 0; });
     return ok;
 }
 

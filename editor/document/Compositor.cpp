@@ -3,6 +3,7 @@
 #include "editor/document/RenderParts.h"
 
 #include "editor/document/PixelRect.h"
+#include "platform/BitmapPool.h"
 #include "platform/ParallelFor.h"
 #include "platform/Numeric.h"
 
@@ -202,7 +203,7 @@ Compositor::Write Compositor::WillChange(int index, QImage& image, const QRect& 
         l.image = QImage();
     }
     l.told = true;
-    image.detach();
+    platform::bitmappool::Detach(image);
     l.pending |= imageRect;
     l.ticket = ++m_tickets;
     w.m_link = m_link;

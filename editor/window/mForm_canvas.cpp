@@ -8,6 +8,7 @@
 #include "editor/canvas/ShapeDraw.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModMisc.h"
+#include "platform/BitmapPool.h"
 #include "platform/Numeric.h"
 
 #include <QAction>
@@ -378,6 +379,7 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
             m_input.Drag.stroke.End();
+            platform::bitmappool::Prepare(l.Image.size(), l.Image.format());  // the next stroke's copy
         } else if (tool == canvas::PencilEraser || tool == canvas::BrushEraser) {
             UpdateLayerThumbnail();
             toStep3 = true;

@@ -319,6 +319,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     Doc.PageColor = d.PageColor;
     ClearUndo();
     platform::bitmappool::Release();
+    if (!Doc.Layers.empty()) platform::bitmappool::Prepare(Doc.Layers.back().Image.size(), QImage::Format_ARGB32);  // the first stroke's copy
     Doc.DocumentPath = damaged ? QString() : path;
     Doc.Modified = damaged ? -1 : 0;
     setWindowTitle(kTitle + (damaged ? QStringLiteral(" - Project *") : QStringLiteral(" - ") + ModMisc::GetFileName(path)));

@@ -101,3 +101,67 @@ TEST_F(BitmapPool, PreparedMemoryServesTheNextTake)
         EXPECT_EQ(pool::KeptBytes(), 0u);
     }
 }
+
+// A buffer comes back each time its image is gone, however often it has been reused, and the
+// buffers kept count the one in preparation: a preparation of another size takes the place
+// of the oldest.
+TEST_F(BitmapPool, EveryBufferComesBackAndTheBoundCountsPreparations)
+{
+    const int before = pool::Allocations();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        QImage a = pool::Take(side, QImage::Format_ARGB32);
+        ASSERT_FALSE(a.isNull());
+        EXPECT_EQ(pool::KeptBytes(), 0u);
+        a = QImage();
+        EXPECT_EQ(pool::KeptBytes(), kBlock);
+    }
+    EXPECT_EQ(pool::Allocations(), before + 1);
+
+    {
+        const QImage a = pool::Take(side, QImage::Format_ARGB32), b = pool::Take(side, QImage::Format_ARGB32);
+    }
+    ASSERT_EQ(pool::KeptBytes(), 2 * kBlock);
+    const QSize wider(2000, 600);  // kept as 6 MiB
+    pool::Prepare(wider, QImage::Format_ARGB32);
+    pool::Settle();
+    EXPECT_EQ(pool::KeptBytes(), kBlock + (std::size_t(6) << 20));
+}
+
+// Detach copies a shared image into pooled memory (the prepared buffer where there is one),
+// keeping pixels and metadata; an image alone, or a small one, is left to Qt.
+TEST_F(BitmapPool, DetachCopiesASharedImageIntoPooledMemory)
+{
+    QImage layer(side, QImage::Format_ARGB32);
+    layer.fill(qRgba(1, 2, 3, 4));
+    layer.setPixel(999, 599, qRgba(9, 8, 7, 6));
+    layer.setDotsPerMeterX(5000);
+    layer.setText(QStringLiteral("k"), QStringLiteral("v"));
+    const QImage undo = layer;
+    pool::Prepare(side, QImage::Format_ARGB32);
+    pool::Settle();
+    const int before = pool::Allocations();
+    pool::Detach(layer);
+    EXPECT_NE(layer.constBits(), undo.constBits());
+    EXPECT_EQ(layer, undo);
+    EXPECT_EQ(layer.dotsPerMeterX(), 5000);
+    EXPECT_EQ(layer.text(QStringLiteral("k")), QStringLiteral("v"));
+    EXPECT_EQ(pool::Allocations(), before) << "the prepared buffer serves it";
+    EXPECT_EQ(pool::KeptBytes(), 0u);
+
+    const uchar* own = layer.constBits();
+    pool::Detach(layer);
+    EXPECT_EQ(layer.constBits(), own) << "an image alone keeps its memory";
+    layer.setPixel(0, 0, 0);
+    EXPECT_EQ(undo.pixel(0, 0), qRgba(1, 2, 3, 4));
+    layer = QImage();
+    EXPECT_EQ(pool::KeptBytes(), kBlock);
+
+    QImage small(100, 100, QImage::Format_ARGB32);
+    small.fill(Qt::red);
+    const QImage smallCopy = small;
+    pool::Detach(small);
+    EXPECT_NE(small.constBits(), smallCopy.constBits());
+    EXPECT_EQ(small, smallCopy);
+    EXPECT_EQ(pool::Allocations(), before);
+}

@@ -6,6 +6,7 @@
 #include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
+#include "platform/BitmapPool.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -146,15 +147,20 @@ TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
     struct Case {
         int tool, fill, pen, shift;
         const std::vector<QPoint>* path = nullptr;
+        bool pooled = false;  // the layer is large enough for the bitmap pool
     };
     const Case cases[] = {
         {canvas::Pencil, 0, 1, 0},         {canvas::Line, 0, 3, 0},        {canvas::Line, 1, 1, 1},
         {canvas::Rectangle, 2, 2, 0},      {canvas::Rectangle, 0, 1, 1},   {canvas::Ellipse, 3, 4, 0},
         {canvas::FilledRectangle, 1, 1, 0}, {canvas::FilledEllipse, 3, 1, 1}, {canvas::FilledEllipse, 0, 1, 0},
         {canvas::Ellipse, 0, 9, 0, &flatThenUp}, {canvas::Ellipse, 0, 9, 0, &endsFlat},
+        {canvas::Pencil, 0, 1, 0, nullptr, true}, {canvas::FilledEllipse, 3, 1, 1, nullptr, true},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "tool " << k.tool << " fill " << k.fill << " pen " << k.pen);
+        SCOPED_TRACE(testing::Message() << "tool " << k.tool << " fill " << k.fill << " pen " << k.pen << " pooled " << k.pooled);
+        platform::bitmappool::SetMinBytesForTest(k.pooled ? 1 : 0);
+        platform::bitmappool::Release();
+        const int allocations = platform::bitmappool::Allocations();
         const std::vector<QPoint>& path = k.path ? *k.path : wander;
         Window w;
         mForm& f = *w.f;
@@ -194,7 +200,10 @@ TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
             if (path[i] != path[i - 1]) ref = expected(path[i], false);
             ASSERT_EQ(w.Drawn().Image, ref) << "move " << i;
             // From the first change on, the steps draw on one bitmap of the layer's own.
-            if (i == 1) buffer = Buffer(w.Drawn().Image);
+            if (i == 1) {
+                buffer = Buffer(w.Drawn().Image);
+                EXPECT_EQ(platform::bitmappool::Allocations() > allocations, k.pooled) << "the stroke's copy";
+            }
             EXPECT_EQ(Buffer(w.Drawn().Image), buffer) << "move " << i;
             w.ExpectPageComposedAfresh("move");
         }
@@ -207,6 +216,7 @@ TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
         w.ExpectPageComposedAfresh("undo");
         f.m_Redo_Click();
         EXPECT_EQ(w.Drawn().Image, after) << "redo";
+        platform::bitmappool::SetMinBytesForTest(0);
     }
 }
 
