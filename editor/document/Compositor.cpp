@@ -278,7 +278,10 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     // The premultiplied copy of layer i, remade only where its image changed. A change of most
     // of the image (a colour adjustment) leaves the copy out of date instead: remade it would
     // be drawn once before the next such change, so the image is drawn as it is (to the same
-    // pixels) until a smaller change brings the copy up to date in its own memory.
+    // pixels) until a smaller change brings the copy up to date in its own memory. An edited
+    // layer without a copy gets none: only its changed part is drawn again, so a copy would cost
+    // a pass over fresh memory (the first stroke after an Open) for no gain; a move or fade,
+    // which draws it whole, makes one.
     auto premultiply = [](Layer& cur, Layer* old, const QRect& changed) {
         if (!cur.copy) return;  // drawn as it is
         const bool most = old && 2 * qint64(changed.width()) * changed.height() >=
@@ -291,7 +294,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             if (!most && !part.isEmpty()) ConvertPart(cur.image, part, cur.premultiplied);
             return;
         }
-        if (most) return;
+        if (most || (old && old->premultiplied.isNull())) return;
         cur.premultiplied = cur.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
 
