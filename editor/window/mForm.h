@@ -27,9 +27,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
-#include <QKeyEvent>
 #include <array>
-#include <deque>
 #include <memory>
 #include <random>
 #include <vector>
@@ -339,8 +337,7 @@ public:
 private:
     // Passes on the held keys and runs the waiting open requests once no drag is held.
     void RunHeldCommands();
-    std::deque<std::unique_ptr<QKeyEvent>> m_heldKeys;
-    bool m_passingHeldKeys = false;
+    class HeldKeys* m_heldKeys = nullptr;  // a child: the keys that came during a drag
 
 public:
 

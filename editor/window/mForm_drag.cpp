@@ -7,20 +7,27 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
-#include <functional>
+#include <deque>
+#include <memory>
 
-namespace {
-// Holds the key presses and releases that come to the window while `holding` says so, in the
-// order they came; no shortcut fires meanwhile. Tab still moves the focus during a drag: that
-// ends a slider's drag as a release would.
-class KeyGate : public QObject {
+// Holds the key presses and releases that come to the window during a drag, and after it until
+// those held have been passed on, in the order they came; no shortcut fires meanwhile. Tab still
+// moves the focus during a drag: that ends a slider's drag as a release would.
+class HeldKeys : public QObject {
 public:
-    KeyGate(mForm* form, std::function<bool(bool& dragging)> holding, std::function<void(const QKeyEvent&)> hold)
-        : QObject(form), m_form(form), m_holding(std::move(holding)), m_hold(std::move(hold))
+    explicit HeldKeys(mForm* form) : QObject(form), m_form(form)
     {
         setObjectName(QString::fromLatin1(mForm::kFormHookName));  // removed when the window goes
         qApp->installEventFilter(this);
     }
+    bool empty() const { return m_keys.empty(); }
+    std::unique_ptr<QKeyEvent> take()
+    {
+        std::unique_ptr<QKeyEvent> k = std::move(m_keys.front());
+        m_keys.pop_front();
+        return k;
+    }
+    bool passing = false;  // a held key is being passed on: keys go through
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -28,24 +35,27 @@ protected:
         const QEvent::Type t = e->type();
         if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress && t != QEvent::KeyRelease) return false;
         auto* w = qobject_cast<QWidget*>(o);
-        bool dragging = false;
-        if (!w || w->window() != m_form || !m_holding(dragging)) return false;
+        if (passing || !w || w->window() != m_form) return false;
+        const bool dragging = m_form->Dragging();
+        if (!dragging && m_keys.empty()) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if (t == QEvent::ShortcutOverride) {
             k->accept();  // taken by the focus widget: the shortcut map leaves it, the press comes here
             return true;
         }
         if (dragging && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) return false;
-        m_hold(*k);
+        m_keys.push_back(std::make_unique<QKeyEvent>(t, k->key(), k->modifiers(), k->nativeScanCode(),
+                                                     k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
+                                                     k->isAutoRepeat(), k->count()));
         return true;
     }
 
 private:
     mForm* m_form;
-    std::function<bool(bool&)> m_holding;
-    std::function<void(const QKeyEvent&)> m_hold;
+    std::deque<std::unique_ptr<QKeyEvent>> m_keys;
 };
 
+namespace {
 // The window's sliders: each press on one is a drag until its release.
 std::array<CtlScroll2*, 9> DragSliders(const mFormUi& ui)
 {
@@ -57,23 +67,11 @@ std::array<CtlScroll*, 3> DragSpinners(const mFormUi& ui) { return {ui.CtlScroll
 
 void mForm::WireDragGuard()
 {
-    // Held from a drag's start until every key that came during it has been passed on.
-    new KeyGate(
-        this,
-        [this](bool& dragging) {
-            if (m_passingHeldKeys) return false;
-            dragging = Dragging();
-            return dragging || !m_heldKeys.empty();
-        },
-        [this](const QKeyEvent& k) {
-            m_heldKeys.push_back(std::make_unique<QKeyEvent>(k.type(), k.key(), k.modifiers(), k.nativeScanCode(),
-                                                             k.nativeVirtualKey(), k.nativeModifiers(), k.text(),
-                                                             k.isAutoRepeat(), k.count()));
-        });
+    m_heldKeys = new HeldKeys(this);
 
     // A drag can end at any of these; what waits for it is looked at once the handler is done.
     const auto released = [this] {
-        if (!m_heldKeys.empty() || !m_openRequests.isEmpty()) QTimer::singleShot(0, this, &mForm::RunHeldCommands);
+        if (!m_heldKeys->empty() || !m_openRequests.isEmpty()) QTimer::singleShot(0, this, &mForm::RunHeldCommands);
     };
     connect(ui.Scene, &SceneBox::MouseUp, this, released);
     connect(ui.Scene, &SceneBox::ReleaseLost, this, released);
@@ -102,18 +100,17 @@ void mForm::EndDrags()
 
 void mForm::RunHeldCommands()
 {
-    if (Dragging() || m_unloaded || m_passingHeldKeys) return;
+    if (Dragging() || m_unloaded || m_heldKeys->passing) return;
     // Each key goes where the focus is now, as typed: its shortcut fires first. A key that
     // begins another drag leaves the rest for that drag's end.
-    while (!m_heldKeys.empty() && !m_unloaded && !Dragging()) {
-        const std::unique_ptr<QKeyEvent> k = std::move(m_heldKeys.front());
-        m_heldKeys.pop_front();
+    while (!m_heldKeys->empty() && !m_unloaded && !Dragging()) {
+        const std::unique_ptr<QKeyEvent> k = m_heldKeys->take();
         QWidget* to = focusWidget() ? focusWidget() : this;
-        const QPointer<mForm> alive(this);
-        m_passingHeldKeys = true;
+        const QPointer<HeldKeys> alive(m_heldKeys);  // a key may close the window for good
+        m_heldKeys->passing = true;
         QApplication::sendEvent(to, k.get());
         if (!alive) return;
-        m_passingHeldKeys = false;
+        m_heldKeys->passing = false;
     }
     if (!m_openRequests.isEmpty() && !Dragging()) ProcessOpenRequests();
 }
