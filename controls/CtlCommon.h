@@ -6,6 +6,7 @@
 // reads as the default the control names.
 #include <QByteArray>
 #include <QColor>
+#include <QMouseEvent>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -77,5 +78,33 @@ int16_t VbShift(Qt::KeyboardModifiers mods);
 // The colour the window runtime shows for an OLE colour, system colours translated
 // through the application palette.
 QColor OleToQColor(int32_t ole);
+
+// A press belongs to the button that began it: presses of other buttons while that one is
+// held, and their releases, are none of the control's business. One per control.
+class PressOwner {
+public:
+    // False for a press (or double click) that comes while another button of this control's
+    // press is held: the control takes no notice of it.
+    bool press(const QMouseEvent& e)
+    {
+        const Qt::MouseButtons others = e.buttons() & ~e.button() & ~m_ignored;
+        if (others) {
+            m_ignored |= e.button();
+            return false;
+        }
+        m_ignored &= ~e.button();
+        return true;
+    }
+    // False for the release of a press that press() turned away.
+    bool release(const QMouseEvent& e)
+    {
+        if (!(m_ignored & e.button())) return true;
+        m_ignored &= ~e.button();
+        return false;
+    }
+
+private:
+    Qt::MouseButtons m_ignored;
+};
 
 }  // namespace ctl

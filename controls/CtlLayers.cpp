@@ -207,6 +207,7 @@ void CtlLayers::resizeEvent(QResizeEvent* e)
 
 void CtlLayers::mousePressEvent(QMouseEvent* e)
 {
+    if (!m_owner.press(*e)) return;  // another button is held: its press chose the row
     if (m_rows.empty()) return;
     const QPoint p(num::CLng(e->position().x()), m_vs1->value() + num::CLng(e->position().y()));
     const int32_t count = rowCount();
@@ -224,4 +225,10 @@ void CtlLayers::mousePressEvent(QMouseEvent* e)
     float x = float(e->position().x());
     float y = float(e->position().y());
     emit MouseDown(button, shift, x, y);
+}
+
+void CtlLayers::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_owner.release(*e);
+    QWidget::mouseReleaseEvent(e);
 }

@@ -3,6 +3,8 @@
 // faint checkerboard drawn at the layer's opacity and the caption "Icon <n>". Only the rows in
 // view are painted, straight onto the widget, so the list costs no memory per row beyond the
 // entry; a row is repainted when its entry or its selection changes.
+#include "controls/CtlCommon.h"
+
 #include <QImage>
 #include <QRegion>
 #include <QRectF>
@@ -73,6 +75,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void setUpScrollBar();
@@ -89,4 +92,5 @@ private:
     bool m_allDirty = true;
     QRegion m_dirty;  // content coordinates
     int32_t m_lastPaintedRows = 0;
+    ctl::PressOwner m_owner;
 };

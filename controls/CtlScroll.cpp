@@ -210,9 +210,11 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         // The second press of a double click arrives as a double click: one step per press.
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
             auto* me = static_cast<QMouseEvent*>(e);
+            if (!m_owner.press(*me)) return true;  // another button holds the arrow
             arrowPress(watched == m_up, ctl::VbButton(me->button()), ctl::VbShift(me->modifiers()),
                        float(me->position().x()), float(me->position().y()));
         }
+        if (e->type() == QEvent::MouseButtonRelease && !m_owner.release(*static_cast<QMouseEvent*>(e))) return true;
         return false;
     }
 
@@ -246,6 +248,7 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(e);
+            if (!m_owner.press(*me)) return true;  // another button holds the track
             if (me->button() == m_releaseOwed) m_releaseOwed = Qt::NoButton;
             m_dragButton = me->button();
             const QPointF p = me->position();
@@ -287,6 +290,7 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
         }
         case QEvent::MouseButtonRelease: {
             auto* me = static_cast<QMouseEvent*>(e);
+            if (!m_owner.release(*me)) return true;
             // The drag this release belonged to has already ended (and raised its MouseUp).
             if (me->button() != Qt::NoButton && me->button() == m_releaseOwed) {
                 m_releaseOwed = Qt::NoButton;

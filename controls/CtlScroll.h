@@ -1,6 +1,8 @@
 #pragma once
 // Numeric slider: an edit box that takes digits only, up/down arrows on its right, and a
 // track below; dragging along the track sets the value from the pointer position.
+#include "controls/CtlCommon.h"
+
 #include <QPointF>
 #include <QString>
 #include <QVariantMap>
@@ -82,6 +84,7 @@ private:
     int32_t m_scrollStyle = 0;
     int32_t m_value = 1;
     bool m_dragging = false;
+    ctl::PressOwner m_owner;
     Qt::MouseButton m_dragButton = Qt::NoButton;   // the button that pressed the track
     Qt::MouseButton m_releaseOwed = Qt::NoButton;  // a drag ended early: this release raises nothing
     QPointF m_dragPoint;  // the pointer on the track at the drag's last press or move

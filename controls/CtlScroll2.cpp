@@ -188,6 +188,7 @@ void CtlScroll2::EndDrag()
 
 void CtlScroll2::mousePressEvent(QMouseEvent* e)
 {
+    if (!m_owner.press(*e)) return;  // another button is held: the drag is that button's
     if (e->button() == Qt::LeftButton) m_releaseOwed = false;
     m_pressed = e->button() == Qt::LeftButton;
     m_lastPoint = e->position();
@@ -253,6 +254,7 @@ void CtlScroll2::mouseMoveEvent(QMouseEvent* e)
 
 void CtlScroll2::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (!m_owner.release(*e)) return;
     // The drag this release belonged to has already ended (and raised its MouseUp).
     if (e->button() == Qt::LeftButton && std::exchange(m_releaseOwed, false)) return;
     m_overThumb = false;

@@ -3,6 +3,7 @@
 // that is dragged sideways. The thumb comes from a one-cell image strip carried as PNG
 // bytes ("IMG"). During a drag the value is the thumb's left edge, parked at the ends.
 #include "controls/ClsToolbar.h"
+#include "controls/CtlCommon.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -83,6 +84,7 @@ private:
     ClsToolbar& ensureStrip();
 
     bool m_pressed = false;
+    ctl::PressOwner m_owner;
     bool m_releaseOwed = false;  // the press was ended early: its left release raises nothing
     bool m_overThumb = false;
     int32_t m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;

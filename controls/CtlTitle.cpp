@@ -76,8 +76,15 @@ void CtlTitle::resizeEvent(QResizeEvent* e)
     layoutAndPaint();
 }
 
+void CtlTitle::mousePressEvent(QMouseEvent* e)
+{
+    m_owner.press(*e);
+    QWidget::mousePressEvent(e);
+}
+
 void CtlTitle::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (!m_owner.release(*e)) return;
     m_isClosed = !m_isClosed;
     int16_t button = ctl::VbButton(e->button());
     int16_t shift = ctl::VbShift(e->modifiers());

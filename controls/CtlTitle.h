@@ -2,6 +2,8 @@
 // Title strip of a folding panel: caption, grey rule along the bottom, close glyph on the
 // right. A click (on release) toggles isClosed and reports it; the handler can veto or change
 // the result through the isClose reference it is given.
+#include "controls/CtlCommon.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -43,6 +45,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     bool event(QEvent* e) override;
 
@@ -57,4 +60,5 @@ private:
     bool m_closeVisible = true;
     QPoint m_closePos{296, 8};
     QImage m_closeImage;
+    ctl::PressOwner m_owner;  // the release of a button pressed while another was held is no click
 };

@@ -6,6 +6,7 @@
 // Design strings, comma-separated: a button is "id,kind,caption,extra,tooltip,toggle,enabled,
 // entries" (kind "Y" button, "1" split line); an entry is "id,caption,text,enabled,visible".
 #include "controls/ClsToolbar.h"
+#include "controls/CtlCommon.h"
 
 #include <QImage>
 #include <QPointF>
@@ -202,6 +203,7 @@ private:
     bool m_mouseDown = false;
     bool m_tipCaptured = false;  // a press began on the hit area
     bool m_doubleClick = false;  // the held button is the second press of a double click
+    ctl::PressOwner m_owner;
     QRect m_tipRect{0, 0, 1, 1};
     QTimer m_hoverTimer;
     QWidget* m_title = nullptr;

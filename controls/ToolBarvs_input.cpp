@@ -91,6 +91,7 @@ void ToolBarvs::mouseMoveEvent(QMouseEvent* e)
 
 void ToolBarvs::mousePressEvent(QMouseEvent* e)
 {
+    if (!m_owner.press(*e)) return;  // another button is held: the press is that button's
     const QPointF pos = e->position();
     // only the hit area over a hovered, enabled button takes presses
     if (!hoverEnabled() || !m_tipRect.contains(pos.toPoint())) return;
@@ -113,7 +114,7 @@ void ToolBarvs::mousePressEvent(QMouseEvent* e)
 
 void ToolBarvs::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (!m_tipCaptured) return;
+    if (!m_owner.release(*e) || !m_tipCaptured) return;
     if (e->buttons() == Qt::NoButton) m_tipCaptured = false;
     if (e->button() == Qt::RightButton) return;
     const bool doubleClick = std::exchange(m_doubleClick, false);
@@ -132,6 +133,7 @@ void ToolBarvs::mouseDoubleClickEvent(QMouseEvent* e)
 {
     // The first press of a double click already acted: the second neither flips a toggle
     // nor raises MouseDown or MouseClick; its release still raises MouseUp.
+    if (!m_owner.press(*e)) return;
     const QPointF pos = e->position();
     if (e->button() == Qt::RightButton || !hoverEnabled() || !m_tipRect.contains(pos.toPoint())) return;
     m_tipCaptured = true;

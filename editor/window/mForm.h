@@ -325,9 +325,9 @@ public:
 
     // ---- drag guard (mForm_drag.cpp) ----
     // While a pointer drag is held on the canvas or on a slider of the window, nothing else
-    // changes or replaces the document: a command whose shortcut comes during the drag (File,
-    // Edit, layer commands, Undo, Exit) is held and runs after the release, and the open
-    // requests of other copies wait for it too.
+    // changes or replaces the document: every key pressed during the drag (the shortcuts of
+    // File, Edit, layer commands, Undo, Exit among them) is held and passed on after the
+    // release, in the order it came, and the open requests of other copies wait for it too.
     void WireDragGuard();
     bool Dragging() const;
     // Every held drag ends now, as its release would.
@@ -337,9 +337,9 @@ public:
     void ResetDocumentState();
 
 private:
-    // Runs the held commands and the waiting open requests once no drag is held.
+    // Passes on the held keys and runs the waiting open requests once no drag is held.
     void RunHeldCommands();
-    std::vector<QPointer<QAction>> m_heldCommands;
+    class HeldKeys* m_heldKeys = nullptr;  // a child: the keys that came during a drag
 
 public:
 

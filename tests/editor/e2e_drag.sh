@@ -6,7 +6,10 @@
 # slider with no button down and Ctrl+S saves R: its layer must still be red. Then a Brightness
 # drag with Ctrl+Q pressed while it is held: the question comes after the release, Cancel, and
 # the slider no longer follows the pointer. Last, a resize drag ended by Tab before a hand-off of
-# G: its release and Ctrl+Z leave G's layer whole.
+# G: its release and Ctrl+Z leave G's layer whole. Then T.mpvf (64 x 64, three layers): a resize
+# drag with the right button pressed and released in its middle is one step that one Ctrl+Z
+# takes back whole; and Ctrl+Z Ctrl+Z, then Ctrl+Z Ctrl+Y, pressed during a HUE drag all run after
+# its release, in order.
 # usage: e2e_drag.sh <vellumcraft executable> <output folder>
 set -u
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -33,6 +36,8 @@ from e2e_fixtures import document, png, record
 folder = sys.argv[1]
 document(folder + "/G.mpvf", 128, 128, [record(png(128, 128, (0, 200, 0, 255)), 128, 128)])
 document(folder + "/R.mpvf", 128, 128, [record(png(128, 128, (200, 0, 0, 255)), 128, 128)])
+document(folder + "/T.mpvf", 64, 64, [record(png(64, 64, c), 64, 64)
+                                      for c in ((200, 0, 0, 255), (0, 200, 0, 255), (40, 60, 220, 255))])
 PY
 G="$out/docs/G.mpvf"
 R="$out/docs/R.mpvf"
@@ -81,13 +86,13 @@ slider_thumb() {
     BX=$((x - WX)); BY=$((y - WY + 4))
 }
 brightness_thumb() { slider_thumb "$1" 4; }
-# Hover onto the thumb (a press takes only after that), press and move 3 pixels <steps> times
-# (4 unless given); the button stays down: grab_brightness [<steps>]
+# Hover onto the thumb (a press takes only after that), press and move <dx> pixels (3 unless
+# given) <steps> times (4 unless given); the button stays down: grab_brightness [<steps> [<dx>]]
 grab_brightness() {
     xdotool mousemove --window "$wid" $((BX - 2)) "$BY"
     sleep 0.1
     xdotool mousemove --window "$wid" "$BX" "$BY" mousedown 1
-    for _ in $(seq 1 "${1:-4}"); do xdotool mousemove_relative -- 3 0; sleep 0.05; done
+    for _ in $(seq 1 "${1:-4}"); do xdotool mousemove_relative -- "${2:-3}" 0; sleep 0.05; done
 }
 # The pointer crosses the slider with no button down.
 sweep() {
@@ -168,6 +173,69 @@ shot after-undo
 read -r r g b <<<"$(convert "$out/after-undo.png" -format "$px" info:)"
 [ "$g" -gt 150 ] && [ "$r" -lt 60 ] || e2e_fail "G's layer is not green on the canvas after the release and Ctrl+Z ($r $g $b)"
 
-# The end: G is as it was read; no question.
+# G is as it was read: no question.
 e2e_stop_app
+
+# 4. T.mpvf, its top layer (blue, the whole page) selected. A resize drag to the left with the
+#    right button pressed and released halfway: after the release one Ctrl+Z shows the page
+#    blue to its corners again, and nothing is left to undo (a second Ctrl+Z changes nothing).
+(cd "$out/docs" && exec "$exe" T.mpvf) >>"$out/program.log" 2>&1 &
+pid=$!
+wid=$(e2e_wait_window "^Marwenly Vellumcraft - T.mpvf$") || e2e_fail "T.mpvf did not open"
+xdotool windowmove --sync "$wid" 0 0
+sleep 1
+page() { shot "$1"; convert "$out/$1.png" -crop 64x64+$((CX - 32))+$((CY - 32)) +repage "$out/$1.page.png"; }
+same_page() { [ "$(compare -metric AE "$out/$1.page.png" "$out/$2.page.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
+page t-start
+slider_thumb t-resize 6
+grab_brightness 5 -4
+xdotool mousedown 3
+sleep 0.1
+xdotool mouseup 3
+for _ in 1 2 3; do xdotool mousemove_relative -- -4 0; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.3
+page t-resized
+same_page t-start t-resized && e2e_fail "the resize drag did not change the page"
+xdotool key --window "$wid" ctrl+z
+sleep 0.5
+page t-undone
+same_page t-start t-undone || e2e_fail "one Ctrl+Z after a resize drag with a right click in it did not give the page back"
+xdotool key --window "$wid" ctrl+z
+sleep 0.5
+page t-undone2
+same_page t-start t-undone2 || e2e_fail "the resize drag with a right click in it left a second step to undo"
+
+# 5. Saturation, Brightness, then a HUE drag with Ctrl+Z Ctrl+Z held: after the release the page
+#    is as after the Saturation drag. Again with Ctrl+Z Ctrl+Y: the HUE drag stays, and one
+#    more Ctrl+Z gives the page as after that round's Brightness drag.
+adjust() {  # adjust <slider> <shot> [keys...]
+    local n="$1" name="$2"
+    shift 2
+    slider_thumb "$name-thumb" "$n"
+    grab_brightness 6
+    [ $# -gt 0 ] && xdotool key --window "$wid" "$@"
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+    page "$name"
+}
+adjust 3 sat1
+adjust 4 bright1
+adjust 2 hue1 ctrl+z ctrl+z
+same_page sat1 bright1 && e2e_fail "the Brightness drag did not change the page"
+same_page sat1 hue1 || e2e_fail "Ctrl+Z Ctrl+Z held during a HUE drag did not undo two steps"
+adjust 3 sat2
+adjust 4 bright2
+adjust 2 hue2 ctrl+z ctrl+y
+same_page bright2 hue2 && e2e_fail "Ctrl+Z Ctrl+Y held during a HUE drag left the HUE drag undone"
+xdotool key --window "$wid" ctrl+z
+sleep 0.5
+page hue2-undone
+same_page bright2 hue2-undone || e2e_fail "Ctrl+Z after a held Ctrl+Z Ctrl+Y did not undo the HUE drag alone"
+
+# The end: T is modified; No to the question.
+e2e_quit_key
+answer_question 248 "exit"
+e2e_wait_exit
 echo "OK"

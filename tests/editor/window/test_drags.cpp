@@ -495,3 +495,83 @@ TEST_F(Drags, HueRunsThatStartAwayFromNeutral)
         EXPECT_EQ(f->View().Bitmap, fresh.Bitmap);
     }
 }
+
+// The right button pressed and released in the middle of a slider drag neither ends nor
+// restarts it: the drag is one step, and one Ctrl+Z gives back the document as it was.
+TEST_F(Drags, SecondButtonDuringASliderDragKeepsItOneStep)
+{
+    const QString three = dir.filePath(QStringLiteral("three.mpvf"));
+    WriteDoc(three, 64, 64, {kGreen, kRed, kBlue});
+    const std::pair<const char*, CtlScroll2* mFormUi::*> sliders[] = {
+        {"resize", &mFormUi::ScaleScroll},          {"hue", &mFormUi::HUEscroll},
+        {"saturation", &mFormUi::SaturationScroll}, {"brightness", &mFormUi::BrightnessScroll},
+        {"contrast", &mFormUi::ContrastScroll},     {"layer opacity", &mFormUi::CtlScroll21},
+    };
+    for (const auto& [name, slider] : sliders) {
+        SCOPED_TRACE(name);
+        Open(three);
+        f->ShowOpacityPanel(true);
+        f->ShowHuePanel(true);
+        f->ShowResizePanel(true);
+        CtlScroll2* s = f->ui.*slider;
+        ASSERT_TRUE(s->isVisible() && s->isEnabled());
+        const IconDocument before = f->Doc;
+        const int dx = slider == &mFormUi::CtlScroll21 ? -1 : 1;  // the opacity starts at the right end
+        const QPoint p = Grab(s);
+        QTest::mouseMove(s, p + QPoint(12 * dx, 0));
+        QApplication::processEvents();
+        QTest::mousePress(s, Qt::RightButton, {}, p + QPoint(12 * dx, 0));
+        QTest::mouseRelease(s, Qt::RightButton, {}, p + QPoint(12 * dx, 0));
+        QApplication::processEvents();
+        EXPECT_TRUE(f->Dragging());
+        QTest::mouseMove(s, p + QPoint(24 * dx, 0));
+        QApplication::processEvents();
+        QTest::mouseRelease(s, Qt::LeftButton, {}, p + QPoint(24 * dx, 0));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(SameLayers(f->Doc, before));
+        EXPECT_EQ(f->History.UndoPos(), 1);
+        Key(Qt::Key_Z);
+        EXPECT_TRUE(SameLayers(f->Doc, before));
+        EXPECT_FALSE(f->History.CanUndo());
+    }
+}
+
+// Keys pressed while a drag is held all take effect after its release, in the order they came:
+// two Ctrl+Z undo two steps, Ctrl+Z then Ctrl+Y undo and redo.
+TEST_F(Drags, KeysDuringADragAllRunAfterItInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        int undoPos;  // steps left to undo once the keys have run
+        bool canRedo;
+    };
+    const Case cases[] = {
+        {"Ctrl+Z Ctrl+Z", {Qt::Key_Z, Qt::Key_Z}, 1, true},
+        {"Ctrl+Z Ctrl+Y", {Qt::Key_Z, Qt::Key_Y}, 3, false},
+    };
+    const auto drag = [this](CtlScroll2* s, const std::vector<int>& keys) {
+        const QPoint p = Grab(s);
+        QTest::mouseMove(s, p + QPoint(20, 0));
+        QApplication::processEvents();
+        for (int k : keys) Key(k);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QTest::mouseRelease(s, Qt::LeftButton, {}, p + QPoint(20, 0));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(green);
+        f->ShowHuePanel(true);
+        std::vector<IconDocument> after{f->Doc};
+        drag(f->ui.SaturationScroll, {});
+        after.push_back(f->Doc);
+        drag(f->ui.BrightnessScroll, {});
+        after.push_back(f->Doc);
+        drag(f->ui.HUEscroll, c.keys);
+        EXPECT_EQ(f->History.UndoPos(), c.undoPos);
+        EXPECT_EQ(f->History.CanRedo(), c.canRedo);
+        if (c.undoPos < 3) EXPECT_TRUE(SameLayers(f->Doc, after[size_t(c.undoPos)]));
+        else EXPECT_FALSE(SameLayers(f->Doc, after[2]));  // the HUE drag's step is back
+    }
+}
