@@ -29,15 +29,13 @@ struct IconLayer {
     int16_t Visible = -1;  // -1 shown, 0 hidden
     QPainterPath ClipPath;
     int16_t HasClipPath = 0;
-    // Who the layer is: kept by copies (undo steps restore the same layer), so a record made
-    // as a copy of another layer takes a new one (NewKey).
+    // Who the layer is: a drag and an adjustment run find their layer by it. Plain copies keep
+    // it (an undo step restores the same layers); a layer made from another is MadeFrom it.
     uint64_t Key = NewKey();
 
-    static uint64_t NewKey()
-    {
-        static uint64_t next = 0;
-        return ++next;
-    }
+    static uint64_t NewKey();
+    // The record's fields as a layer of its own: a new Key, never the source's.
+    static IconLayer MadeFrom(const IconLayer& source);
 };
 
 // One undo step: the whole layer list. Layer images are shared with the document until
@@ -70,7 +68,10 @@ public:
     // saturation 40).
     void ResetLayerAdjust(int index);
 
-
     // Empties the document (New/Open start from here).
     void Clear();
+
+    // Whether every layer has a Key of its own (and none is 0, which finds no layer). Every
+    // command that adds or replaces layers leaves the document so.
+    bool IdentitiesUnique() const;
 };

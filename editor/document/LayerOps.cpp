@@ -37,8 +37,7 @@ int InsertBlank(IconDocument& doc, int32_t width, int32_t height)
     IconLayer l;
     int at = doc.LayerCount();
     if (const IconLayer* sel = doc.Selected()) {
-        l = *sel;
-        l.Key = IconLayer::NewKey();
+        l = IconLayer::MadeFrom(*sel);
         at = doc.SelectedLayer + 1;
     }
     l.Width = float(width);
@@ -180,7 +179,7 @@ bool MergeDown(IconDocument& doc)
             render::DrawImageOpacity(g, p->Image, p->Opacity, float(p->Left - R.x()), float(p->Top - R.y()), p->Width,
                                      p->Height, 0, 0, float(p->BaseWidth), float(p->BaseHeight));
     }
-    IconLayer m = L;
+    IconLayer m = IconLayer::MadeFrom(L);  // neither of the two: a layer of its own
     m.HitRegion = L.HitRegion.united(U.HitRegion);
     m.Left = m.OldLeft = float(R.x());
     m.Top = m.OldTop = float(R.y());

@@ -319,7 +319,7 @@ bool mForm::PasteImage()
         // The internal copy: the record as copied, its bitmap at its base size.
         tooLarge = !layerops::FitsLimits(Doc, 1, m_clipboard.Layer, used);
         if (!tooLarge) {
-            n = m_clipboard.Layer;
+            n = IconLayer::MadeFrom(m_clipboard.Layer);  // a layer of its own, not the one copied
             ModGdiPlus::CopyToARGB(m_clipboard.Image, m_clipboard.Layer.BaseWidth, m_clipboard.Layer.BaseHeight, n.Image);
             if (n.Image.isNull()) return false;
         }
@@ -358,7 +358,6 @@ bool mForm::PasteImage()
     ClearRedo();
     SaveUndo();
     const int at = Doc.HasSelection() ? Doc.SelectedLayer + 1 : Doc.LayerCount();
-    n.Key = IconLayer::NewKey();  // a layer of its own, not the one copied
     Doc.Layers.insert(Doc.Layers.begin() + at, std::move(n));
     Doc.SelectedLayer = int16_t(at);
     if (!internal) Doc.ResetLayerAdjust(at);
