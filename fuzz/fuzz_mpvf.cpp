@@ -4,11 +4,15 @@
 // what the window does first with a document: its composition (the compositor it keeps),
 // the canvas painted through the page mapping at a few zooms, the hit test and the colour
 // pick at points across the canvas, the selection frame and the layer list's rows (headless).
+// Small documents then go through the commands that make layers from others (styles, new
+// layer, merge), each of which must leave every layer an identity of its own.
 #include "MpvfChecks.h"
 #include "OneCpu.h"
 #include "controls/CtlLayers.h"
 #include "editor/canvas/CanvasInput.h"
+#include "editor/commands/StyleCommands.h"
 #include "editor/document/ClsStore.h"
+#include "editor/document/LayerOps.h"
 #include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
 #include "imaging/ClsFilters.h"
@@ -28,6 +32,23 @@ namespace {
 QApplication* g_app = nullptr;
 std::unique_ptr<QTemporaryDir> g_dir;
 std::unique_ptr<CtlLayers> g_list;
+
+// The layer-making commands on the top layer of a copy of the document, as the window runs
+// them (the undo steps aside): after each, no two layers share an identity.
+void CheckLayerCommands(IconDocument d, ClsFilters& filters)
+{
+    const stylecmd::Host host{[] {}, [&d](int32_t w, int32_t h) { layerops::InsertBlank(d, w, h); },
+                              [&d] { layerops::InsertBlank(d, d.PageWidth, d.PageHeight); }};
+    for (stylecmd::Style s : {stylecmd::Style::Shadow, stylecmd::Style::IOS, stylecmd::Style::Shade}) {
+        d.SelectedLayer = int16_t(d.LayerCount() - 1);
+        stylecmd::Apply(s, d, filters, 0xFFC04020u, 0xFFFFFFFFu, host);
+        if (!d.IdentitiesUnique()) std::abort();
+    }
+    d.SelectedLayer = int16_t(d.LayerCount() - 1);
+    layerops::InsertBlank(d, d.PageWidth, d.PageHeight);
+    layerops::MergeDown(d);
+    if (!d.IdentitiesUnique()) std::abort();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -75,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     d.PageColor = doc.PageColor;
     d.DocumentOpen = -1;
     d.SelectedLayer = int16_t(d.LayerCount() - 1);
+    if (!d.IdentitiesUnique()) std::abort();
     render::Compositor compositor;
     ClsFilters filters;
     compositor.Compose(d, filters);
@@ -116,5 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Small documents write back and read again to the same layers.
     if (pixels <= (int64_t(1) << 20)) fuzzcheck::CheckRoundTrip(doc, limits);
+    if (d.LayerCount() > 0 && pixels <= (int64_t(1) << 16) && int64_t(d.PageWidth) * d.PageHeight <= (int64_t(1) << 16))
+        CheckLayerCommands(d, filters);
     return 0;
 }
