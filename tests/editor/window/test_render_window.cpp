@@ -270,9 +270,9 @@ TEST(RenderWindow, UndoAndLayerDragRepaintOnlyWhatChanged)
 }
 
 // Clicks that change nothing on a page with a clip layer: a colour pick, a move-tool click on
-// the selected layer and one that only selects another layer compose nothing, so the canvas
-// picture is not painted again; the pick still takes the colour shown and the selection frame
-// follows the new layer.
+// the selected layer and one that only selects another layer compose nothing (the view buffer
+// is not brought up to date again); the pick still takes the colour shown and the selection
+// frame follows the new layer.
 TEST(RenderWindow, AClickThatChangesNothingComposesNothing)
 {
     Window w;
@@ -281,16 +281,14 @@ TEST(RenderWindow, AClickThatChangesNothingComposesNothing)
     f.Doc.Layers[4].Left = f.Doc.Layers[4].Top = 32;
     f.Doc.Layers[4].HitRegion.translate(32, 32);
     f.RenderDocument(5, true);
-    f.View();
     QApplication::processEvents();
     const auto click = [&](int32_t tool, QPointF at) {
         f.Tools.Current = tool;
-        const qint64 before = f.ui.Scene->Image.cacheKey();
+        const qint64 before = f.View().Bitmap.cacheKey();
         QTest::mouseClick(f.ui.Scene, Qt::LeftButton, {}, at.toPoint());
         QApplication::processEvents();
-        return f.ui.Scene->Image.cacheKey() == before;
+        return f.View().Bitmap.cacheKey() == before;
     };
-    click(canvas::Pick, w.At(0, 0));  // the window has settled in
     EXPECT_TRUE(click(canvas::Pick, w.At(63, 63))) << "a pick";
     DIBSave reference;
     ClsFilters filters;
