@@ -95,7 +95,8 @@ QImage RightHalfBlue(QImage image, int x)
 // the side drawn at the page's side, a clear one above; "clip" a rounded clip-path layer (a small bitmap drawn at
 // the page's side from a quarter of it above and left of the page, so that the view of the
 // page's middle lies within its rounding) between a clear layer and one large
-// layer, as much of the page as the document limit leaves.
+// layer, as much of the page as the document limit leaves; "clipless" the same page with no
+// layer clipping, to weigh the clip against.
 int Make(const QString& path, int layers, int side, const std::string& kind)
 {
     std::vector<IconLayer> ls;
@@ -118,7 +119,7 @@ int Make(const QString& path, int layers, int side, const std::string& kind)
         QImage clear(side / 2, side / 2, QImage::Format_ARGB32);
         clear.fill(0);
         add(RightHalfBlue(clear, side / 4), float(side) / 4, float(side) / 4, float(side) / 2, 1.0f, false);
-    } else if (kind == "clip") {
+    } else if (kind == "clip" || kind == "clipless") {
         // Bottom up: a clear layer drawn pixel for pixel over the page's middle, the one drawn on
         // (below the clip layer: drawing into a clipped layer is another matter); the clip
         // layer, clear; a large layer, clear on its left half and opaque on its right.
@@ -127,7 +128,7 @@ int Make(const QString& path, int layers, int side, const std::string& kind)
         add(clear, float(side) / 4, float(side) / 4, float(side) / 2, 1.0f, false);
         QImage rounded(512, 512, QImage::Format_ARGB32);
         rounded.fill(0);
-        add(rounded, -float(side) / 4, -float(side) / 4, float(side), 1.0f, true);
+        add(rounded, -float(side) / 4, -float(side) / 4, float(side), 1.0f, kind == "clip");
         const int large = side * 3 / 4;
         QImage half(large, large, QImage::Format_ARGB32);
         half.fill(0);
@@ -565,6 +566,11 @@ bool Idle(pid_t pid)
     return true;
 }
 
+// The document is a [clip|clipless] one: its top layer, clear left of the page's middle and
+// opaque right of it, is the one adjusted and dragged, grabbed and watched right of the middle.
+bool g_clipDoc = false;
+QPoint ClipSide() { return g_clipDoc ? QPoint(40, 0) : QPoint(); }
+
 struct Target {
     Display& x;
     QRect canvas;     // where the page shows, in the window
@@ -682,7 +688,7 @@ double FirstMove(Target& t, double& shownMs)
 double HueDrag(Target& t, double& panelMs, double& releaseMs)
 {
     const QPoint grab = t.editor ? t.hue : t.canvas.center();
-    const QPoint probe = t.canvas.center();
+    const QPoint probe = t.canvas.center() + ClipSide();
     const uint32_t before = t.x.Pixel(probe);
     // The pointer comes onto the thumb (the slider takes a press as a grab only after that).
     t.x.Move(grab - QPoint(2 * t.hueWay, 0));
@@ -800,18 +806,20 @@ double PickThenUndo(Target& t, double& aloneMs)
 double DragMove(Target& t)
 {
     ChooseTool(t, t.at.moveTool);
-    const QPoint c = t.canvas.center();
-    const QPoint probe = c + QPoint(-60, -40);
+    // A clip document's top layer is dragged left, its opaque half over the probe.
+    const int way = g_clipDoc ? -1 : 1;
+    const QPoint c = t.canvas.center() + ClipSide();
+    const QPoint probe = g_clipDoc ? t.canvas.center() + QPoint(-20, -40) : c + QPoint(-60, -40);
     const uint32_t before = t.x.Pixel(probe);
     t.x.Move(c);
     t.x.Button(true);
-    t.x.Move(c + QPoint(2, 1));
-    t.x.Move(c + QPoint(4, 2));
+    t.x.Move(c + QPoint(2 * way, 1));
+    t.x.Move(c + QPoint(4 * way, 2));
     Finish(t);
     std::vector<double> each;
     for (int i = 3; i < 23; ++i) {
         t.x.Forget();
-        const auto sent = t.x.Move(c + QPoint(2 * i, i));
+        const auto sent = t.x.Move(c + QPoint(2 * i * way, i));
         Finish(t);
         each.push_back(t.x.LastIn(sent, t.canvas));
     }
@@ -892,6 +900,7 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
     if (pageSide <= 0 || layers <= 0) Fail("documents are named [<kind>]<layers>x<side>.mpvf");
     // Rows named <row>-open start the editor with the document for each repetition: the
     // first such input after Open.
+    g_clipDoc = base.startsWith(QStringLiteral("clip"));
     const bool afterOpen = row.size() > 5 && row.compare(row.size() - 5, 5, "-open") == 0;
     const std::string kind = afterOpen ? row.substr(0, row.size() - 5) : row;
 
@@ -961,8 +970,9 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
         Finish(t);  // the document shown, the start over
         Progress("editor settled");
         // The layer drawn on chosen in the layer list (the sliders take it): the top row, or for
-        // a clip document the bottom one.
-        x.Move(t.at.firstLayer + QPoint(0, base.startsWith(QStringLiteral("clip")) ? CtlLayers::RowHeight * (layers - 1) : 0));
+        // a clip document the bottom one (its top one for the HUE drag).
+        const bool bottom = g_clipDoc && kind != "hue";
+        x.Move(t.at.firstLayer + QPoint(0, bottom ? CtlLayers::RowHeight * (layers - 1) : 0));
         x.Button(true);
         x.Button(false);
         Finish(t);

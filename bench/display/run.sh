@@ -40,8 +40,10 @@ trap 'stop_xvfb; rm -rf "$work"' EXIT
 
 # The documents, [<kind>]<layers>x<side>.mpvf, and a second copy of some for Open to alternate
 # with. Kinds: scaled (a layer of half the side drawn at the page's side, a clear one above),
-# clip (a clear layer, a rounded clip-path layer, a large layer half opaque).
-for d in 1x512 10x512 20x512 1x2048 1x4096 1x8192 scaled2x8192 clip3x8192; do
+# clip (a clear layer, a rounded clip-path layer, a large layer half opaque), clipless (the same
+# page, the rounded layer clipping nothing).
+for d in 1x512 10x512 20x512 1x2048 1x4096 1x8192 scaled2x8192 clip3x8192 \
+    clip3x512 clip3x2048 clip3x4096 clipless3x512 clipless3x2048 clipless3x4096; do
     kind="${d%%[0-9]*}" size="${d#"$kind"}"
     QT_QPA_PLATFORM=offscreen "$driver" make "$work/docs/$d.mpvf" "${size%x*}" "${size#*x}" $kind || exit 1
 done
@@ -77,9 +79,18 @@ row "HUE first drag after Open, 1 x 8192" hue-open 1x8192.mpvf
 row "HUE fast drag, last value, 1 x 4096" hue 1x4096.mpvf
 row "HUE fast drag, last value, 1 x 8192" hue 1x8192.mpvf
 row "Pick, then Ctrl+Z, 4096 drawn at 8192" pick scaled2x8192.mpvf
-# A page with a clip-path layer is composed whole at every change: the stroke before this row's
-# pick takes minutes at 8192, so the row runs only when --only names it.
-[ -n "$only" ] && row "Pick, then Ctrl+Z, above a clip layer, 8192" pick clip3x8192.mpvf
+row "Pick, then Ctrl+Z, above a clip layer, 8192" pick clip3x8192.mpvf
+row "Pick, then Ctrl+Z, clip page, 4096" pick clip3x4096.mpvf
+row "Pick, then Ctrl+Z, clip page unclipped, 4096" pick clipless3x4096.mpvf
+# A page whose middle layer clips the top one, against the same page with no clip.
+for side in 512 2048 4096; do
+    row "Stroke's first move, clip page, $side" firstmove "clip3x$side.mpvf"
+    row "Stroke's first move, clip page unclipped, $side" firstmove "clipless3x$side.mpvf"
+    row "HUE fast drag, clip page, $side" hue "clip3x$side.mpvf"
+    row "HUE fast drag, clip page unclipped, $side" hue "clipless3x$side.mpvf"
+    row "Layer drag move, clip page, $side" drag "clip3x$side.mpvf"
+    row "Layer drag move, clip page unclipped, $side" drag "clipless3x$side.mpvf"
+done
 row "Ctrl+Z, 10 x 512" undo 10x512.mpvf
 row "Ctrl+Z, 1 x 4096" undo 1x4096.mpvf
 row "Layer drag move, 10 x 512" drag 10x512.mpvf

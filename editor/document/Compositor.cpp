@@ -3,6 +3,7 @@
 #include "editor/document/RenderParts.h"
 
 #include "editor/document/PixelRect.h"
+#include "imaging/ClsFilters.h"
 #include "platform/BitmapPool.h"
 #include "platform/ParallelFor.h"
 #include "platform/Numeric.h"
@@ -44,6 +45,10 @@ QRect ChangedArea(const QImage& a, const QImage& b)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The serial of an image's data: kept by writes in place, new for any other bitmap (even one
+// in the memory of a bitmap let go).
+qint64 DataSerial(const QImage& image) { return image.cacheKey() >> 32; }
+
 void FillRect(QImage& image, const QRect& r)
 {
     if (r.isEmpty()) return;
@@ -77,7 +82,7 @@ void ConvertPart(const QImage& image, const QRect& r, QImage& to)
 // ---- Compositor ----
 bool Compositor::Layer::SamePlace(const Layer& o) const
 {
-    return dst == o.dst && src == o.src && opacity == o.opacity && drawn == o.drawn;
+    return dst == o.dst && src == o.src && opacity == o.opacity && drawn == o.drawn && clipKey == o.clipKey;
 }
 
 Compositor::Layer Compositor::Describe(const IconLayer& l)
@@ -97,7 +102,16 @@ void Compositor::Draw(QPainter& g, const Layer& l) const
 {
     if (!l.drawn) return;
     g.setOpacity(l.opacity);
-    DrawPart(g, l.dst, l.premultiplied.isNull() || l.straight ? l.image : l.premultiplied, l.src);
+    const QImage& image = l.premultiplied.isNull() || l.straight ? l.image : l.premultiplied;
+    if (l.clips.empty()) {
+        DrawPart(g, l.dst, image, l.src);
+        return;
+    }
+    // Within the painter's own clip (the part composed), under each rounded square in force.
+    g.save();
+    for (const QPainterPath& clip : l.clips) g.setClipPath(clip, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    DrawPart(g, l.dst, image, l.src);
+    g.restore();
 }
 
 void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start) const
@@ -114,8 +128,8 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
     if (!startBits && from < to) {
         const Layer& l = m_layers[size_t(from)];
         const QImage& drawn = l.premultiplied.isNull() || l.straight ? l.image : l.premultiplied;
-        if (l.drawn && l.opacity >= 1.0f && l.dst.size() == l.src.size() && l.src.width() > 1 && l.src.height() > 1 &&
-            drawn.rect().contains(l.src))
+        if (l.drawn && l.clips.empty() && l.opacity >= 1.0f && l.dst.size() == l.src.size() && l.src.width() > 1 &&
+            l.src.height() > 1 && drawn.rect().contains(l.src))
             covered = l.dst & r;
     }
     // Rows [y0, y1) of r: first the start's pixels (or transparent), then the layers.
@@ -191,53 +205,19 @@ bool Compositor::HoldsComposites(const QSize& page) const
     return qint64(page.width()) * page.height() * 4 * 3 <= m_budget;
 }
 
-Compositor::Write Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
+void Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
 {
-    Write w;
-    if (index < 0 || size_t(index) >= m_layers.size()) return w;  // the next Compose is a full one
+    if (index < 0 || size_t(index) >= m_layers.size()) return;  // the next Compose is a full one
     Layer& l = m_layers[size_t(index)];
-    if (!l.released) {
-        // Held until now: whatever else happened to the bitmap shows in its key.
-        l.replaced = l.replaced || l.image.cacheKey() != image.cacheKey();
-        l.released = true;
-        l.image = QImage();
-    }
+    // Whatever else happened to the bitmap shows in its key (held until the first write) or in
+    // its data (the one written since).
+    const bool other = l.told ? DataSerial(image) != l.data : l.image.cacheKey() != image.cacheKey();
+    l.replaced = l.replaced || other;
     l.told = true;
+    l.image = QImage();
     platform::bitmappool::Detach(image);
+    l.data = DataSerial(image);
     l.pending |= imageRect;
-    l.ticket = ++m_tickets;
-    w.m_link = m_link;
-    w.m_image = &image;
-    w.m_index = index;
-    w.m_ticket = l.ticket;
-    return w;
-}
-
-Compositor::Write& Compositor::Write::operator=(Write&& o) noexcept
-{
-    if (this != &o) {
-        End();
-        m_link = std::move(o.m_link);
-        m_image = std::exchange(o.m_image, nullptr);
-        m_index = o.m_index;
-        m_ticket = std::exchange(o.m_ticket, 0);
-    }
-    return *this;
-}
-
-void Compositor::Write::End()
-{
-    const std::shared_ptr<Compositor*> link = m_link.lock();
-    m_link.reset();
-    if (!link || !m_image) return;
-    Compositor& c = **link;
-    // A Compose since, or a later write of the same layer, took the bitmap over.
-    if (m_index < 0 || size_t(m_index) >= c.m_layers.size()) return;
-    Layer& l = c.m_layers[size_t(m_index)];
-    if (!l.released || l.ticket != m_ticket) return;
-    l.image = *m_image;
-    l.released = false;
-    m_image = nullptr;
 }
 
 void Compositor::Reset()
@@ -251,9 +231,7 @@ void Compositor::Reset()
 
 QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolation)
 {
-    bool plain = interpolation == InterpolationNearest;
-    for (const IconLayer& l : doc.Layers) plain = plain && !l.HasClipPath;
-    if (!plain) {
+    if (interpolation != InterpolationNearest) {
         Reset();
         m_page = ComposeWhole(doc, filters, interpolation);
         return m_page.rect();
@@ -263,7 +241,24 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     const size_t n = doc.Layers.size();
     std::vector<Layer> now;
     now.reserve(n);
-    for (const IconLayer& l : doc.Layers) now.push_back(Describe(l));
+    // The rounded squares in force for each layer, rebuilt into their records as RenderDocument
+    // rebuilds them: a clip-path layer's square applies from the next layer on, when that one is
+    // visible, and stays in force above.
+    std::vector<ClipSource> clipKey;
+    std::vector<QPainterPath> clips;
+    for (size_t i = 0; i < n; ++i) {
+        const IconLayer& l = doc.Layers[i];
+        if (i > 0 && l.Visible && doc.Layers[i - 1].HasClipPath) {
+            IconLayer& below = doc.Layers[i - 1];
+            const ClipSource at{num::CLng(below.Width), num::CLng(below.Height), below.Left, below.Top};
+            filters.UpdateiOSstylePath(nullptr, at.w, at.h, at.left, at.top, below.ClipPath);
+            clipKey.push_back(at);
+            clips.push_back(below.ClipPath);
+        }
+        now.push_back(Describe(l));
+        now.back().clipKey = clipKey;
+        now.back().clips = clips;
+    }
     const qint64 pageBytes = qint64(size.width()) * size.height() * 4;
     qint64 room = m_budget - pageBytes * (HoldsComposites(size) ? 3 : 1);
     for (Layer& cur : now) {
@@ -305,10 +300,10 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         for (size_t i = 0; i < n; ++i) {
             Layer& old = m_layers[i];
             Layer& cur = now[i];
-            // A bitmap WillChange was told of changed in place only where the caller said: still
-            // in its write, or the one held again since, unless something replaced it.
-            const bool same = !old.released && old.image.cacheKey() == cur.image.cacheKey();
-            const bool inPlace = old.told && !old.replaced && (old.released || same) && cur.size == old.size &&
+            // A bitmap WillChange was told of changed in place only where the caller said, unless
+            // something replaced it.
+            const bool same = !old.told && old.image.cacheKey() == cur.image.cacheKey();
+            const bool inPlace = old.told && !old.replaced && DataSerial(cur.image) == old.data && cur.size == old.size &&
                                  cur.format == old.format;
             const bool sameImage = old.told ? inPlace && old.pending.isEmpty() : same;
             if (sameImage && cur.copy) {
@@ -342,7 +337,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
             }
             QRect r;
             if (old.drawn != cur.drawn || old.dst != cur.dst || old.src != cur.src || old.opacity != cur.opacity ||
-                old.size != cur.size) {
+                old.size != cur.size || old.clipKey != cur.clipKey) {
                 r = (old.drawn ? old.dst : QRect()) | (cur.drawn ? cur.dst : QRect());
             } else if (cur.drawn && !imageChange.isEmpty()) {
                 if (cur.dst.size() == cur.src.size()) {

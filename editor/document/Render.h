@@ -4,6 +4,7 @@
 #include "editor/document/IconLayer.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QRect>
 #include <cstdint>
 #include <memory>
@@ -56,8 +57,10 @@ void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int i
 // change composes three images whatever the layer count; the composites are dropped when any
 // other layer or the stack changes. Blending the upper layers as one image rounds differently
 // from blending them one by one (a level or two per channel): such a result is marked
-// approximate until Settle recomposes it layer by layer. Documents with a clip-path layer or a
-// smooth interpolation are composed whole by RenderDocument.
+// approximate until Settle recomposes it layer by layer. A layer above a clip-path layer is
+// drawn under the rounded squares in force for it, as RenderDocument draws it; a moved or
+// resized clip layer, or a hidden layer that ends a clip, changes the layers it clips. A smooth
+// interpolation is composed whole by RenderDocument.
 //
 // The compositor's own images (page, held composites, layer copies) stay within a budget: the
 // composites are held only while three pages fit in it, and layers get copies, bottom to top,
@@ -65,38 +68,21 @@ void RenderDocument(IconDocument& doc, DIBSave& view, ClsFilters& filters, int i
 class Compositor {
 public:
     static constexpr qint64 kDefaultBudget = qint64(256) << 20;
-    explicit Compositor(qint64 budget = kDefaultBudget)
-        : m_budget(budget), m_link(std::make_shared<Compositor*>(this)) {}
+    explicit Compositor(qint64 budget = kDefaultBudget) : m_budget(budget) {}
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
-    // Returns the page rectangle that changed (the whole page after a full composition).
+    // Returns the page rectangle that changed (the whole page after a full composition); an
+    // empty one when nothing did.
     QRect Compose(IconDocument& doc, ClsFilters& filters, int interpolation = InterpolationNearest);
-    // A write into a layer's bitmap in place, from WillChange until the token goes (before or
-    // after the next Compose). Meanwhile the compositor holds no reference to the bitmap, so the
-    // write does not copy it; when the token goes it holds one again, so a later replacement is
-    // told from the bitmap written, whatever memory the replacement reuses.
-    class [[nodiscard]] Write {
-    public:
-        Write() = default;
-        Write(Write&& o) noexcept { *this = std::move(o); }
-        Write& operator=(Write&& o) noexcept;
-        ~Write() { End(); }
-        void End();  // the write is over (as when the token goes)
-
-    private:
-        friend class Compositor;
-        std::weak_ptr<Compositor*> m_link;
-        QImage* m_image = nullptr;
-        int m_index = -1;
-        uint64_t m_ticket = 0;
-    };
-    // The caller is about to change `imageRect` of `image`, layer `index`'s bitmap, and, while
-    // the token lasts, nothing else of it (a replacement of the same size counts as such a
-    // change). `image` is detached (a copy only while something else still shares it), and the
-    // next Compose takes the rectangles as what changed instead of comparing images. Calls
-    // before one Compose add up. A bitmap other than the one last composed counts as changed
-    // everywhere.
-    Write WillChange(int index, QImage& image, const QRect& imageRect);
+    // The caller is about to change `imageRect` of `image`, layer `index`'s bitmap, in place,
+    // and nothing else of that bitmap before the next Compose (a replacement by another bitmap
+    // is fine). Until then the compositor holds no reference to the bitmap, so the write does
+    // not copy it; `image` is detached (a copy only while something else still shares it). The
+    // next Compose takes the rectangles as what changed instead of comparing images, for the
+    // bitmap written: it knows it by its data, which a write in place keeps and any other bitmap
+    // lacks, whatever memory that one reuses. Calls before one Compose add up; nothing of
+    // `image` is kept past the call, so the stack may change meanwhile.
+    void WillChange(int index, QImage& image, const QRect& imageRect);
     // Recomposes the approximate part layer by layer; returns it (empty when there was none).
     QRect Settle();
     bool Approximate() const { return !m_approx.isEmpty(); }
@@ -108,21 +94,28 @@ public:
     void CopyStraight(const QRect& rect, QImage& out) const;
 
 private:
+    // A rounded square a clip-path layer puts in force: its layer's size and place.
+    struct ClipSource {
+        int w = 0, h = 0;
+        float left = 0, top = 0;
+        bool operator==(const ClipSource&) const = default;
+    };
     struct Layer {
-        QImage image;  // the document's image (shared), to find what changed; null during a write
+        QImage image;  // the document's image (shared), to find what changed; null once told
         QImage premultiplied;
         QSize size;
         QImage::Format format = QImage::Format_Invalid;
         bool told = false;      // WillChange was called: `pending` is what changed since
-        bool released = false;  // ... and its write still goes on
-        bool replaced = false;  // ... or everything changed, the bitmap having been replaced
-        uint64_t ticket = 0;    // of the write going on
+        bool replaced = false;  // ... and everything changed, the bitmap having been replaced
+        qint64 data = 0;        // ... the serial of the bitmap's data being written
         QRect pending;
         QRect dst, src;  // rounded as they are drawn
         float opacity = 1;
         bool drawn = false;  // visible, with something to draw
         bool copy = false;   // has a premultiplied copy within the budget
         bool straight = false;  // the copy is out of date: the image is drawn as it is
+        std::vector<ClipSource> clipKey;  // the rounded squares in force, bottom up
+        std::vector<QPainterPath> clips;  // ... as paths
         bool SamePlace(const Layer& o) const;  // drawn the same way
     };
     static Layer Describe(const IconLayer& l);
@@ -140,8 +133,6 @@ private:
     int m_active = -1;  // the layer the composites were made around
     bool m_aboveValid = false;
     QRect m_approx;
-    std::shared_ptr<Compositor*> m_link;  // what tokens find the compositor by
-    uint64_t m_tickets = 0;
 };
 
 // The page rectangle `r` as it lands on the canvas, with a pixel to spare on every side.

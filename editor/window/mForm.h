@@ -223,10 +223,10 @@ public:
     // Repaints the part of the canvas that shows page rectangle `pageRect` (and the selection
     // frame where it moved), or the whole canvas when anything else about it changed.
     void DrawScenePart(const QRect& pageRect);
-    // Before `imageRect` of layer `index`'s bitmap changes in place, and nothing else of it while
-    // the token lasts: the write then neither copies the bitmap nor makes the next composition
+    // Before `imageRect` of layer `index`'s bitmap changes in place, and nothing else of it until
+    // the next composition: the write then neither copies the bitmap nor makes that composition
     // compare it whole.
-    render::Compositor::Write LayerWillChange(int index, const QRect& imageRect);
+    void LayerWillChange(int index, const QRect& imageRect);
     std::shared_ptr<CanvasRenderState> RenderState;  // the kept composition and what the canvas shows
 
     // ---- layer list ----

@@ -438,7 +438,7 @@ void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift
         // A stroke's step changes only where the last one drew and where this one draws.
         const QRect area = stroke.Area(Image, p, m_input.Drag.strokePoints);
         m_input.Drag.strokeChanged |= area;
-        const auto write = LayerWillChange(canvas::FindLayer(Doc, m_input.Drag.layerKey), area);
+        LayerWillChange(canvas::FindLayer(Doc, m_input.Drag.layerKey), area);
         stroke.Draw(Image, p, m_input.Drag.strokePoints);
         return;
     }

@@ -176,10 +176,10 @@ void mForm::DrawScenePart(const QRect& pageRect)
     if (!dirty.isEmpty()) ui.Scene->update(dirty);
 }
 
-render::Compositor::Write mForm::LayerWillChange(int index, const QRect& imageRect)
+void mForm::LayerWillChange(int index, const QRect& imageRect)
 {
-    if (index < 0 || index >= Doc.LayerCount()) return {};
-    return State(*this).compositor.WillChange(index, Doc.Layers[size_t(index)].Image, imageRect);
+    if (index < 0 || index >= Doc.LayerCount()) return;
+    State(*this).compositor.WillChange(index, Doc.Layers[size_t(index)].Image, imageRect);
 }
 
 void mForm::PlaceSelectionFrame()

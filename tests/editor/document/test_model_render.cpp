@@ -283,7 +283,9 @@ int MaxChannelDifference(const QImage& a, const QImage& b)
 
 // The kept composition against drawing every layer onto a fresh page, through random changes:
 // pixels of one layer again and again (the held composites), every pixel of a layer, moves,
-// opacity, visibility, insertions, removals and several layers at once. Under every memory budget: the whole
+// opacity, visibility, insertions, removals and several layers at once, on pages where some
+// layers clip the layers above them to rounded squares (moved, resized, hidden, turned on and
+// off). Under every memory budget: the whole
 // default, none (no copies, no held composites), room for the composites and a few copies,
 // and room for a few copies but not the composites.
 TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
@@ -298,6 +300,8 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
             IconDocument d = Page(pick(8, 64), pick(8, 64));
             const int n = pick(1, 7);
             for (int i = 0; i < n; ++i) d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
+            // Most pages have a clip layer or two.
+            for (int k = pick(0, 2); k > 0; --k) d.Layers[size_t(pick(0, n - 1))].HasClipPath = -1;
             const qint64 pageBytes = qint64(d.PageWidth) * d.PageHeight * 4;
             const qint64 someCopies = qint64(3) * 20 * 20 * 4;  // about three layers of the random sizes
             render::Compositor c(budget == Budget::Default             ? render::Compositor::kDefaultBudget
@@ -332,8 +336,12 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
                 }
                 favourite = std::min(favourite, count - 1);
                 IconLayer& l = d.Layers[size_t(pick(0, 3) ? favourite : pick(0, count - 1))];
-                switch (pick(0, 10)) {
+                switch (pick(0, 11)) {
                 case 0: l.Left += float(pick(-3, 3)); l.Top += float(pick(-3, 3)); break;
+                case 11:  // a clip layer turned on or off, or resized
+                    if (pick(0, 1)) l.HasClipPath = l.HasClipPath ? 0 : -1;
+                    else l.Width = std::max(1.0f, l.Width + float(pick(-4, 4)));
+                    break;
                 case 1: l.Opacity = float(pick(0, 10)) / 10.0f; break;
                 case 2: l.Visible = l.Visible ? 0 : -1; break;
                 case 3: d.Layers.insert(d.Layers.begin() + pick(0, count), RandomLayer(rng, d.PageWidth, d.PageHeight)); break;
@@ -359,6 +367,63 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
         if (budget == Budget::Default || budget == Budget::CompositesAndSome) EXPECT_GT(approximateSeen, 10);
         else EXPECT_EQ(approximateSeen, 0);
     }
+}
+
+// A page with a rounded background (a clip-path layer, as a rounded style makes it) between a
+// plain bottom layer and two layers that reach past its corners: a change composes only its
+// own rectangle, under the clip (a pixel in a corner the rounding cuts off changes nothing
+// shown), a composition with nothing changed composes nothing, and moving the background or
+// hiding the layer that brings its clip in recomposes what the clip covered. Each page is the
+// one a fresh composition makes.
+TEST(Compositor, APageWithAClipLayerComposesOnlyWhatChanged)
+{
+    ClsFilters filters;
+    IconDocument d = Page(96, 96);
+    d.Layers.push_back(SolidLayer(0, 0, 96, 96, qRgba(250, 250, 250, 255)));
+    d.Layers.push_back(SolidLayer(0, 0, 96, 96, qRgba(40, 90, 200, 255)));
+    d.Layers.back().HasClipPath = -1;
+    d.Layers.push_back(SolidLayer(-10, -10, 60, 60, qRgba(200, 30, 30, 200), 0.8f));
+    d.Layers.push_back(SolidLayer(50, 50, 46, 46, qRgba(20, 200, 30, 255)));
+    render::Compositor c;
+    const auto expectFresh = [&](const char* after) {
+        c.Settle();
+        DIBSave reference;
+        render::RenderDocument(d, reference, filters);
+        EXPECT_TRUE(c.Page().convertToFormat(QImage::Format_ARGB32) == reference.Bitmap) << after;
+        return reference.Bitmap;
+    };
+    EXPECT_EQ(c.Compose(d, filters), QRect(0, 0, 96, 96));
+    const QImage first = expectFresh("composed whole");
+    // The corners of the layers above are cut off: the background itself shows there.
+    EXPECT_EQ(first.pixel(1, 1), qRgba(40, 90, 200, 255));
+    EXPECT_EQ(first.pixel(95, 95), qRgba(40, 90, 200, 255));
+    EXPECT_TRUE(c.Compose(d, filters).isEmpty()) << "nothing changed";
+
+    // Layer pixel (11, 11) lands on page pixel (1, 1), outside the rounding; (40, 40) inside.
+    for (const QPoint p : {QPoint(11, 11), QPoint(40, 40), QPoint(41, 40)}) {
+        d.Layers[2].Image.setPixel(p, qRgba(0, 0, 0, 255));
+        EXPECT_EQ(c.Compose(d, filters), QRect(p - QPoint(10, 10), QSize(1, 1)));
+        const QImage page = expectFresh("a pixel changed");
+        EXPECT_EQ(page.pixel(p - QPoint(10, 10)) == first.pixel(p - QPoint(10, 10)), p == QPoint(11, 11));
+    }
+    // The same layer again and again, as a stroke changes it (the held composites).
+    for (int k = 0; k < 4; ++k) {
+        d.Layers[2].Image.setPixel(20 + k, 30, qRgba(255, 255, 0, 255));
+        EXPECT_EQ(c.Compose(d, filters), QRect(10 + k, 20, 1, 1));
+        expectFresh("a stroke's step");
+    }
+    d.Layers[1].Left += 3;
+    d.Layers[1].Top -= 2;
+    c.Compose(d, filters);
+    // Its square no longer reaches the bottom rows, nor lets the layer above in there.
+    EXPECT_EQ(expectFresh("the background moved").pixel(95, 95), qRgba(250, 250, 250, 255));
+    d.Layers[2].Visible = 0;  // the clip comes in only with the layer right above
+    c.Compose(d, filters);
+    EXPECT_EQ(expectFresh("the clip's first layer hidden").pixel(95, 95), qRgba(20, 200, 30, 255));
+    d.Layers[2].Visible = -1;
+    d.Layers[1].HasClipPath = 0;
+    c.Compose(d, filters);
+    EXPECT_EQ(expectFresh("the clip turned off").pixel(95, 95), qRgba(20, 200, 30, 255));
 }
 
 // A stretched layer cut by the page's edge or by the changed rectangle, where a page pixel's
@@ -453,7 +518,9 @@ TEST(Compositor, AnOpaqueColourWithOpacityComposesAlikeOnEveryPath)
 
 // A page large enough to be composed in bands of rows across the cores: the same pixels as one
 // pass, for layers at their own size (banded) and a scaled one among them (one pass), with
-// copies and without, after changes of one layer and then of the other that cross the bands.
+// copies and without, after changes of one layer and then of the other that cross the bands;
+// and with the lower layer a clip layer, so that the upper one is drawn under its rounded square
+// band by band.
 TEST(Compositor, LargePageComposedInBandsMatchesOnePass)
 {
     std::mt19937 rng(7u);
@@ -467,11 +534,13 @@ TEST(Compositor, LargePageComposedInBandsMatchesOnePass)
         return i;
     };
     ClsFilters filters;
-    for (const bool scaled : {false, true}) {
+    for (const bool scaled : {false, true})
+    for (const bool clip : {false, true}) {
         for (const qint64 budget : {render::Compositor::kDefaultBudget, qint64(0)}) {
             IconDocument d = Page(1400, 1500);
             d.Layers.push_back(SolidLayer(-7, 3, 1300, 1490, qRgba(20, 90, 200, 255)));
             d.Layers.back().Image = noise(1300, 1490);
+            d.Layers.back().HasClipPath = clip ? -1 : 0;
             d.Layers.push_back(SolidLayer(100, -40, 900, 1200, qRgba(0, 0, 0, 0), 0.6f));
             d.Layers.back().Image = noise(900, 1200);
             d.Layers.back().Left = 100.5f;
@@ -482,7 +551,8 @@ TEST(Compositor, LargePageComposedInBandsMatchesOnePass)
                 c.CopyStraight(c.Compose(d, filters), got);
                 DIBSave reference;
                 render::RenderDocument(d, reference, filters);
-                ASSERT_TRUE(got == reference.Bitmap) << "scaled " << scaled << " budget " << budget << " step " << step;
+                ASSERT_TRUE(got == reference.Bitmap)
+                    << "scaled " << scaled << " clip " << clip << " budget " << budget << " step " << step;
                 // Rows across every band of one layer, then of the other, changed in place.
                 IconLayer& l = d.Layers[size_t(step / 2)];
                 for (int y = 0; y < l.Image.height(); y += 3)

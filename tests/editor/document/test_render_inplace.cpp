@@ -66,20 +66,14 @@ TEST(CompositorInPlace, TakesTheAnnouncedRectangleAndCatchesReplacedBitmaps)
     const Step steps[] = {{{3, 4, 5, 6}, false}, {{20, 1, 4, 4}, false}, {{0, 0, 2, 2}, true},
                           {{24, 23, 6, 6}, false}, {{8, 9, 3, 3}, false}};
     for (const Step& s : steps) {
-        // Two writes before one composition add up; the first ends before it, the second after.
-        render::Compositor::Write second;
+        // Two writes before one composition add up.
         for (int k = 0; k < 2; ++k) {
             const QRect r = s.rect.translated(k * 2, k);
-            render::Compositor::Write write = c.WillChange(1, img, r);
+            c.WillChange(1, img, r);
             Paint(img, r, 0x80FFFFFFu - uint32_t(k));
-            if (k == 1) second = std::move(write);
-            else if (s.replace) {
-                write.End();
-                img = Layer(0, 0, 32, 0x303030u, 1.0f).Image;
-            }
+            if (k == 0 && s.replace) img = Layer(0, 0, 32, 0x303030u, 1.0f).Image;
         }
         const QRect changed = c.Compose(doc, filters);
-        second.End();
         if (!s.replace) {
             EXPECT_TRUE(changed.contains(s.rect.translated(6, 5)));
             EXPECT_TRUE(changed.contains(s.rect.translated(8, 6)));
@@ -105,10 +99,8 @@ TEST(CompositorInPlace, CatchesAReplacementInRecycledMemory)
     ClsFilters filters;
     c.Compose(doc, filters);
     const uchar* const before = img.constBits();
-    {
-        const auto write = c.WillChange(1, img, QRect(2, 2, 3, 3));
-        Paint(img, QRect(2, 2, 3, 3), 0xFFFFFFFFu);
-    }
+    c.WillChange(1, img, QRect(2, 2, 3, 3));
+    Paint(img, QRect(2, 2, 3, 3), 0xFFFFFFFFu);
     img = QImage();  // back to the pool
     img = platform::bitmappool::Take(QSize(32, 32), QImage::Format_ARGB32);
     img.fill(0xFF00FF00u);
@@ -116,4 +108,30 @@ TEST(CompositorInPlace, CatchesAReplacementInRecycledMemory)
     EXPECT_EQ(Page(c), Fresh(doc)) << "recycled: " << (img.constBits() == before);
     platform::bitmappool::Release();
     platform::bitmappool::SetMinBytesForTest(0);
+}
+
+// A write announced, then the stack changed before the composition (layers inserted, the
+// records moved to new memory, the written one among them): the compositor keeps nothing of
+// the bitmap it was told of, and the page comes out whole.
+TEST(CompositorInPlace, AWriteOutlivesTheLayerRecordsItWasToldOf)
+{
+    IconDocument doc;
+    doc.PageWidth = doc.PageHeight = 40;
+    doc.Layers = {Layer(0, 0, 40, 0xFF2040, 1.0f), Layer(4, 4, 32, 0x40FF60, 0.8f)};
+    doc.Layers.shrink_to_fit();
+    render::Compositor c;
+    ClsFilters filters;
+    c.Compose(doc, filters);
+    c.WillChange(1, doc.Layers[1].Image, QRect(2, 2, 6, 6));
+    Paint(doc.Layers[1].Image, QRect(2, 2, 6, 6), 0xFFFFFFFFu);
+    for (int k = 0; k < 8; ++k) doc.Layers.insert(doc.Layers.begin(), Layer(k, k, 5, 0x102030u * uint32_t(k + 1), 1.0f));
+    c.WillChange(9, doc.Layers[9].Image, QRect(10, 10, 2, 2));
+    Paint(doc.Layers[9].Image, QRect(10, 10, 2, 2), 0xFF000000u);
+    c.Compose(doc, filters);
+    EXPECT_EQ(Page(c), Fresh(doc));
+    // And the compositor follows the written layer at its new place from there on.
+    c.WillChange(9, doc.Layers[9].Image, QRect(20, 20, 3, 3));
+    Paint(doc.Layers[9].Image, QRect(20, 20, 3, 3), 0xFF00FFFFu);
+    EXPECT_TRUE(c.Compose(doc, filters).contains(QRect(24, 24, 3, 3)));
+    EXPECT_EQ(Page(c), Fresh(doc));
 }

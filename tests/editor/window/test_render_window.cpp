@@ -268,3 +268,40 @@ TEST(RenderWindow, UndoAndLayerDragRepaintOnlyWhatChanged)
     step("layer drag release", [&] { QTest::mouseRelease(f.ui.Scene, Qt::LeftButton, {}, w.At(23, 23).toPoint()); },
          CanvasMay);  // Redo goes off
 }
+
+// Clicks that change nothing on a page with a clip layer: a colour pick, a move-tool click on
+// the selected layer and one that only selects another layer compose nothing (the view buffer
+// is not brought up to date again); the pick still takes the colour shown and the selection
+// frame follows the new layer.
+TEST(RenderWindow, AClickThatChangesNothingComposesNothing)
+{
+    Window w;
+    mForm& f = *w.f;
+    f.Doc.Layers[1].HasClipPath = -1;  // layers 2 to 4 are drawn within its rounded square
+    f.Doc.Layers[4].Left = f.Doc.Layers[4].Top = 32;
+    f.Doc.Layers[4].HitRegion.translate(32, 32);
+    f.RenderDocument(5, true);
+    QApplication::processEvents();
+    const auto click = [&](int32_t tool, QPointF at) {
+        f.Tools.Current = tool;
+        const qint64 before = f.View().Bitmap.cacheKey();
+        QTest::mouseClick(f.ui.Scene, Qt::LeftButton, {}, at.toPoint());
+        QApplication::processEvents();
+        return f.View().Bitmap.cacheKey() == before;
+    };
+    EXPECT_TRUE(click(canvas::Pick, w.At(63, 63))) << "a pick";
+    DIBSave reference;
+    ClsFilters filters;
+    render::RenderDocument(f.Doc, reference, filters);
+    // The colour shown there: the clipped layers left out of the corner.
+    const QRgb shown = reference.Bitmap.pixel(63, 63), picked = f.ColorSlots[size_t(f.SelectedSlot)];
+    for (const int shift : {0, 8, 16, 24}) EXPECT_NEAR(int(picked >> shift & 255), int(shown >> shift & 255), 1) << shift;
+    EXPECT_TRUE(click(canvas::Move, w.At(10, 10))) << "a click that selects another layer";
+    EXPECT_EQ(f.Doc.SelectedLayer, 3);  // the topmost layer there
+    EXPECT_TRUE(click(canvas::Move, w.At(10, 10))) << "a click on the selected layer";
+    const QRect frame = f.ui.Scene->SelectedShape;
+    EXPECT_TRUE(click(canvas::Move, w.At(40, 40))) << "a click that selects the moved layer";
+    EXPECT_EQ(f.Doc.SelectedLayer, 4);
+    EXPECT_NE(f.ui.Scene->SelectedShape, frame);
+    EXPECT_TRUE(f.View().Bitmap == reference.Bitmap);
+}
