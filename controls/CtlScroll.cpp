@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -238,7 +239,28 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
             return false;
         }
         case QEvent::KeyRelease: emit MouseKeyUp(); return false;
-        case QEvent::FocusIn: m_valueCap->selectAll(); return false;
+        case QEvent::FocusIn:
+            m_valueCap->selectAll();
+            // The press that gives the focus would put the caret where it lands and drop the
+            // selection: typing would then add to the number instead of replacing it.
+            m_focusPress = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+            return false;
+        case QEvent::FocusOut: m_focusPress = false; return false;
+        case QEvent::MouseButtonPress:
+            // That press, and the moves and release of its button, leave the selection whole.
+            if (!std::exchange(m_focusPress, false)) return false;
+            m_focusButton = static_cast<QMouseEvent*>(e)->button();
+            m_valueCap->selectAll();
+            return true;
+        case QEvent::MouseMove:
+            if (m_focusButton == Qt::NoButton) return false;
+            if (static_cast<QMouseEvent*>(e)->buttons() & m_focusButton) return true;
+            m_focusButton = Qt::NoButton;  // released where the box did not see it
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (m_focusButton == Qt::NoButton || static_cast<QMouseEvent*>(e)->button() != m_focusButton) return false;
+            m_focusButton = Qt::NoButton;
+            return true;
         default: return false;
         }
     }

@@ -88,6 +88,8 @@ private:
     Qt::MouseButton m_dragButton = Qt::NoButton;   // the button that pressed the track
     Qt::MouseButton m_releaseOwed = Qt::NoButton;  // a drag ended early: this release raises nothing
     QPointF m_dragPoint;  // the pointer on the track at the drag's last press or move
+    bool m_focusPress = false;  // the value box took the focus from a press still to come
+    Qt::MouseButton m_focusButton = Qt::NoButton;  // the button of that press, while held
     bool m_noCaption = false;
     float m_thumbX = 0, m_thumbY = 0, m_thumbW = 0, m_thumbH = 0;
     QString m_normalCaption;

@@ -6,8 +6,8 @@
 #include "platform/BitmapPool.h"
 #include "platform/Numeric.h"
 #include "platform/ParallelFor.h"
+#include "platform/Resample.h"
 
-#include <QPainter>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -313,20 +313,15 @@ bool ResizeCommit(IconLayer& layer, ClsFilters& /*filters*/)
     QImage base;
     ModGdiPlus::CopyToARGB(layer.Image, layer.BaseWidth, layer.BaseHeight, base);
     const int32_t bw = std::max(1, num::CLng(layer.Width)), bh = std::max(1, num::CLng(layer.Height));
-    QImage img(bw, bh, QImage::Format_ARGB32_Premultiplied);
-    if (img.isNull() || base.isNull()) {
+    // Prefiltered: a plain bilinear draw turns fine detail into moire as it shrinks.
+    QImage img = base.isNull() ? QImage()
+                               : platform::resample::DrawInto(base, QSize(bw, bh), QSizeF(layer.Width, layer.Height));
+    if (img.isNull()) {
         layer.Width = float(layer.BaseWidth);
         layer.Height = float(layer.BaseHeight);
         return false;
     }
-    img.fill(0);
-    {
-        QPainter g(&img);
-        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        g.drawImage(QRectF(0, 0, layer.Width, layer.Height), base, QRectF(base.rect()));
-    }
-    layer.Image = img.convertToFormat(QImage::Format_ARGB32);
+    layer.Image = std::move(img);
     layer.BaseWidth = bw;
     layer.BaseHeight = bh;
     layer.ScaleOffset = 0;

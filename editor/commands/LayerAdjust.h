@@ -164,8 +164,9 @@ struct ResizeStart {
 // below 1 pixel. A start size with a side of 0 or less is left as it is.
 void ResizeDrawnSize(IconLayer& layer, const ResizeStart& start, int offset);
 // Release: resamples the bitmap once to the drawn size rounded (halves to even), with high
-// quality, and rebuilds the hit region. Returns false and keeps the old bitmap, base size and
-// region (the drawn size back at the base size) when no bitmap of that size can be made.
+// quality (area-averaged where it shrinks), and rebuilds the hit region. Returns false and
+// keeps the old bitmap, base size and region (the drawn size back at the base size) when no
+// bitmap of that size can be made.
 bool ResizeCommit(IconLayer& layer, ClsFilters& filters);
 
 }  // namespace layeradjust

@@ -1,6 +1,7 @@
 // Start-up, settings, the open request and shut-down of the main window.
 #include "editor/window/mForm.h"
 
+#include "editor/document/DocLimits.h"
 #include "editor/window/EditorArt.h"
 #include "controls/CtlCommon.h"
 #include "controls/dialogs/FrmPrompt.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 constexpr int kTitleHeight = 22;
@@ -61,6 +63,22 @@ CtlScroll* MakeValueSlider(QWidget* parent, int min, int max, int value)
     s->setColorValue(value);
     s->setEnabled(true);
     return s;
+}
+
+// A page-size box wide enough to show the largest page side whole: the box and the control
+// grow by the same amount, so the box keeps its place left of the arrows.
+void FitPageSideBox(CtlScroll* s)
+{
+    QLineEdit* box = s->valueBox();
+    const QFontMetrics fm(box->font());
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, fm.horizontalAdvance(QLatin1Char(c)));
+    // The text margin of a line edit (2 each side), its 1-pixel border and the caret.
+    const int need = digit * int(QString::number(doclimits::kMaxSide).size()) + 2 * 2 + 2 * 1 + 1;
+    const int grow = need - box->width();
+    if (grow <= 0) return;
+    box->resize(need, box->height());
+    s->resize(s->width() + grow, s->height());
 }
 
 CtlCaptions* MakeCaption(QWidget* parent, const QString& text)
@@ -182,9 +200,11 @@ void mForm::BuildControls()
     ui.CtlTitle4->setGeometry(d.CtlTitle4);
     MakeLabel(ui.BottomTips, QStringLiteral("Page Width:"), QRect(12, 34, 80, 17));
     ui.CtlScroll1 = MakeValueSlider(ui.BottomTips, 5, 255, 48);
+    FitPageSideBox(ui.CtlScroll1);
     ui.CtlScroll1->move(96, 30);
     MakeLabel(ui.BottomTips, QStringLiteral("Page Height:"), QRect(12, 66, 80, 17));
     ui.CtlScroll2_ = MakeValueSlider(ui.BottomTips, 5, 255, 48);
+    FitPageSideBox(ui.CtlScroll2_);
     ui.CtlScroll2_->move(96, 62);
     MakeLabel(ui.BottomTips, QStringLiteral("Page Background Color:"), QRect(12, 100, 140, 17));
     ui.WhiteColor = new PictureBox(ui.BottomTips, Qt::white);

@@ -112,6 +112,44 @@ TEST(CtlScroll, ActionTable)
     EXPECT_EQ(s.MaxValue(), kMax);
 }
 
+// Real clicks into the value box of a shown window: the click that gives it the focus leaves
+// its whole text selected, so typed digits replace the number. A shaking pointer with the
+// button held, and the release, keep the selection whole.
+TEST(CtlScroll, ClickIntoTheValueBoxSelectsItsText)
+{
+    struct Case {
+        const char* what;
+        bool shake;
+    };
+    const Case cases[] = {{"click", false}, {"press, shake, release", true}};
+    for (const Case& c : cases) {
+        QWidget top;
+        auto* other = new QLineEdit(&top);
+        auto* s = new CtlScroll(&top);
+        s->setGeometry(0, 30, 57, 25);
+        s->setEnabled(true);
+        top.resize(120, 80);
+        top.show();
+        top.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+        other->setFocus();
+        s->setColorValue(48);
+        QLineEdit* box = s->valueBox();
+        const QPoint p = box->mapTo(&top, QPoint(box->width() / 2, box->height() / 2));
+        QTest::mousePress(top.windowHandle(), Qt::LeftButton, {}, p);
+        if (c.shake) QTest::mouseMove(top.windowHandle(), p + QPoint(-8, 1));
+        QTest::mouseRelease(top.windowHandle(), Qt::LeftButton, {}, c.shake ? p + QPoint(-8, 1) : p);
+        EXPECT_TRUE(box->hasFocus()) << c.what;
+        EXPECT_EQ(box->selectedText(), QStringLiteral("48")) << c.what;
+        QTest::keyClicks(box, QStringLiteral("256"));
+        EXPECT_EQ(s->ColorValue(), 256) << c.what;
+        // Once it has the focus, a click puts the caret where it lands, as in any text box.
+        QTest::mouseClick(top.windowHandle(), Qt::LeftButton, {}, box->mapTo(&top, QPoint(1, box->height() / 2)));
+        QTest::keyClicks(box, QStringLiteral("1"));
+        EXPECT_EQ(s->ColorValue(), 1256) << c.what;
+    }
+}
+
 // A drag per scale: press inside the thumb, move, release. The value follows the pointer on
 // the scale of the type, never below 0, and the host's MaxValue survives the drag.
 TEST(CtlScroll, DragPerScrollType)

@@ -36,8 +36,8 @@ add_test(NAME editor_layers_check_cases
          COMMAND ${CMAKE_COMMAND} -DCHECK=${VC_CHECK_LAYERS} -DWIDGET_HEADERS=${VC_WIDGET_HEADERS}
                  -DWORK=${CMAKE_BINARY_DIR}/layers_check_cases -P ${CMAKE_CURRENT_LIST_DIR}/layers_check_cases.cmake)
 
-# Real key and pointer input (QTest) on the window's sliders and canvas.
-foreach(_t editor_test_drags editor_test_render_window editor_test_layer_identity)
+# Real key and pointer input (QTest) on the window's sliders, value boxes and canvas.
+foreach(_t editor_test_drags editor_test_render_window editor_test_layer_identity editor_test_mainwindow)
   if(TARGET ${_t})
     target_link_libraries(${_t} PRIVATE Qt6::Test)
   endif()

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -1007,6 +1008,43 @@ TEST(Resize, DragAndRelease)
         EXPECT_FALSE(l.HitRegion.isEmpty());
         w.Undo(1);
         ExpectSameLayers(f.Doc.Layers, before, "resize undo");
+    }
+}
+
+// Shrinking fine detail on the slider: a one-pixel checkerboard turns an even grey. A draw that
+// only interpolates between neighbours leaves moire bands of near black and near white.
+TEST(Resize, ShrinkingACheckerboardGivesEvenGrey)
+{
+    for (int offset : {-42, -50, -35}) {
+        Window w(128, 128);
+        mForm& f = *w.f;
+        IconLayer l = Shape(100, 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) l.Image.setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+        f.Doc.Layers = {l};
+        f.Doc.SelectedLayer = 0;
+        int16_t b = 1, s = 0;
+        float x = 0, y = 0;
+        bool arg = false;
+        emit f.ui.ScaleScroll->MouseDown(b, s, x, y);
+        f.ui.ScaleScroll->setValue(int16_t(50 + offset));
+        emit f.ui.ScaleScroll->Change(arg);
+        emit f.ui.ScaleScroll->MouseUp(b, s, x, y);
+        const QImage& r = f.Doc.Layers[0].Image;
+        ASSERT_EQ(r.size(), QSize(100 + offset, 100 + offset));
+        double sum = 0, sum2 = 0;
+        int transparent = 0;
+        for (int py = 0; py < r.height(); ++py)
+            for (int px = 0; px < r.width(); ++px) {
+                const double g = qGray(r.pixel(px, py));
+                sum += g;
+                sum2 += g * g;
+                transparent += qAlpha(r.pixel(px, py)) != 255;
+            }
+        const double n = double(r.width()) * r.height(), mean = sum / n;
+        EXPECT_NEAR(mean, 127.5, 1.0) << offset;
+        EXPECT_LT(std::sqrt(sum2 / n - mean * mean), 2.0) << offset;
+        EXPECT_EQ(transparent, 0) << offset;
     }
 }
 

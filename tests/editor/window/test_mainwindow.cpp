@@ -2,6 +2,7 @@
 // the layer list, the open request and the close request.
 #include "editor/window/mForm.h"
 #include "editor/document/ClsStore.h"
+#include "editor/document/DocLimits.h"
 #include "imaging/ModvxReg.h"
 #include "TestSupport.h"
 
@@ -10,9 +11,11 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -283,6 +286,60 @@ TEST(MainWindowSliders, PageSizeChangeMarksModified)
         f->PromptHook = [] { return 1; };
     }
     EXPECT_TRUE(f->close());
+}
+
+// Real clicks into the page-size boxes of an opened document: typing replaces the size
+// shown, and the boxes show the largest page side whole.
+TEST(MainWindowSliders, PageSizeBoxesTakeATypedSizeAndShowTheirWholeNumber)
+{
+    testsupport::clearSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.mpvf"));
+    std::vector<IconLayer> layers = {Layer(8, 8, 1.0f)};
+    QString error;
+    ASSERT_TRUE(ClsStore().SaveDocument(path, 2048, 1024, 0, layers, 1, error)) << error.toStdString();
+    auto f = Shown();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    ASSERT_TRUE(f->LoadDocumentFrom(path));
+    f->CtlTitle4_MouseUp(true);  // the properties box open
+    QApplication::processEvents();
+    for (CtlScroll* s : {f->ui.CtlScroll1, f->ui.CtlScroll2_}) {
+        QLineEdit* box = s->valueBox();
+        ASSERT_TRUE(box->isVisible());
+        const QPoint p = box->mapTo(f.get(), QPoint(box->width() / 2, box->height() / 2));
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {}, p);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(box, QStringLiteral("256"));
+        EXPECT_EQ(s->ColorValue(), 256);
+    }
+    EXPECT_EQ(f->Doc.PageWidth, 256);
+    EXPECT_EQ(f->Doc.PageHeight, 256);
+
+    // Every page side a document may have fits: the caret at the end of the number lies as far
+    // from the caret at its start as the number is wide, so nothing is scrolled out of sight.
+    const auto caretX = [](QLineEdit* box) { return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(); };
+    const QString widest = QString::number(doclimits::kMaxSide);
+    f->PageSize.SlidersLocked = -1;
+    for (CtlScroll* s : {f->ui.CtlScroll1, f->ui.CtlScroll2_}) {
+        for (const QString& text : {widest, QString(widest.size(), QLatin1Char('8')), QStringLiteral("2048")}) {
+            QLineEdit* box = s->valueBox();
+            box->setText(text);
+            box->home(false);
+            const int start = caretX(box);
+            box->end(false);
+            const int end = caretX(box);
+            EXPECT_NEAR(end - start, QFontMetrics(box->font()).horizontalAdvance(text), 1) << text.toStdString();
+            EXPECT_LE(end, box->contentsRect().right()) << text.toStdString();
+            box->home(false);
+            EXPECT_EQ(caretX(box), start) << text.toStdString();
+        }
+        // The box keeps its place left of the arrows, inside the control.
+        EXPECT_EQ(s->valueBox()->x(), 1);
+        EXPECT_LE(s->valueBox()->geometry().right(), s->upButton()->parentWidget()->x());
+    }
+    f->PromptHook = [] { return 1; };
+    f->close();
 }
 
 TEST(MainWindowSliders, LayerOpacityDragIsOneUndoStep)
