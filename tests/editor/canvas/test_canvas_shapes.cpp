@@ -1,6 +1,9 @@
 // Shape drawing on a bitmap and the canvas conversions, without a window.
 #include "editor/canvas/CanvasInput.h"
+#include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
+#include "imaging/ClsFilters.h"
+#include "platform/Numeric.h"
 #include "editor/canvas/ShapeDraw.h"
 #include "TestSupport.h"
 
@@ -380,6 +383,68 @@ TEST(CanvasView, ToolsActOnThePixelThePaintingShows)
         EXPECT_EQ(qRed(page.pixel(*picked)), v6.ToDocument(cx, v6.y0 + 3).x()) << cx;
         EXPECT_EQ(picked->x(), (2 * (cx - v6.x0) + 1) * 10 / 12) << cx;  // the page pixel under the column's centre
     }
+}
+
+TEST(CanvasView, LayerPixelsGoThroughTheLayersDrawnSize)
+{
+    // Layers stored at one size and drawn at another, bigger and smaller, on and off the page's
+    // origin: every page pixel they cover shows the bitmap pixel the tools take there, and the
+    // same scale runs on past their edges.
+    const struct {
+        QSize bitmap;
+        float left, top, width, height;
+    } cases[] = {{{97, 61}, 0, 0, 155.2f, 97.6f},
+                 {{97, 61}, 13.4f, 7, 155.2f, 97.6f},
+                 {{120, 90}, 5, 9, 72, 54},
+                 {{101, 77}, 2.5f, 3.5f, 100.6f, 77.4f},
+                 {{40, 30}, 11, 4, 40, 30}};
+    for (const auto& s : cases) {
+        SCOPED_TRACE(testing::Message() << "bitmap " << s.bitmap.width() << " x " << s.bitmap.height() << " drawn "
+                                        << s.width << " x " << s.height << " at " << s.left << "," << s.top);
+        IconDocument doc;
+        doc.PageWidth = 200;
+        doc.PageHeight = 150;
+        IconLayer l;
+        l.Image = QImage(s.bitmap, QImage::Format_ARGB32);
+        for (int y = 0; y < s.bitmap.height(); ++y)
+            for (int x = 0; x < s.bitmap.width(); ++x) l.Image.setPixel(x, y, qRgba(x, y, 99, 255));
+        l.BaseWidth = s.bitmap.width();
+        l.BaseHeight = s.bitmap.height();
+        l.Left = s.left;
+        l.Top = s.top;
+        l.Width = s.width;
+        l.Height = s.height;
+        doc.Layers.push_back(l);
+        render::Compositor compositor;
+        ClsFilters filters;
+        compositor.Compose(doc, filters);
+        const QImage page = compositor.Page();
+        const canvas::PageView v = canvas::MakePageView(300, 200, 200, 150, 1.0, 5, 10, 5, 10);
+        int covered = 0, wrong = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const QRgb shown = page.pixel(x, y);
+                if (qAlpha(shown) == 0) continue;
+                ++covered;
+                wrong += v.ToLayer(l, v.x0 + x + 0.5, v.y0 + y + 0.5) != QPoint(qRed(shown), qGreen(shown));
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(covered, num::CLng(s.width) * num::CLng(s.height));
+        // Past the edges: a page pixel before the layer lies before its bitmap, one after it after.
+        const QPoint before = render::LayerPixel(l, QPoint(num::CLng(s.left) - 1, num::CLng(s.top) - 1));
+        const QPoint after = render::LayerPixel(l, QPoint(num::CLng(s.left + s.width), num::CLng(s.top + s.height)));
+        EXPECT_EQ(before, QPoint(-1, -1));
+        EXPECT_TRUE(after.x() >= s.bitmap.width() && after.y() >= s.bitmap.height());
+    }
+    // Drawn at 1.6 times its size: page pixel (48, 32) shows bitmap pixel (30, 20).
+    IconLayer big;
+    big.BaseWidth = 97;
+    big.BaseHeight = 61;
+    big.Width = 155.2f;
+    big.Height = 97.6f;
+    EXPECT_EQ(render::LayerPixel(big, {48, 32}), QPoint(30, 20));
+    EXPECT_EQ(render::LayerPixel(big, {30, 20}), QPoint(19, 12));
+    EXPECT_EQ(render::LayerPixel(big, {-16, -16}), QPoint(-10, -10));
 }
 
 TEST(CanvasView, DragRoundsHalvesToEven)
