@@ -1,5 +1,6 @@
 #include "editor/canvas/CanvasInput.h"
 
+#include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
 #include "platform/Numeric.h"
 
@@ -35,7 +36,7 @@ QPoint PageView::ToDocument(double x, double y) const
 QPoint PageView::ToLayer(const IconLayer& layer, double x, double y) const
 {
     if (!Usable()) return {};
-    return ToDocument(x, y) - QPoint(num::CLng(layer.Left), num::CLng(layer.Top));
+    return render::LayerPixel(layer, ToDocument(x, y));
 }
 
 QPointF PageView::ClampToPage(double x, double y) const

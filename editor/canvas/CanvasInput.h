@@ -53,7 +53,7 @@ struct PageView {
     bool Usable() const { return zoom > 0.0 && Map().Usable(); }
     // Page pixel shown on the canvas pixel that holds the point.
     QPoint ToDocument(double x, double y) const;
-    // Pixel of a layer's bitmap under a canvas point, relative to the layer's top-left corner.
+    // Pixel of a layer's bitmap shown under a canvas point (through the layer's drawn size).
     QPoint ToLayer(const IconLayer& layer, double x, double y) const;
     // Canvas point kept inside the painted page (its right and bottom edges included).
     QPointF ClampToPage(double x, double y) const;

@@ -16,14 +16,17 @@ namespace {
 
 // Pixel centres: outlines are laid out with pixel centres on whole coordinates, Qt's sit
 // half a pixel further. Qt's one-pixel aliased pens already land on the right pixels; other
-// line and ellipse pens are moved by half a pixel. Fills cover whole pixels, edge to edge.
+// line and ellipse pens are moved by half a pixel, so an odd pen's edges fall on pixel edges.
+// An even pen is centred on the pixel edge before the outline's pixel instead: it covers
+// exactly its width, the extra half-pixel always towards the top or left. Fills and
+// rectangle outlines cover whole pixels, edge to edge.
 constexpr double kHalf = 0.5;
 
 // The radial gradient's brush is a picture of the fill; `clip` gets its place, outside which
 // nothing may be painted (a texture brush would repeat it). `bounds` is where the image may
 // be painted at all.
 std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, int top, int w, int h,
-                                double offset, const QRect& bounds, QRectF& clip)
+                                QPointF offset, const QRect& bounds, QRectF& clip)
 {
     const QColor c0 = QColor::fromRgba(p.c0), c1 = QColor::fromRgba(p.c1);
     if (p.tool == canvas::Pencil || p.fillType <= 0 || p.fillType > 3)
@@ -34,7 +37,7 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
         if (len == 0) return std::nullopt;  // a zero-length axis paints nothing
         // Qt samples a gradient at pixel centres: the axis starts at the centre of pixel
         // (ax, ay), which the antialiasing translation already moves by half a pixel.
-        const QPointF a(ax + kHalf - offset, ay + kHalf - offset);
+        const QPointF a = QPointF(ax + kHalf, ay + kHalf) - offset;
         const QPointF b = p.fillType == 1 ? a + QPointF(len, 0) : a + QPointF(0, len);
         QLinearGradient g(a, b);
         g.setColorAt(0, c0);
@@ -78,8 +81,8 @@ std::optional<QBrush> MakeBrush(const ShapeParams& p, int ax, int ay, int left, 
     const QImage fill = platform::RenderPathGradient(grad, where, area);
     if (fill.isNull()) return std::nullopt;
     QBrush brush(fill);
-    brush.setTransform(QTransform::fromTranslate(where.x() - offset, where.y() - offset));
-    clip = QRectF(where).translated(-offset, -offset);
+    brush.setTransform(QTransform::fromTranslate(where.x() - offset.x(), where.y() - offset.y()));
+    clip = QRectF(where).translated(-offset);
     return brush;
 }
 
@@ -176,7 +179,7 @@ struct Layout {
     int w, h;            // one more than the covered pixels: the outline's and fills' sizes
     bool aa;
     int penWidth;
-    double offset;       // the half-pixel move of centred pens
+    QPointF offset;      // where Qt's coordinates put the pen's centre line (kHalf, or 0 across an even pen)
 };
 
 Layout LayOut(const ShapeParams& p)
@@ -192,9 +195,18 @@ Layout LayOut(const ShapeParams& p)
     const bool rect = p.tool == canvas::Rectangle || p.tool == canvas::FilledRectangle;
     l.aa = p.antialias && !rect && p.tool != canvas::Pencil;
     l.penWidth = p.tool == canvas::Pencil ? 1 : std::max(1, p.penWidth);
-    const bool centred = (p.tool == canvas::Line && (l.aa || l.penWidth > 1)) ||
-                         (p.tool == canvas::Ellipse && l.penWidth > 1);
-    l.offset = centred ? kHalf : 0.0;
+    l.offset = QPointF(0, 0);
+    const bool stroked = (p.tool == canvas::Line || p.tool == canvas::Ellipse) && l.penWidth > 1;
+    if (p.tool == canvas::Line && l.penWidth == 1 && l.aa) {
+        l.offset = QPointF(kHalf, kHalf);
+    } else if (stroked && l.penWidth % 2 == 1) {
+        l.offset = QPointF(kHalf, kHalf);
+    } else if (stroked && p.tool == canvas::Line && (l.x1 != l.lineX || l.y1 != l.lineY)) {
+        // An even pen's line moves across itself only, its ends stay on their pixels: up on a
+        // flat line (its width counted down each column), left on a steep one.
+        if (std::abs(l.lineX - l.x1) >= std::abs(l.lineY - l.y1)) l.offset.setX(kHalf);
+        else l.offset.setY(kHalf);
+    }
     return l;
 }
 
@@ -212,36 +224,54 @@ bool PenPath(const ShapeParams& p, const Layout& l, QPainterPath& path, PenStyle
 {
     pen = PenStyle{};
     pen.width = l.penWidth;
-    // An aliased even pen centred on a pixel row would reach a pixel further on one side than
-    // on the other: it is drawn a pixel wider, half its width past the outline on each side.
-    if (!l.aa && l.penWidth % 2 == 0 && (p.tool == canvas::Rectangle || p.tool == canvas::Ellipse)) pen.width += 1;
+    if ((p.tool == canvas::Line || p.tool == canvas::Ellipse) && l.penWidth > 1 && l.w == 2 && l.h == 2) {
+        // A click: the round dot the pen leaves, filled.
+        pen.dot = true;
+        path.addEllipse(QPointF(l.x1, l.y1), pen.width / 2, pen.width / 2);
+        return true;
+    }
     switch (p.tool) {
-    case canvas::Line:
+    case canvas::Line: {
         if (l.x1 == l.lineX && l.y1 == l.lineY) return false;
-        // Qt leaves out the last pixel of a one-pixel aliased line unless it is capped.
-        if (!l.aa && l.penWidth == 1) pen.cap = Qt::SquareCap;
-        path.moveTo(l.x1, l.y1);
-        path.lineTo(l.lineX, l.lineY);
+        const QPointF a(l.x1, l.y1), b(l.lineX, l.lineY);
+        if (!l.aa && l.penWidth == 1) {
+            // Qt leaves out the last pixel of a one-pixel aliased line unless it is capped.
+            pen.cap = Qt::SquareCap;
+            path.moveTo(a);
+            path.lineTo(b);
+            return true;
+        }
+        // The flat ends reach half a pixel past the end pixels' centres along the longer axis,
+        // so the press and pointer pixels are covered whole, smoothed or not.
+        const QPointF e = (b - a) * (kHalf / std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+        path.moveTo(a - e);
+        path.lineTo(b + e);
         return true;
-    case canvas::Rectangle:
-        if (l.w == 2 || l.h == 2) return false;  // one row or column: no inside
-        path.addRect(QRectF(l.left, l.top, l.w - 2, l.h - 2));
-        return true;
+    }
     case canvas::Ellipse:
         if (l.penWidth == 1) return false;
         // Round joins: a flat or thin ellipse turns back on itself at its ends, where a mitre
         // would throw a spike far past the pen's half width.
         pen.join = Qt::RoundJoin;
-        if (l.w == 2 && l.h == 2) {
-            // A click: the round dot the pen leaves, filled.
-            pen.dot = true;
-            path.addEllipse(QPointF(l.left, l.top), pen.width / 2, pen.width / 2);
-            return true;
-        }
         path.addEllipse(QRectF(l.left, l.top, l.w - 2, l.h - 2));
         return true;
     default: return false;
     }
+}
+
+// The rectangle outline's pixels: the pen's band around the pixels of the box's edges, as a
+// mitred pen strokes them; one row or column, or a click, is a solid band.
+QPainterPath RectangleBand(const Layout& l)
+{
+    const QRect box(l.left, l.top, l.w - 1, l.h - 1);
+    const int before = l.penWidth / 2, after = (l.penWidth - 1) / 2;
+    const QRect outer = box.adjusted(-before, -before, after, after);
+    const QRect inner = box.adjusted(after + 1, after + 1, -before - 1, -before - 1);
+    QPainterPath band;
+    band.setFillRule(Qt::OddEvenFill);
+    band.addRect(QRectF(outer));
+    if (!inner.isEmpty()) band.addRect(QRectF(inner));
+    return band;
 }
 
 }  // namespace
@@ -253,7 +283,7 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
 
     const Layout l = LayOut(p);
     const int x1 = l.x1, y1 = l.y1, left = l.left, top = l.top, w = l.w, h = l.h;
-    const double offset = l.offset;
+    const QPointF offset = l.offset;
 
     QRectF clip;
     const std::optional<QBrush> brush = MakeBrush(p, x1, y1, left, top, w, h, offset, img.rect(), clip);
@@ -276,7 +306,7 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
         QPainter g(device);
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
         g.setRenderHint(QPainter::Antialiasing, l.aa);
-        g.translate(offset - origin.x(), offset - origin.y());
+        g.translate(offset - QPointF(origin));
         if (!clip.isEmpty()) g.setClipRect(clip);
         QPainterPath path;
         PenStyle pen;
@@ -284,15 +314,18 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
             g.setPen(QPen(*brush, pen.width, Qt::SolidLine, pen.cap, pen.join));
             g.setBrush(Qt::NoBrush);
             if (pen.dot) g.fillPath(path, *brush);
-            else if (p.tool == canvas::Line) g.drawLine(QPointF(x1, y1), QPointF(l.lineX, l.lineY));
-            else if (p.tool == canvas::Rectangle) g.drawRect(QRectF(left, top, w - 2, h - 2));
+            else if (p.tool == canvas::Line) {
+                // A smoothed one-pixel line keeps to the pixels from the press pixel to the pointer's.
+                if (l.penWidth == 1) g.setClipRect(QRectF(box).translated(-offset), Qt::IntersectClip);
+                g.drawLine(path.elementAt(0), path.elementAt(1));
+            }
             else g.drawEllipse(QRectF(left, top, w - 2, h - 2));
             return;
         }
         switch (p.tool) {
         case canvas::Line:
             // A line of no length is its press pixel.
-            g.fillRect(QRectF(x1 - offset, y1 - offset, 1, 1), *brush);
+            g.fillRect(QRectF(QPointF(x1, y1) - offset, QSizeF(1, 1)), *brush);
             break;
         case canvas::Ellipse:
             if (!l.aa) {
@@ -308,7 +341,7 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
                 g.fillPath(ring, *brush);
             }
             break;
-        case canvas::Rectangle:  // one row or column
+        case canvas::Rectangle: g.fillPath(RectangleBand(l), *brush); break;
         case canvas::FilledRectangle:
             g.fillRect(QRectF(left, top, w - 1, h - 1), *brush);
             break;
@@ -368,13 +401,14 @@ QRect ShapeBounds(const ShapeParams& p)
         stroker.setJoinStyle(pen.join);
         stroker.setMiterLimit(QPen().miterLimit());
         const QRectF outline =
-            (pen.dot ? path : stroker.createStroke(path)).controlPointRect().translated(l.offset, l.offset);
+            (pen.dot ? path : stroker.createStroke(path)).controlPointRect().translated(l.offset);
         constexpr double kFar = 1 << 24;
         if (!(std::abs(outline.left()) < kFar && std::abs(outline.top()) < kFar && std::abs(outline.right()) < kFar &&
               std::abs(outline.bottom()) < kFar))
             return QRect(QPoint(-int(kFar), -int(kFar)), QPoint(int(kFar), int(kFar)));
         r |= outline.toAlignedRect();
     }
+    if (p.tool == canvas::Rectangle) r |= RectangleBand(l).boundingRect().toAlignedRect();
     // Antialiasing reaches a pixel further.
     return r.adjusted(-1, -1, 1, 1);
 }

@@ -83,7 +83,28 @@ std::optional<QPoint> SourcePixel(const IconLayer& l, const std::vector<QPainter
     return QPoint(*x, *y);
 }
 
+// The source index whose span of the drawn length holds the centre of drawn pixel `d`
+// (counted from the drawn start): floor((d + 0.5) * src / dst), exact.
+int ScaledIndex(int64_t d, int64_t src, int64_t dst)
+{
+    const int64_t a = (2 * d + 1) * src, b = 2 * dst;
+    const int64_t q = a / b - ((a % b != 0 && a < 0) ? 1 : 0);
+    return int(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
+
+QPoint LayerPixel(const IconLayer& l, QPoint p)
+{
+    const Placement at = Place(l);
+    const int64_t dx = int64_t(p.x()) - at.dst.left(), dy = int64_t(p.y()) - at.dst.top();
+    // Drawn at its own size, or not drawn at all: pixel for pixel.
+    const int x = at.dst.width() > 0 && at.src.width() > 0 ? ScaledIndex(dx, at.src.width(), at.dst.width())
+                                                             : int(std::clamp<int64_t>(dx, INT32_MIN, INT32_MAX));
+    const int y = at.dst.height() > 0 && at.src.height() > 0 ? ScaledIndex(dy, at.src.height(), at.dst.height())
+                                                               : int(std::clamp<int64_t>(dy, INT32_MIN, INT32_MAX));
+    return {x, y};
+}
 
 uint32_t ComposedPixel(const IconDocument& doc, ClsFilters& filters, QPoint p)
 {

@@ -4,7 +4,8 @@
 # Ctrl+X, and pasted back with Ctrl+V; the canvas pixels are checked in a screenshot after
 # each step. A polygon selection of two vertices and Delete keep the layer. At the end the
 # pencil eraser clears a stroke and Ctrl+Z brings it back. Between them the outlined ellipse
-# with a pen of 3 draws a one-pixel-wide drag and a click.
+# with a pen of 3 draws a one-pixel-wide drag and a click; last, a pen of 4 draws a rectangle,
+# a line and a dot exactly four pixels across.
 # The clipboard is then exchanged with another program: it reads the editor's copy, and its
 # own image pastes as a new layer.
 # usage: e2e_canvas.sh <vellumcraft executable> <output folder> <clipboard helper>
@@ -252,6 +253,34 @@ sleep 0.6
 shot unerased
 expect_px unerased $((x0 + 3)) $((y0 + 2)) "0,255,0" "erased pixel after Ctrl+Z"
 expect_px unerased $((x0 + 5)) $((y0 + 2)) "0,255,0" "end of the eraser stroke after Ctrl+Z"
+
+# An even pen (one more step up on the pen width's spinner: 4) on the first layer, chosen with
+# the move tool on its ellipse: a rectangle from page (10, 27) to (22, 37) paints four pixels
+# across each side, two of them left of (above) the outline's pixel and one right of (below)
+# it; a line from (8, 44) to (30, 44) paints rows 42 to 45 from column 8 to 30, preview and
+# final alike; a line click at (32, 30) leaves the pen's round dot, 4 pixels across (its edge
+# pixels smoothed).
+click 20 104
+click $((x0 + 46)) $((y0 + 33))
+click 20 277
+click 398 582
+drag $((x0 + 10)) $((y0 + 27)) $((x0 + 22)) $((y0 + 37))
+click 20 199
+drag $((x0 + 8)) $((y0 + 44)) $((x0 + 30)) $((y0 + 44))
+click $((x0 + 32)) $((y0 + 30))
+move_to 700 500
+sleep 0.3
+shot evenpen
+for at in "8 32" "11 32" "20 32" "23 32" "16 25" "16 28" "16 35" "16 38" \
+          "8 42" "30 45" "20 42" "20 45" "31 29" "32 30" "31 30" "32 29"; do
+    read -r ex ey <<<"$at"
+    expect_px evenpen $((x0 + ex)) $((y0 + ey)) "255,0,0" "even pen at ($ex, $ey)"
+done
+for at in "7 32" "12 32" "19 32" "24 32" "16 24" "16 29" "16 34" "16 39" \
+          "7 44" "31 44" "20 41" "20 46" "29 30" "34 30" "32 27" "32 32"; do
+    read -r ex ey <<<"$at"
+    expect_not_px evenpen $((x0 + ex)) $((y0 + ey)) "255,0,0" "beside the even pen at ($ex, $ey)"
+done
 
 stop ask
 echo "OK"

@@ -6,7 +6,8 @@
 # canvas middle. What each case must paint is worked out from a screenshot taken before (the
 # colour under each pointer position names its page pixel); what it painted is read from the
 # saved document. Each zoom's strokes are undone before the next. At the end IOS Style and the
-# strokes show that a first start draws in visible colours.
+# strokes show that a first start draws in visible colours. Last, layers drawn larger and
+# smaller than their bitmaps take the same table at zoom 1.
 # usage: e2e_pointer.sh <vellumcraft executable> <output folder>
 set -u
 exe="$1"
@@ -22,9 +23,14 @@ pid=""
 
 # ---- the cases: planned from a screenshot, checked against the saved document ----
 cat >"$cases" <<'PY'
-import json, math, re, struct, subprocess, sys, zlib
+import json, math, os, re, struct, subprocess, sys, zlib
 
-W, H = 200, 150
+# The layer's bitmap (W x H) on a 200 x 150 page, drawn at its own size, larger or smaller
+# (POINTER_DOC): the colour under the pointer names the bitmap pixel shown there.
+PAGE_W, PAGE_H = 200, 150
+W, H, DRAWN = {"plain": (200, 150, (0, 0, 200, 150)),
+               "larger": (97, 61, (0, 0, 155.2, 97.6)),
+               "smaller": (200, 150, (40, 30, 120, 90))}[os.environ.get("POINTER_DOC", "plain")]
 CELL = 26
 
 def png(w, h, pixel):
@@ -40,8 +46,8 @@ def pattern(x, y):
 def write_doc(path):
     data = png(W, H, pattern)
     rec = struct.pack("<iiiii", 0, 50, 50, 40, H) + struct.pack("<fffff", 1.0, 0, 0, W, H)
-    rec += struct.pack("<i", W) + struct.pack("<ffff", 0, 0, W, H) + struct.pack("<ihhii", 0, -1, 0, 0, len(data))
-    head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", W, H, 0, 1)
+    rec += struct.pack("<i", W) + struct.pack("<ffff", *DRAWN) + struct.pack("<ihhii", 0, -1, 0, 0, len(data))
+    head = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", PAGE_W, PAGE_H, 0, 1)
     open(path, "wb").write(head + rec + data + b"\x00")
 
 def rgba(path, fmt):
@@ -304,6 +310,25 @@ xdotool key Down Down Down Down Return
 sleep 1
 save
 python3 "$cases" ios "$doc" || e2e_fail "IOS Style"
-
 e2e_stop_app
+
+# A layer whose bitmap is drawn at another size (a document written elsewhere: the program's own
+# resize resamples): 97 x 61 drawn at 155.2 x 97.6, and 200 x 150 drawn at 120 x 90. The tools
+# act on the bitmap pixel shown under the pointer.
+for kind in larger:1.6 smaller:0.6; do
+    export POINTER_DOC=${kind%%:*}
+    python3 "$cases" doc "$doc" || e2e_fail "fixture document $POINTER_DOC"
+    e2e_start_app "$log" "$doc"
+    sleep 1
+    xdotool windowmove --sync "$wid" 0 0
+    sleep 1.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    WX=$X
+    WY=$Y
+    table "$POINTER_DOC" "${kind##*:}"
+    E2E_WHERE=""
+    save
+    python3 "$cases" untouched "$doc" || e2e_fail "undo ($POINTER_DOC)"
+    e2e_stop_app
+done
 echo "PASS"

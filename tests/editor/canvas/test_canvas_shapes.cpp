@@ -1,6 +1,9 @@
 // Shape drawing on a bitmap and the canvas conversions, without a window.
 #include "editor/canvas/CanvasInput.h"
+#include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
+#include "imaging/ClsFilters.h"
+#include "platform/Numeric.h"
 #include "editor/canvas/ShapeDraw.h"
 #include "TestSupport.h"
 
@@ -31,9 +34,9 @@ QRect Painted(const QImage& img)
 }
 
 QImage Draw(int tool, QPoint from, QPoint to, int shift = 0, int fill = 0, bool isFinal = true, bool aa = false,
-            int pen = 1)
+            int pen = 1, QSize size = {40, 40})
 {
-    QImage img = Blank();
+    QImage img = Blank(size.width(), size.height());
     shapes::ShapeParams p;
     p.tool = tool;
     p.from = from;
@@ -132,8 +135,8 @@ TEST(ShapeDraw, PencilClickLeavesADotAndAStrokeJoinsItsPoints)
     p.isFinal = false;
     shapes::DrawShape(img, p, points);
     EXPECT_EQ(Painted(img), QRect(7, 8, 1, 1));
-    // A line of no length is its press pixel alone, smoothed or not.
-    for (bool aa : {false, true}) EXPECT_EQ(Painted(Draw(canvas::Line, {7, 8}, {7, 8}, 0, 0, true, aa, 3)), QRect(7, 8, 1, 1));
+    // A one-pixel line of no length is its press pixel alone, smoothed or not.
+    for (bool aa : {false, true}) EXPECT_EQ(Painted(Draw(canvas::Line, {7, 8}, {7, 8}, 0, 0, true, aa)), QRect(7, 8, 1, 1));
 
     // A stroke: each call redraws every point on a fresh copy.
     const QImage base = Blank();
@@ -382,6 +385,68 @@ TEST(CanvasView, ToolsActOnThePixelThePaintingShows)
     }
 }
 
+TEST(CanvasView, LayerPixelsGoThroughTheLayersDrawnSize)
+{
+    // Layers stored at one size and drawn at another, bigger and smaller, on and off the page's
+    // origin: every page pixel they cover shows the bitmap pixel the tools take there, and the
+    // same scale runs on past their edges.
+    const struct {
+        QSize bitmap;
+        float left, top, width, height;
+    } cases[] = {{{97, 61}, 0, 0, 155.2f, 97.6f},
+                 {{97, 61}, 13.4f, 7, 155.2f, 97.6f},
+                 {{120, 90}, 5, 9, 72, 54},
+                 {{101, 77}, 2.5f, 3.5f, 100.6f, 77.4f},
+                 {{40, 30}, 11, 4, 40, 30}};
+    for (const auto& s : cases) {
+        SCOPED_TRACE(testing::Message() << "bitmap " << s.bitmap.width() << " x " << s.bitmap.height() << " drawn "
+                                        << s.width << " x " << s.height << " at " << s.left << "," << s.top);
+        IconDocument doc;
+        doc.PageWidth = 200;
+        doc.PageHeight = 150;
+        IconLayer l;
+        l.Image = QImage(s.bitmap, QImage::Format_ARGB32);
+        for (int y = 0; y < s.bitmap.height(); ++y)
+            for (int x = 0; x < s.bitmap.width(); ++x) l.Image.setPixel(x, y, qRgba(x, y, 99, 255));
+        l.BaseWidth = s.bitmap.width();
+        l.BaseHeight = s.bitmap.height();
+        l.Left = s.left;
+        l.Top = s.top;
+        l.Width = s.width;
+        l.Height = s.height;
+        doc.Layers.push_back(l);
+        render::Compositor compositor;
+        ClsFilters filters;
+        compositor.Compose(doc, filters);
+        const QImage page = compositor.Page();
+        const canvas::PageView v = canvas::MakePageView(300, 200, 200, 150, 1.0, 5, 10, 5, 10);
+        int covered = 0, wrong = 0;
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const QRgb shown = page.pixel(x, y);
+                if (qAlpha(shown) == 0) continue;
+                ++covered;
+                wrong += v.ToLayer(l, v.x0 + x + 0.5, v.y0 + y + 0.5) != QPoint(qRed(shown), qGreen(shown));
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(covered, num::CLng(s.width) * num::CLng(s.height));
+        // Past the edges: a page pixel before the layer lies before its bitmap, one after it after.
+        const QPoint before = render::LayerPixel(l, QPoint(num::CLng(s.left) - 1, num::CLng(s.top) - 1));
+        const QPoint after = render::LayerPixel(l, QPoint(num::CLng(s.left + s.width), num::CLng(s.top + s.height)));
+        EXPECT_EQ(before, QPoint(-1, -1));
+        EXPECT_TRUE(after.x() >= s.bitmap.width() && after.y() >= s.bitmap.height());
+    }
+    // Drawn at 1.6 times its size: page pixel (48, 32) shows bitmap pixel (30, 20).
+    IconLayer big;
+    big.BaseWidth = 97;
+    big.BaseHeight = 61;
+    big.Width = 155.2f;
+    big.Height = 97.6f;
+    EXPECT_EQ(render::LayerPixel(big, {48, 32}), QPoint(30, 20));
+    EXPECT_EQ(render::LayerPixel(big, {30, 20}), QPoint(19, 12));
+    EXPECT_EQ(render::LayerPixel(big, {-16, -16}), QPoint(-10, -10));
+}
+
 TEST(CanvasView, DragRoundsHalvesToEven)
 {
     // At zoom 2, 3 canvas pixels are 1.5 page pixels: 11.5 and 12.5 both land on 12.
@@ -497,8 +562,9 @@ TEST(ShapeDraw, SmoothedShapesKeepTheBytesOfPixelsTheyDoNotCover)
 TEST(ShapeDraw, WidePensReachHalfTheirWidthPastTheBoxOnEverySide)
 {
     // Outlines of every size down to a click, thin ones included: a click painting its pixel, the
-    // pen reaching the same distance past each side, at most half its width, and the changed
-    // rectangle holding all of it.
+    // pen reaching at most half its width past each side, an odd pen as far on every side, an
+    // even one a pixel further to the left and top than to the right and bottom, and the
+    // changed rectangle holding all of it.
     const QPoint press(40, 20);
     const QPoint pointers[] = {{40, 20}, {40, 27}, {47, 20}, {41, 27}, {42, 35}, {52, 30}};
     for (int tool : {canvas::Rectangle, canvas::Ellipse})
@@ -526,9 +592,139 @@ TEST(ShapeDraw, WidePensReachHalfTheirWidthPastTheBoxOnEverySide)
                         }
                         const int left = box.left() - painted.left(), right = painted.right() - box.right();
                         const int top = box.top() - painted.top(), bottom = painted.bottom() - box.bottom();
-                        EXPECT_EQ(left, right);
-                        EXPECT_EQ(top, bottom);
+                        EXPECT_EQ(left - right, 1 - pen % 2);
+                        EXPECT_EQ(top - bottom, 1 - pen % 2);
                         EXPECT_LE(std::max(left, top), pen / 2);
                         EXPECT_TRUE(shapes::ShapeBounds(p).contains(painted));
                     }
+}
+
+namespace {
+
+// An outline's band where a scan line crosses it: the first pixel (x or y) met coming from
+// `from`, how many pixels in a row are painted from there, and the highest alpha of the two
+// pixels just outside them. A pixel counts from `level` alpha on.
+struct Band {
+    int first = -1, width = 0, spill = 0;
+};
+Band Cross(const QImage& img, QPoint from, QPoint step, int level)
+{
+    Band b;
+    int before = 0;
+    QPoint q = from;
+    for (; img.rect().contains(q); q += step) {
+        const int a = qAlpha(img.pixel(q));
+        if (b.first < 0 && a < level) {
+            before = a;
+            continue;
+        }
+        if (b.first < 0) b.first = step.x() ? q.x() : q.y();
+        if (a < level) break;
+        ++b.width;
+    }
+    b.spill = std::max(before, img.rect().contains(q) ? qAlpha(img.pixel(q)) : 0);
+    return b;
+}
+
+}  // namespace
+
+TEST(ShapeDraw, PenPaintsItsWidthWithTheEvenPensExtraPixelUpAndLeft)
+{
+    // Every pen from 1 to 12 on the outline of a rectangle, of an ellipse and on a line across
+    // and down: p pixels across on every side, p / 2 of them towards the top or left of the
+    // outline and (p - 1) / 2 towards the bottom or right, the same in the aliased preview and
+    // the smoothed final (where a pixel counts from 160 alpha and those beside the band stay
+    // below 96). Lines run from the press pixel to the pointer pixel, both whole.
+    const QRect box(QPoint(20, 15), QPoint(60, 45));
+    const int midX = 40, midY = 30;
+    struct Side {
+        const char* name;
+        QPoint from, step;
+        int outline;     // the outline's pixel on the scan line (along a line: its first pixel)
+        bool far;        // the band is met from the right or the bottom
+        int length = 0;  // along a line: its length in pixels
+    };
+    const struct {
+        int tool;
+        QPoint a, b;
+        std::vector<Side> sides;
+    } shapes[] = {
+        {canvas::Rectangle, box.topLeft(), box.bottomRight(),
+         {{"left", {0, midY}, {1, 0}, box.left(), false},
+          {"right", {79, midY}, {-1, 0}, box.right(), true},
+          {"top", {midX, 0}, {0, 1}, box.top(), false},
+          {"bottom", {midX, 59}, {0, -1}, box.bottom(), true}}},
+        {canvas::Ellipse, box.bottomRight(), box.topLeft(),
+         {{"left", {0, midY}, {1, 0}, box.left(), false},
+          {"right", {79, midY}, {-1, 0}, box.right(), true},
+          {"top", {midX, 0}, {0, 1}, box.top(), false},
+          {"bottom", {midX, 59}, {0, -1}, box.bottom(), true}}},
+        {canvas::Line, {20, midY}, {60, midY},
+         {{"above", {midX, 0}, {0, 1}, midY, false},
+          {"below", {midX, 59}, {0, -1}, midY, true},
+          {"along", {0, midY}, {1, 0}, 20, false, 41}}},
+        {canvas::Line, {midX, 45}, {midX, 15},
+         {{"left of", {0, midY}, {1, 0}, midX, false},
+          {"right of", {79, midY}, {-1, 0}, midX, true},
+          {"along", {midX, 0}, {0, 1}, 15, false, 31}}},
+    };
+    for (const auto& s : shapes)
+        for (int pen = 1; pen <= 12; ++pen)
+            for (const bool final : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "tool " << s.tool << " from " << s.a.x() << "," << s.a.y() << " pen "
+                                                << pen << (final ? " final" : " preview"));
+                const QImage img = Draw(s.tool, s.a, s.b, 0, 0, final, final, pen, {80, 60});
+                for (const Side& side : s.sides) {
+                    const Band b = Cross(img, side.from, side.step, final ? 160 : 1);
+                    EXPECT_LT(b.spill, 96) << side.name;
+                    if (side.length) {
+                        EXPECT_EQ(b.first, side.outline) << side.name;
+                        EXPECT_EQ(b.width, side.length) << side.name;
+                        continue;
+                    }
+                    const int outward = side.far ? b.first - side.outline : side.outline - b.first;
+                    EXPECT_EQ(b.width, pen) << side.name;
+                    EXPECT_EQ(outward, side.far ? (pen - 1) / 2 : pen / 2) << side.name;
+                }
+            }
+}
+
+TEST(ShapeDraw, ClicksAndOneRowOutlinesPaintThePensBand)
+{
+    // A rectangle outline one pixel wide or high, or a click, is the pen's band around its
+    // pixels, solid; a line click leaves the round dot an ellipse click leaves. Alike in the
+    // preview and the final.
+    const struct {
+        int tool;
+        QPoint from, to;
+        int pen;
+        QRect painted;
+        bool solid;
+    } cases[] = {
+        {canvas::Rectangle, {20, 20}, {20, 32}, 5, QRect(QPoint(18, 18), QPoint(22, 34)), true},
+        {canvas::Rectangle, {32, 20}, {20, 20}, 4, QRect(QPoint(18, 18), QPoint(33, 21)), true},
+        {canvas::Rectangle, {20, 20}, {20, 20}, 5, QRect(18, 18, 5, 5), true},
+        {canvas::Rectangle, {20, 20}, {20, 20}, 12, QRect(14, 14, 12, 12), true},
+        {canvas::Rectangle, {21, 21}, {20, 20}, 5, QRect(18, 18, 6, 6), true},
+        {canvas::Rectangle, {20, 20}, {20, 20}, 1, QRect(20, 20, 1, 1), true},
+        {canvas::Line, {20, 20}, {20, 20}, 12, QRect(14, 14, 12, 12), false},
+        {canvas::Line, {20, 20}, {20, 20}, 5, QRect(18, 18, 5, 5), false},
+        {canvas::Line, {20, 20}, {20, 20}, 2, QRect(19, 19, 2, 2), false},
+        {canvas::Ellipse, {20, 20}, {20, 20}, 12, QRect(14, 14, 12, 12), false},
+        {canvas::Ellipse, {20, 20}, {20, 20}, 5, QRect(18, 18, 5, 5), false},
+    };
+    for (const auto& c : cases)
+        for (const bool final : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "tool " << c.tool << " pen " << c.pen << " to " << c.to.x() << ","
+                                            << c.to.y() << (final ? " final" : " preview"));
+            const QImage img = Draw(c.tool, c.from, c.to, 0, 0, final, final, c.pen);
+            EXPECT_EQ(Painted(img), c.painted);
+            if (c.pen > 2 || !final) EXPECT_EQ(qAlpha(img.pixel(20, 20)), 255);  // a smoothed 2-pixel dot is soft
+            int opaque = 0;
+            for (int y = c.painted.top(); y <= c.painted.bottom(); ++y)
+                for (int x = c.painted.left(); x <= c.painted.right(); ++x) opaque += qAlpha(img.pixel(x, y)) == 255;
+            const int area = c.painted.width() * c.painted.height();
+            if (c.solid) EXPECT_EQ(opaque, area);
+            else if (c.pen > 4) EXPECT_LT(opaque, area);  // round: the corners are left out
+        }
 }

@@ -698,3 +698,63 @@ TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
         EXPECT_TRUE((c.f->History.UndoPos() == 0)) << tool;
     }
 }
+
+TEST(CanvasInput, ToolsDrawOnTheBitmapPixelAScaledLayerShows)
+{
+    // A layer drawn larger (about 1.6 times) or smaller (0.6 times) than its bitmap, whose pixels
+    // have their own colours: the view shows which bitmap pixel lands on each page pixel, and
+    // the pencil, the line's ends and the pencil eraser act on that pixel, at zoom 1 and 3.
+    const struct {
+        QSize bitmap;
+        float left, top, width, height;
+    } layers[] = {{{20, 15}, 2, 1, 32.4f, 24.2f}, {{30, 25}, 3, 2, 18, 15}};
+    for (const auto& s : layers)
+        for (const double zoom : {1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "bitmap " << s.bitmap.width() << " drawn " << s.width << " zoom " << zoom);
+            IconLayer l = Layer(int(s.left), int(s.top), s.bitmap.width(), s.bitmap.height(), 0);
+            for (int y = 0; y < s.bitmap.height(); ++y)
+                for (int x = 0; x < s.bitmap.width(); ++x) l.Image.setPixel(x, y, qRgba(x * 8, y * 8, 99, 255));
+            l.Left = s.left;
+            l.Top = s.top;
+            l.Width = s.width;
+            l.Height = s.height;
+            Canvas c({l});
+            c.f->Zoom.Factor = zoom;
+            c.f->Form_Resize();
+            c.f->RenderDocument(5, true);
+            const QImage shown = c.f->View().Bitmap.convertToFormat(QImage::Format_ARGB32);
+            const auto bitmapPixel = [&](QPoint page) {
+                const QRgb v = shown.pixel(page);
+                EXPECT_EQ(qBlue(v), 99) << page.x() << "," << page.y();
+                return QPoint(qRed(v) / 8, qGreen(v) / 8);
+            };
+            const auto changed = [&](const QImage& before) {
+                QRect r;
+                for (int y = 0; y < before.height(); ++y)
+                    for (int x = 0; x < before.width(); ++x)
+                        if (c.L(0).Image.pixel(x, y) != before.pixel(x, y)) r |= QRect(x, y, 1, 1);
+                return r;
+            };
+            c.f->ColorSlots[0] = 0xFF00FF00u;
+            c.f->SelectedSlot = 0;
+            const QPoint a(int(s.left) + 4, int(s.top) + 5), b(int(s.left + s.width) - 3, int(s.top + s.height) - 2);
+            for (const QPoint page : {a, b, QPoint(int(s.left) + 9, int(s.top) + 7)}) {
+                c.f->Tools.Current = canvas::Pencil;
+                QImage before = c.L(0).Image;
+                c.Press(c.At(page.x(), page.y()));
+                c.Release(c.At(page.x(), page.y()));
+                EXPECT_EQ(changed(before), QRect(bitmapPixel(page), QSize(1, 1))) << "pencil at " << page.x() << "," << page.y();
+                c.f->Tools.Current = canvas::PencilEraser;
+                before = c.L(0).Image;
+                c.Press(c.At(page.x() + 1, page.y()));
+                c.Release(c.At(page.x() + 1, page.y()));
+                EXPECT_EQ(changed(before), QRect(bitmapPixel(page + QPoint(1, 0)), QSize(1, 1)))
+                    << "eraser at " << page.x() + 1 << "," << page.y();
+            }
+            c.f->Tools.Current = canvas::Line;
+            c.f->ColorSlots[0] = 0xFFFF00FFu;  // not the pencil's colour
+            const QImage before = c.L(0).Image;
+            c.Drag(c.At(a.x(), a.y()), c.At(b.x(), b.y()));
+            EXPECT_EQ(changed(before), QRect(bitmapPixel(a), bitmapPixel(b))) << "line";
+        }
+}
