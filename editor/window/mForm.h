@@ -325,9 +325,9 @@ public:
 
     // ---- drag guard (mForm_drag.cpp) ----
     // While a pointer drag is held on the canvas or on a slider of the window, nothing else
-    // changes or replaces the document: every key pressed during the drag (the shortcuts of
-    // File, Edit, layer commands, Undo, Exit among them) is held and passed on after the
-    // release, in the order it came, and the open requests of other copies wait for it too.
+    // changes or replaces the document. A command typed during the drag (the shortcuts of File,
+    // Edit, layer commands, Undo, Exit; the canvas's nudge and Delete keys) ends the drag first,
+    // as its release would, then runs once; the open requests of other copies wait for the release.
     void WireDragGuard();
     bool Dragging() const;
     // Every held drag ends now, as its release would.
@@ -337,9 +337,8 @@ public:
     void ResetDocumentState();
 
 private:
-    // Passes on the held keys and runs the waiting open requests once no drag is held.
-    void RunHeldCommands();
-    class HeldKeys* m_heldKeys = nullptr;  // a child: the keys that came during a drag
+    // Runs the waiting open requests once no drag is held.
+    void RunWaitingRequests();
 
 public:
 
@@ -387,6 +386,8 @@ public:
     void Timer5_Timer();
     void Timer6_Timer();
     void Scene_KeyDown(int KeyCode, int Shift);
+    // Whether Scene_KeyDown changes the document for this key (with no drag held).
+    bool SceneKeyActs(int KeyCode) const;
     void Scene_MouseDown(int Button, int Shift, float X, float Y);
     void Scene_MouseMove(int Button, int Shift, float X, float Y);
     void Scene_MouseUp(int Button, int Shift, float X, float Y);

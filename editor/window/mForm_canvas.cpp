@@ -123,6 +123,18 @@ canvas::PageView mForm::SceneView() const
 }
 
 // ---- keys ----
+bool mForm::SceneKeyActs(int KeyCode) const
+{
+    switch (KeyCode) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_Delete: return Doc.HasSelection();
+    default: return false;
+    }
+}
+
 void mForm::Scene_KeyDown(int KeyCode, int)
 {
     if (!Doc.HasSelection()) {

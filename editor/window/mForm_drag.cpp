@@ -1,58 +1,38 @@
-// Drag guard: while a pointer drag is held on the canvas or on a slider, the window's key input
-// and the open requests of other copies wait for its release. New and Open drop what the old
-// document's drags left behind.
+// Drag guard: while a pointer drag is held on the canvas or on a slider, nothing else changes the
+// document. A command typed during a drag ends the drag first, as its release would (its one
+// undo step, any message it shows), then runs: it acts once, on what the drag made, however the
+// button is let go afterwards. Open requests of other copies wait for the release. New and Open
+// drop what the old document's drags left behind.
 #include "editor/window/mForm.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
-#include <deque>
-#include <memory>
 
-// Holds the key presses and releases that come to the window during a drag, and after it until
-// those held have been passed on, in the order they came; no shortcut fires meanwhile. Tab still
-// moves the focus during a drag: that ends a slider's drag as a release would.
-class HeldKeys : public QObject {
+// Ends the window's held drag when a key is about to run a command: a shortcut of any of its
+// menu items, or a key the canvas acts on. Other keys (modifiers among them) leave the drag be.
+class DragKeys : public QObject {
 public:
-    explicit HeldKeys(mForm* form) : QObject(form), m_form(form)
+    explicit DragKeys(mForm* form) : QObject(form), m_form(form)
     {
         setObjectName(QString::fromLatin1(mForm::kFormHookName));  // removed when the window goes
         qApp->installEventFilter(this);
     }
-    bool empty() const { return m_keys.empty(); }
-    std::unique_ptr<QKeyEvent> take()
-    {
-        std::unique_ptr<QKeyEvent> k = std::move(m_keys.front());
-        m_keys.pop_front();
-        return k;
-    }
-    bool passing = false;  // a held key is being passed on: keys go through
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        const QEvent::Type t = e->type();
-        if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress && t != QEvent::KeyRelease) return false;
-        auto* w = qobject_cast<QWidget*>(o);
-        if (passing || !w || w->window() != m_form) return false;
-        const bool dragging = m_form->Dragging();
-        if (!dragging && m_keys.empty()) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (t == QEvent::ShortcutOverride) {
-            k->accept();  // taken by the focus widget: the shortcut map leaves it, the press comes here
-            return true;
+        if (e->type() == QEvent::Shortcut) {
+            if (m_form->Dragging()) m_form->EndDrags();
+        } else if (e->type() == QEvent::KeyPress && o == m_form->ui.Scene) {
+            if (m_form->Dragging() && m_form->SceneKeyActs(static_cast<QKeyEvent*>(e)->key())) m_form->EndDrags();
         }
-        if (dragging && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) return false;
-        m_keys.push_back(std::make_unique<QKeyEvent>(t, k->key(), k->modifiers(), k->nativeScanCode(),
-                                                     k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                                     k->isAutoRepeat(), k->count()));
-        return true;
+        return false;
     }
 
 private:
     mForm* m_form;
-    std::deque<std::unique_ptr<QKeyEvent>> m_keys;
 };
 
 namespace {
@@ -67,11 +47,11 @@ std::array<CtlScroll*, 3> DragSpinners(const mFormUi& ui) { return {ui.CtlScroll
 
 void mForm::WireDragGuard()
 {
-    m_heldKeys = new HeldKeys(this);
+    new DragKeys(this);
 
-    // A drag can end at any of these; what waits for it is looked at once the handler is done.
+    // A drag can end at any of these; a waiting open request is looked at once the handler is done.
     const auto released = [this] {
-        if (!m_heldKeys->empty() || !m_openRequests.isEmpty()) QTimer::singleShot(0, this, &mForm::RunHeldCommands);
+        if (!m_openRequests.isEmpty()) QTimer::singleShot(0, this, &mForm::RunWaitingRequests);
     };
     connect(ui.Scene, &SceneBox::MouseUp, this, released);
     connect(ui.Scene, &SceneBox::ReleaseLost, this, released);
@@ -98,21 +78,9 @@ void mForm::EndDrags()
     for (CtlScroll* s : DragSpinners(ui)) s->EndDrag();
 }
 
-void mForm::RunHeldCommands()
+void mForm::RunWaitingRequests()
 {
-    if (Dragging() || m_unloaded || m_heldKeys->passing) return;
-    // Each key goes where the focus is now, as typed: its shortcut fires first. A key that
-    // begins another drag leaves the rest for that drag's end.
-    while (!m_heldKeys->empty() && !m_unloaded && !Dragging()) {
-        const std::unique_ptr<QKeyEvent> k = m_heldKeys->take();
-        QWidget* to = focusWidget() ? focusWidget() : this;
-        const QPointer<HeldKeys> alive(m_heldKeys);  // a key may close the window for good
-        m_heldKeys->passing = true;
-        QApplication::sendEvent(to, k.get());
-        if (!alive) return;
-        m_heldKeys->passing = false;
-    }
-    if (!m_openRequests.isEmpty() && !Dragging()) ProcessOpenRequests();
+    if (!Dragging()) ProcessOpenRequests();
 }
 
 void mForm::ResetDocumentState()

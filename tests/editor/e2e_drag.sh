@@ -4,19 +4,21 @@
 # and held; a second copy hands over R.mpvf (one red 128 x 128 layer). R must not open before
 # the release; after it the save question comes, No, and R opens. The pointer then crosses the
 # slider with no button down and Ctrl+S saves R: its layer must still be red. Then a Brightness
-# drag with Ctrl+Q pressed while it is held: the question comes after the release, Cancel, and
-# the slider no longer follows the pointer. Last, a resize drag ended by Tab before a hand-off of
-# G: its release and Ctrl+Z leave G's layer whole. Then T.mpvf (64 x 64, three layers): a resize
-# drag with the right button pressed and released in its middle is one step that one Ctrl+Z
-# takes back whole; and Ctrl+Z Ctrl+Z, then Ctrl+Z Ctrl+Y, pressed during a HUE drag all run after
-# its release, in order.
+# drag with Ctrl+Q pressed while it is held: the drag ends and the question comes at once; the
+# release, Cancel, and the slider no longer follows the pointer. Last, a resize drag ended by Tab
+# before a hand-off of G: its release and Ctrl+Z leave G's layer whole. Then T.mpvf (64 x 64,
+# three layers): a resize drag with the right button pressed and released in its middle is one
+# step that one Ctrl+Z takes back whole; Ctrl+Z Ctrl+Z, then Ctrl+Z Ctrl+Y, pressed during a HUE
+# drag all act, in order; Ctrl+S pressed during a HUE drag writes T though another window takes
+# the focus before the release. Then W.mpvf (a layer 8192 pixels wide): Delete, then Ctrl+S,
+# pressed during a resize drag past the limits act once "The image is too large." is answered.
 # usage: e2e_drag.sh <vellumcraft executable> <output folder>
 set -u
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 out="$2"
 # shellcheck source=../support/e2e_app.sh
 . "$(dirname "$0")/../support/e2e_app.sh"
-need_tools xdotool import convert compare python3
+need_tools xdotool import convert compare python3 xmessage
 e2e_fresh_out run docs
 chmod 700 "$out/run"
 export XDG_RUNTIME_DIR="$out/run"
@@ -134,13 +136,15 @@ colours=$(layer_colours "$R")
 [ "$(echo "$colours" | head -1)" = 1 ] && echo "$colours" | tail -1 | grep -q "srgba(200,0,0,1)" ||
     e2e_fail "R.mpvf was saved with other pixels than its own red: $colours"
 
-# 2. Ctrl+Q during a Brightness drag: asked after the release; Cancel keeps the window and the
-#    slider does not follow the pointer afterwards.
+# 2. Ctrl+Q during a Brightness drag ends the drag and asks at once; the release, then Cancel
+#    keeps the window, and the slider does not follow the pointer afterwards.
 brightness_thumb before-quit
+xdotool windowfocus --sync "$wid"
 grab_brightness
-xdotool key --window "$wid" ctrl+q
-sleep 0.5
-e2e_wait_window "^Vellumcraft$" 5 >/dev/null && { xdotool mouseup 1; e2e_fail "the question came during the drag"; }
+# Typed into the focused window: a key sent to a given window would have its release go there
+# too, after the question has taken the focus, and stay held in the server.
+xdotool key ctrl+q
+e2e_wait_window "^Vellumcraft$" >/dev/null || { xdotool mouseup 1; e2e_fail "Ctrl+Q during the drag did not ask"; }
 xdotool mouseup 1
 answer_question 344 "exit"
 kill -0 "$pid" 2>/dev/null || e2e_fail "Cancel did not keep the window"
@@ -234,8 +238,76 @@ sleep 0.5
 page hue2-undone
 same_page bright2 hue2-undone || e2e_fail "Ctrl+Z after a held Ctrl+Z Ctrl+Y did not undo the HUE drag alone"
 
-# The end: T is modified; No to the question.
-e2e_quit_key
-answer_question 248 "exit"
-e2e_wait_exit
+# 6. Ctrl+S during a HUE drag, then another window takes the focus before the release; back in
+#    the window nothing more is needed: T was written, with the HUE drag in it.
+xmessage -title "Other window" -geometry 240x80+700+560 "other" >"$out/xmessage.log" 2>&1 &
+other=$!
+owid=$(e2e_wait_window "^Other window$") || e2e_fail "no other window"
+xdotool windowfocus --sync "$wid"
+T="$out/docs/T.mpvf"
+stamp=$(stat -c %y "$T")
+slider_thumb hue3-thumb 2
+grab_brightness 6
+xdotool key --window "$wid" ctrl+s
+xdotool windowfocus --sync "$owid"
+sleep 0.3
+xdotool mouseup 1
+sleep 0.3
+xdotool windowfocus --sync "$wid"
+kill "$other" 2>/dev/null
+for _ in $(seq 1 50); do [ "$(stat -c %y "$T")" != "$stamp" ] && break; sleep 0.1; done
+[ "$(stat -c %y "$T")" != "$stamp" ] || e2e_fail "Ctrl+S during a HUE drag ended by another window did not write T.mpvf"
+page hue3
+same_page hue2-undone hue3 && e2e_fail "the HUE drag before Ctrl+S did not change the page"
+e2e_stop_app
+
+# 7. W.mpvf: a 64 x 64 page under a green layer 8192 x 64. Delete during a resize drag past the
+#    limits: "The image is too large.", and after OK the layer is gone. Ctrl+Z brings it back;
+#    Ctrl+S during such a drag writes W after the same message.
+W="$out/docs/W.mpvf"
+PYTHONPATH="$(dirname "$0")/../support" python3 - "$W" <<'PY' || e2e_fail "fixture W"
+import sys
+from e2e_fixtures import document, png, record
+document(sys.argv[1], 64, 64, [record(png(8192, 64, (0, 200, 0, 255)), 8192, 64)])
+PY
+(cd "$out/docs" && exec "$exe" W.mpvf) >>"$out/program.log" 2>&1 &
+pid=$!
+wid=$(e2e_wait_window "^Marwenly Vellumcraft - W.mpvf$") || e2e_fail "W.mpvf did not open"
+xdotool windowmove --sync "$wid" 0 0
+sleep 1
+centre() {  # the canvas pixel at the page's middle: r g b
+    shot "$1"
+    convert "$out/$1.png" -format "$px" info:
+}
+read -r r g b <<<"$(centre w-start)"
+[ "$g" -gt 150 ] && [ "$r" -lt 60 ] || e2e_fail "W's layer is not green on the canvas ($r $g $b)"
+# A resize drag to the right with <key> pressed in it: the message comes, Return answers it.
+too_large() {  # too_large <shot> <key>
+    local box
+    slider_thumb "$1-thumb" 6
+    xdotool windowfocus --sync "$wid"
+    grab_brightness 6
+    xdotool key "$2"
+    box=$(e2e_wait_window "^Vellumcraft$") || { xdotool mouseup 1; e2e_fail "no message during the resize drag ($2)"; }
+    xdotool mouseup 1
+    xdotool windowfocus --sync "$box"
+    xdotool key Return
+    e2e_wait_gone "^Vellumcraft$" || e2e_fail "the message stayed ($2)"
+    xdotool windowfocus --sync "$wid"
+    sleep 0.5
+}
+too_large w-delete Delete
+read -r r g b <<<"$(centre w-deleted)"
+[ "$g" -gt 150 ] && [ "$r" -lt 60 ] && e2e_fail "Delete during the resize drag left the layer ($r $g $b)"
+xdotool key --window "$wid" ctrl+z
+sleep 0.5
+read -r r g b <<<"$(centre w-back)"
+[ "$g" -gt 150 ] && [ "$r" -lt 60 ] || e2e_fail "Ctrl+Z did not bring the layer back ($r $g $b)"
+stamp=$(stat -c %y "$W")
+too_large w-save ctrl+s
+for _ in $(seq 1 50); do [ "$(stat -c %y "$W")" != "$stamp" ] && break; sleep 0.1; done
+[ "$(stat -c %y "$W")" != "$stamp" ] || e2e_fail "Ctrl+S during the resize drag did not write W.mpvf"
+
+# The end: W is saved; no question.
+e2e_stop_app
 echo "OK"

@@ -57,7 +57,7 @@ page_width() {
 new_page() {  # Ctrl+N (or $1 = toolbar: button 1), 64 x 48 into the page dialog, OK
     if [ "${1:-}" = toolbar ]; then click 40 39 0.3; else xdotool key --window "$wid" ctrl+n; fi
     local dlg
-    dlg=$(e2e_wait_window "^New...$" 30) || e2e_fail "no page dialog"
+    dlg=$(e2e_wait_window "^New...$") || e2e_fail "no page dialog"
     eval "$(xdotool getwindowgeometry --shell "$dlg")"
     xdotool mousemove $((X + 190)) $((Y + 76)) click --repeat 2 1
     sleep 0.2
@@ -75,29 +75,43 @@ new_page() {  # Ctrl+N (or $1 = toolbar: button 1), 64 x 48 into the page dialog
 }
 
 quit() {  # Ctrl+Q; a modified page is discarded with "No" in the save question
+    local q=""
     e2e_quit_key
-    sleep 0.8
-    if kill -0 "$pid" 2>/dev/null; then
-        local q
+    for _ in $(seq 1 300); do  # the program ends, or asks first
+        kill -0 "$pid" 2>/dev/null || break
         q=$(xdotool search --onlyvisible --name "^Vellumcraft$" 2>/dev/null | head -1)
-        [ -n "$q" ] || e2e_fail "no save question"
+        [ -n "$q" ] && break
+        sleep 0.1
+    done
+    if [ -n "$q" ]; then
         eval "$(xdotool getwindowgeometry --shell "$q")"
         xdotool mousemove $((X + 248)) $((Y + 108)) click 1
     fi
     e2e_wait_exit
 }
 
-# Waits for a window titled $1 to show (or, with $2 = gone, to go); fails after 3 s.
+# Waits for a window titled $1 to show (or, with $2 = gone, to go). The bound is the shared
+# one, generous: a loaded machine is slow, never a reason to fail.
 await_window() {
-    for _ in $(seq 1 30); do
-        if xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then
-            [ "${2:-}" = gone ] || return 0
-        else
-            [ "${2:-}" = gone ] && return 0
-        fi
+    if [ "${2:-}" = gone ]; then
+        e2e_wait_gone "$1" || e2e_fail "window '$1' still shown"
+    else
+        e2e_wait_window "$1" >/dev/null || e2e_fail "window '$1' not shown"
+    fi
+}
+
+# Escape to the dialog titled $1 once it holds the keyboard focus (typed earlier, the key goes
+# to the window behind it), then waits for the dialog to go.
+escape_dialog() {
+    local d
+    d=$(e2e_wait_window "$1") || e2e_fail "window '$1' not shown"
+    for _ in $(seq 1 300); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$d" ] && break
         sleep 0.1
     done
-    e2e_fail "window '$1' ${2:-not shown}"
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$d" ] || e2e_fail "window '$1' never took the focus"
+    xdotool key Escape
+    await_window "$1" gone
 }
 
 # The cell of the main toolbar's button whose middle is at client x $1, in screen pixels.
@@ -158,9 +172,7 @@ for b in 107 150; do
         eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name "^Vellumcraft$" | head -1)")"
         xdotool mousemove $((X + 248)) $((Y + 108)) click 1
     fi
-    await_window "^Open File...$"
-    xdotool key Escape
-    await_window "^Open File...$" gone
+    escape_dialog "^Open File...$"
 done
 # Icon Library and Help/Marwenly Website open the same web address.
 click 640 39 1

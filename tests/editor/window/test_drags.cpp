@@ -4,6 +4,7 @@
 // or opened is what is committed.
 #include "editor/commands/LayerAdjust.h"
 #include "editor/document/ClsStore.h"
+#include "editor/document/DocLimits.h"
 #include "editor/document/Render.h"
 #include "imaging/DIBSave.h"
 #include "editor/window/mForm.h"
@@ -15,6 +16,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -50,6 +54,19 @@ ClsStore::Document ReadDoc(const QString& path)
     ClsStore::Document d;
     EXPECT_EQ(ClsStore::ReadDocumentFile(path, d).status, ClsStore::ReadStatus::Whole);
     return d;
+}
+
+// What a drag may change in a layer, for comparing whole documents.
+bool SameLayers(const IconDocument& a, const IconDocument& b)
+{
+    if (a.Layers.size() != b.Layers.size()) return false;
+    for (size_t i = 0; i < a.Layers.size(); ++i) {
+        const IconLayer &x = a.Layers[i], &y = b.Layers[i];
+        if (x.Image != y.Image || x.BaseWidth != y.BaseWidth || x.BaseHeight != y.BaseHeight || x.Left != y.Left ||
+            x.Top != y.Top || x.Width != y.Width || x.Height != y.Height || x.Opacity != y.Opacity)
+            return false;
+    }
+    return true;
 }
 
 template <class Pred> bool WaitFor(Pred done)
@@ -123,8 +140,9 @@ protected:
 
 }  // namespace
 
-// Another copy's request or Ctrl+O during an adjustment or a resize drag: the document is
-// replaced only after the release, and the drag's pixels and sizes stay in the old one.
+// Another copy's request during an adjustment or a resize drag waits for the release; Ctrl+O
+// ends the drag first and opens at once. Either way the drag's pixels and sizes stay in the old
+// document, and the rest of the drag leaves the opened one as stored.
 TEST_F(Drags, OpenDuringASliderDragLeavesTheNewDocumentAsStored)
 {
     struct Case {
@@ -156,7 +174,12 @@ TEST_F(Drags, OpenDuringASliderDragLeavesTheNewDocumentAsStored)
             Key(Qt::Key_O);
         }
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
-        EXPECT_NE(f->Doc.DocumentPath.toStdString(), red.toStdString());  // not while the button is down
+        if (c.handOff) {
+            EXPECT_NE(f->Doc.DocumentPath.toStdString(), red.toStdString());  // not while the button is down
+        } else {
+            EXPECT_EQ(f->Doc.DocumentPath.toStdString(), red.toStdString());
+            EXPECT_FALSE(f->Dragging());
+        }
         QTest::mouseMove(s, p + QPoint(24, 0));
         QTest::mouseRelease(s, Qt::LeftButton, {}, p + QPoint(24, 0));
         ASSERT_TRUE(WaitFor([&] { return f->Doc.DocumentPath == red; }));
@@ -202,31 +225,33 @@ TEST_F(Drags, ModalDialogEndsASliderDrag)
     EXPECT_TRUE(f->Doc.Layers[0].Image == after);
 }
 
-// Commands pressed during a canvas drag wait for its release: Merge Down merges what the
-// drag committed, Save writes it, Exit asks about it.
-TEST_F(Drags, CommandsDuringACanvasDragWaitForTheRelease)
+// A command pressed during a canvas drag ends the drag where the pointer is, then runs: Merge
+// Down merges the line drawn so far, Save writes it, Exit asks about it, the Right arrow moves
+// the layer with it. The rest of the drag, release included, changes nothing.
+TEST_F(Drags, CommandsDuringACanvasDragEndItFirst)
 {
     const QString two = dir.filePath(QStringLiteral("two.mpvf"));
     WriteDoc(two, 32, 32, {kBlue, 0x00000000});
     struct Case {
         const char* name;
-        int key;  // 0: the window is closed directly
+        int key;  // with Ctrl but for the arrow; 0: the window is closed directly
         int tool;
     };
     const Case cases[] = {
         {"merge", Qt::Key_E, canvas::Line},
         {"save", Qt::Key_S, canvas::Line},
+        {"nudge", Qt::Key_Right, canvas::Line},
         {"exit", Qt::Key_Q, canvas::Pencil},
         {"close", 0, canvas::Pencil},
     };
-    // What a line from page pixel (2, 2) to (28, 20) leaves on the top layer.
+    // What a line from page pixel (2, 2) to (10, 25) leaves on the top layer.
     QImage line;
     {
         Open(two);
         f->Tools.Current = canvas::Line;
         QTest::mousePress(f->ui.Scene, Qt::LeftButton, {}, Page(2, 2));
-        QTest::mouseMove(f->ui.Scene, Page(28, 20));
-        QTest::mouseRelease(f->ui.Scene, Qt::LeftButton, {}, Page(28, 20));
+        QTest::mouseMove(f->ui.Scene, Page(10, 25));
+        QTest::mouseRelease(f->ui.Scene, Qt::LeftButton, {}, Page(10, 25));
         line = f->Doc.Layers[1].Image;
         ASSERT_TRUE(line != testsupport::solidImage(32, 32, 0));
     }
@@ -240,22 +265,21 @@ TEST_F(Drags, CommandsDuringACanvasDragWaitForTheRelease)
         QTest::mousePress(f->ui.Scene, Qt::LeftButton, {}, Page(2, 2));
         QTest::mouseMove(f->ui.Scene, Page(10, 25));
         ASSERT_TRUE(f->Dragging());
-        if (c.key) Key(c.key);
+        if (c.key == Qt::Key_Right) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        else if (c.key) Key(c.key);
         else f->close();
         ASSERT_TRUE(f->isVisible());
-        if (c.key) {
-            EXPECT_EQ(f->Doc.LayerCount(), 2);
-            EXPECT_EQ(prompts, 0);
-        }
+        EXPECT_FALSE(f->Dragging());
+        const IconDocument ended = f->Doc;
         QTest::mouseMove(f->ui.Scene, Page(28, 20));
         QTest::mouseRelease(f->ui.Scene, Qt::LeftButton, {}, Page(28, 20));
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
-        EXPECT_FALSE(f->Dragging());
+        EXPECT_TRUE(SameLayers(f->Doc, ended));
         if (c.key == Qt::Key_E) {
             EXPECT_EQ(f->Doc.LayerCount(), 1);
             f->m_Undo_Click();
             ASSERT_EQ(f->Doc.LayerCount(), 2);
-            EXPECT_TRUE(f->Doc.Layers[1].Image == line);  // the whole line, as committed
+            EXPECT_TRUE(f->Doc.Layers[1].Image == line);  // the line as far as it went
             f->m_Undo_Click();
             ASSERT_EQ(f->Doc.LayerCount(), 2);
             EXPECT_TRUE(f->Doc.Layers[1].Image == testsupport::solidImage(32, 32, 0));
@@ -267,8 +291,12 @@ TEST_F(Drags, CommandsDuringACanvasDragWaitForTheRelease)
             const ClsStore::Document saved = ReadDoc(two);
             ASSERT_EQ(saved.Layers.size(), 2u);
             EXPECT_TRUE(saved.Layers[1].Image == line);
+        } else if (c.key == Qt::Key_Right) {
+            EXPECT_EQ(f->Doc.Layers[1].Left, 1.0f);
+            EXPECT_TRUE(f->Doc.Layers[1].Image == line);
+            EXPECT_EQ(f->History.UndoPos(), 2);
         } else {
-            // The stroke is kept and makes the document modified: closing asked about it.
+            // The stroke is kept and makes the document modified: closing asked about it, once.
             EXPECT_EQ(prompts, 1);
             EXPECT_TRUE(f->Doc.Layers[1].Image != testsupport::solidImage(32, 32, 0));
             EXPECT_NE(f->Doc.Modified, 0);
@@ -296,21 +324,6 @@ TEST_F(Drags, NewAndOpenDropTheOldDocumentsInput)
         EXPECT_FALSE(f->Dragging());
     }
 }
-
-namespace {
-// What a drag may change in a layer, for comparing whole documents.
-bool SameLayers(const IconDocument& a, const IconDocument& b)
-{
-    if (a.Layers.size() != b.Layers.size()) return false;
-    for (size_t i = 0; i < a.Layers.size(); ++i) {
-        const IconLayer &x = a.Layers[i], &y = b.Layers[i];
-        if (x.Image != y.Image || x.BaseWidth != y.BaseWidth || x.BaseHeight != y.BaseHeight || x.Left != y.Left ||
-            x.Top != y.Top || x.Width != y.Width || x.Height != y.Height || x.Opacity != y.Opacity)
-            return false;
-    }
-    return true;
-}
-}  // namespace
 
 // A slider drag that ends before its release (Tab moves the focus on, another window takes
 // it) records one step, and the release that follows changes nothing: one Undo gives back
@@ -573,5 +586,156 @@ TEST_F(Drags, KeysDuringADragAllRunAfterItInOrder)
         EXPECT_EQ(f->History.CanRedo(), c.canRedo);
         if (c.undoPos < 3) EXPECT_TRUE(SameLayers(f->Doc, after[size_t(c.undoPos)]));
         else EXPECT_FALSE(SameLayers(f->Doc, after[2]));  // the HUE drag's step is back
+    }
+}
+
+// A key typed while a slider drag is held acts once, on what the drag made, though another
+// window takes the focus before the release: Ctrl+S writes the drag's pixels, Ctrl+Z takes back
+// the drag alone, Delete removes one layer.
+TEST_F(Drags, KeyDuringADragActsOnceWhenTheFocusGoesBeforeTheRelease)
+{
+    const QString three = dir.filePath(QStringLiteral("three.mpvf"));
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDoc(three, 64, 32, {kGreen, kRed, kBlue});
+        Open(three);
+        f->ShowHuePanel(true);
+        // A first step, so that one Ctrl+Z too many shows.
+        QPoint p = Grab(f->ui.SaturationScroll);
+        QTest::mouseMove(f->ui.SaturationScroll, p + QPoint(20, 0));
+        QTest::mouseRelease(f->ui.SaturationScroll, Qt::LeftButton, {}, p + QPoint(20, 0));
+        QApplication::processEvents();
+        const IconDocument saturated = f->Doc;
+        ASSERT_EQ(f->History.UndoPos(), 1);
+
+        CtlScroll2* s = f->ui.HUEscroll;
+        p = Grab(s);
+        QTest::mouseMove(s, p + QPoint(20, 0));
+        QApplication::processEvents();
+        ASSERT_TRUE(f->Dragging());
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        QTest::mouseRelease(s, Qt::LeftButton, {}, p + QPoint(20, 0));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        other.close();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(f->Dragging());
+
+        if (c.key == Qt::Key_S) {
+            EXPECT_EQ(f->History.UndoPos(), 2);
+            EXPECT_FALSE(SameLayers(f->Doc, saturated));
+            EXPECT_EQ(f->Doc.Modified, 0);
+            const ClsStore::Document saved = ReadDoc(three);
+            ASSERT_EQ(saved.Layers.size(), 3u);
+            EXPECT_TRUE(saved.Layers[2].Image == f->Doc.Layers[2].Image);
+        } else if (c.key == Qt::Key_Z) {
+            EXPECT_EQ(f->History.UndoPos(), 1);
+            EXPECT_TRUE(f->History.CanRedo());
+            EXPECT_TRUE(SameLayers(f->Doc, saturated));
+        } else {
+            EXPECT_EQ(f->Doc.LayerCount(), 2);
+            EXPECT_EQ(f->History.UndoPos(), 3);
+            f->m_Undo_Click();
+            ASSERT_EQ(f->Doc.LayerCount(), 3);
+            EXPECT_FALSE(SameLayers(f->Doc, saturated));  // the HUE drag stays under the removal
+        }
+    }
+}
+
+// A key typed during a resize drag that grows an 8192-pixel layer past the limits: the drag
+// ends with "The image is too large.", and once the user has answered it the key acts, once.
+TEST_F(Drags, KeyDuringADragActsAfterTheMessageItsEndShows)
+{
+    const QString wide = dir.filePath(QStringLiteral("wide.mpvf"));
+    struct Restore {
+        ~Restore()
+        {
+            platform::setMsgBoxHook([](const QString& text, int style, const QString& title) {
+                testsupport::shownMessages().push_back({text, style, title});
+                return int(platform::MsgResOk);
+            });
+        }
+    } restore;
+    platform::setMsgBoxHook({});  // the real box, modal, answered below once it has the focus
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const Case cases[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::vector<IconLayer> layers(1);
+            IconLayer& l = layers[0];
+            l.Image = testsupport::solidImage(doclimits::kMaxSide, 16, kGreen);
+            l.BaseWidth = doclimits::kMaxSide;
+            l.BaseHeight = 16;
+            l.Width = float(l.BaseWidth);
+            l.Height = 16.0f;
+            QString error;
+            ASSERT_TRUE(ClsStore().SaveDocument(wide, 64, 64, 0, layers, 1, error)) << error.toStdString();
+        }
+        Open(wide);
+        ASSERT_TRUE(QFile::remove(wide));  // Ctrl+S writes it again
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        f->ShowResizePanel(true);
+        CtlScroll2* s = f->ui.ScaleScroll;
+        const QPoint p = Grab(s);
+        QTest::mouseMove(s, p + QPoint(24, 0));
+        QApplication::processEvents();
+        ASSERT_GT(f->Doc.Layers[0].Width, float(doclimits::kMaxSide));
+        QStringList shown;
+        int layersWhileShown = -1;
+        QTimer answer;
+        int tries = 0;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || (QApplication::activeWindow() != box && ++tries < 100)) return;
+            shown << box->text();
+            layersWhileShown = f->Doc.LayerCount();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start(5);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        QTest::mouseRelease(s, Qt::LeftButton, {}, p + QPoint(24, 0));
+        for (int i = 0; i < 20 && shown.isEmpty(); ++i) {
+            QApplication::processEvents();
+            QThread::msleep(5);
+        }
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        answer.stop();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("The image is too large.")});
+        EXPECT_EQ(layersWhileShown, 1);
+        EXPECT_FALSE(f->Dragging());
+        if (c.key == Qt::Key_Delete) {
+            EXPECT_EQ(f->Doc.LayerCount(), 0);
+            EXPECT_EQ(f->History.UndoPos(), 1);
+        } else {
+            ASSERT_TRUE(QFile::exists(wide));
+            const ClsStore::Document saved = ReadDoc(wide);
+            ASSERT_EQ(saved.Layers.size(), 1u);
+            EXPECT_EQ(saved.Layers[0].BaseWidth, doclimits::kMaxSide);  // the size the drag could not make
+            EXPECT_FALSE(f->History.CanUndo());
+        }
     }
 }
