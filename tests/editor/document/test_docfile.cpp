@@ -478,7 +478,7 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
                  Put32(b, rec[size_t(i)] + 16, 8192);
                  Put32(b, rec[size_t(i)] + 40, 8192);
              }
-         }, S::Damaged, {8192}, 0, 1},  // the first fills the pixel budget alone
+         }, S::Damaged, {7}},  // filled to 8192 square, neither fits beside the sound layer
         {"page width 0", [](QByteArray& b) { Put32(b, 18, 0); }, S::Invalid, {}},
         {"page 8193 wide", [](QByteArray& b) { Put32(b, 18, 8193); }, S::TooLarge, {}},
         {"page 8192 square", [](QByteArray& b) { Put32(b, 18, 8192), Put32(b, 22, 8192); }, S::Whole, {5, 6, 7}},
@@ -534,6 +534,94 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
     ClsStore::Document d = Sentinel();
     EXPECT_FALSE(ClsStore::DecodeDocument(cut, d));
     EXPECT_EQ(d.Layers.size(), 1u);
+}
+
+// Limits scaled down for speed: a side of 256 pixels and a budget of one such layer.
+ClsStore::Limits SmallLimits()
+{
+    ClsStore::Limits l;
+    l.maxSide = 256;
+    l.maxPixelBytes = 256 * 256 * 4;
+    return l;
+}
+
+IconLayer ClearLayer(int w, int h)
+{
+    IconLayer l = PatternLayer(w, h);
+    l.Image.fill(Qt::transparent);
+    return l;
+}
+
+// Each kind of damage first, in the middle and last among three sound 32 x 32 layers: the
+// sound layers are kept wherever it sits, and so is the damaged one when it can be.
+TEST(DocFile, ADamagedRecordCostsTheSoundLayersNothingWhereverItSits)
+{
+    const ClsStore::Limits limits = SmallLimits();
+    const int side = limits.maxSide;
+    // The damage is done to record `at` of the encoded bytes, whose PNG starts at at + 76.
+    using Damage = std::function<void(QByteArray& b, int at)>;
+    const auto cutPng = [](QByteArray& b, int at) {
+        const int32_t n = I32(b, at + 72);
+        b.remove(at + 76 + n / 2, n - n / 2);
+        Put32(b, at + 72, n / 2);
+    };
+    const auto breakPng = [](QByteArray& b, int at) { b[at + 76 + I32(b, at + 72) / 2] ^= 0x55; };
+    const auto baseSize = [](int32_t size) {
+        return [size](QByteArray& b, int at) { Put32(b, at + 40, size), Put32(b, at + 16, size); };
+    };
+    struct Kind {
+        const char* name;
+        IconLayer layer;
+        Damage damage;
+        int keptWidth;  // 0: lost
+    };
+    const Kind kinds[] = {
+        {"record at the side limit over its 32 x 32 png", PatternLayer(32, 32), baseSize(side), 0},
+        {"side-limit png cut short", PatternLayer(side, side), cutPng, 0},
+        {"side-limit png with broken data", PatternLayer(side, side), breakPng, 0},
+        {"1 x 1 record whose png is at the side limit", ClearLayer(side, side), baseSize(1), 1},
+    };
+    for (const Kind& k : kinds) {
+        for (int pos : {0, 2, 3}) {
+            std::vector<IconLayer> layers(3, PatternLayer(32, 32));
+            layers.insert(layers.begin() + pos, k.layer);
+            QByteArray b = Encode(layers);
+            k.damage(b, RecordOffsets(b)[size_t(pos)]);
+            QBuffer buffer(&b);
+            buffer.open(QIODevice::ReadOnly);
+            ClsStore::Document d;
+            const ClsStore::ReadResult r = ClsStore::ReadDocument(buffer, d, limits);
+            std::vector<int> widths, expected(3, 32);
+            for (const IconLayer& l : d.Layers) widths.push_back(l.Image.width());
+            if (k.keptWidth > 0) expected.insert(expected.begin() + pos, k.keptWidth);
+            EXPECT_EQ(r.status, ClsStore::ReadStatus::Damaged) << k.name << " at " << pos;
+            EXPECT_EQ(widths, expected) << k.name << " at " << pos;
+            EXPECT_EQ(r.lost, k.keptWidth > 0 ? 0 : 1) << k.name << " at " << pos;
+            EXPECT_EQ(r.resized, k.keptWidth > 0 ? 1 : 0) << k.name << " at " << pos;
+        }
+    }
+}
+
+// Fifty 1 x 1 records whose PNGs declare the side limit, then three sound layers: the sound
+// layers are kept, and of the others only as many are decoded as fit twice the pixel budget.
+TEST(DocFile, OneOpenDecodesAtMostTwiceThePixelBudget)
+{
+    const ClsStore::Limits limits = SmallLimits();
+    std::vector<IconLayer> layers(50, ClearLayer(limits.maxSide, limits.maxSide));
+    layers.insert(layers.end(), 3, PatternLayer(32, 32));
+    QByteArray b = Encode(layers);
+    const std::vector<int> rec = RecordOffsets(b);
+    for (int i = 0; i < 50; ++i) Put32(b, rec[size_t(i)] + 40, 1), Put32(b, rec[size_t(i)] + 16, 1);
+    QBuffer buffer(&b);
+    buffer.open(QIODevice::ReadOnly);
+    ClsStore::Document d;
+    const ClsStore::ReadResult r = ClsStore::ReadDocument(buffer, d, limits);
+    std::vector<int> widths;
+    for (const IconLayer& l : d.Layers) widths.push_back(l.Image.width());
+    EXPECT_EQ(widths, (std::vector<int>{1, 32, 32, 32}));  // 3 x 32 x 32 and one 256 x 256 fit
+    EXPECT_EQ(r.resized, 1);
+    EXPECT_EQ(r.lost, 49);
+    EXPECT_EQ(d.Layers[1].Image, PatternLayer(32, 32).Image);
 }
 
 // The reader reads a PNG's size from its header; what the program makes round-trips at
