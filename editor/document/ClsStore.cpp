@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -91,6 +94,61 @@ QRect OpaqueBox(const QImage& img, int level)
 // The most runs an image of w x h can have.
 int64_t WorstRuns(int64_t w, int64_t h) { return h * ((w + 1) / 2); }
 
+// Bytes a PNG's pixel data inflates to, from its IHDR chunk's data (13 bytes): per row a
+// filter byte and the row's pixels, for each interlace pass; -1 for a colour type PNG has not.
+int64_t PngDataBytes(const char* ihdr)
+{
+    const int64_t w = qFromBigEndian<uint32_t>(ihdr), h = qFromBigEndian<uint32_t>(ihdr + 4);
+    const int depth = uchar(ihdr[8]), colour = uchar(ihdr[9]), interlace = uchar(ihdr[12]);
+    static const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    if (colour > 6 || channels[colour] == 0) return -1;
+    const int64_t bits = int64_t(channels[colour]) * depth;
+    const auto rows = [bits](int64_t pw, int64_t ph) { return pw < 1 || ph < 1 ? 0 : ph * (1 + (pw * bits + 7) / 8); };
+    if (interlace == 0) return rows(w, h);
+    // Adam7: the first column, first row and steps of each pass.
+    static const int pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    int64_t sum = 0;
+    for (const auto& p : pass) sum += rows((w - p[0] + p[2] - 1) / p[2], (h - p[1] + p[3] - 1) / p[3]);
+    return sum;
+}
+
+// Whether a PNG's pixel data (its IDAT chunks) ends, inflated, at exactly the bytes its
+// header's image holds. The decoder inflates all of it whatever the size, so a few hundred
+// kilobytes could otherwise keep it busy for seconds; this pass stops at the first byte too many.
+bool PngDataFits(const QByteArray& png)
+{
+    if (png.size() < 33) return false;  // signature and IHDR chunk
+    const int64_t want = PngDataBytes(png.constData() + 16);
+    if (want < 0) return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
+    std::vector<Bytef> out(64 * 1024);
+    int64_t got = 0;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const uint32_t len = qFromBigEndian<uint32_t>(png.constData() + at);
+        if (len > uint64_t(png.size() - at - 12)) return false;
+        if (std::memcmp(png.constData() + at + 4, "IDAT", 4) == 0) {
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(png.constData() + at + 8));
+            z.avail_in = len;
+            for (;;) {
+                z.next_out = out.data();
+                z.avail_out = uInt(out.size());
+                const int ret = inflate(&z, Z_NO_FLUSH);
+                got += int64_t(out.size() - z.avail_out);
+                if (got > want) return false;
+                if (ret == Z_STREAM_END) return got == want;
+                if (ret == Z_BUF_ERROR && z.avail_in == 0) break;  // on with the next chunk
+                if (ret != Z_OK) return false;
+                if (z.avail_in == 0 && z.avail_out != 0) break;
+            }
+        }
+        at += 12 + qsizetype(len);
+    }
+    return false;  // the data never ends
+}
+
 }  // namespace
 
 QSize ClsStore::PngHeaderSize(const char* data, qsizetype size)
@@ -154,6 +212,7 @@ bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t h
     if (!FitsLimits(width, height, 0, limits)) return false;
     const QSize size = PngHeaderSize(bytes.constData(), bytes.size());
     if (!size.isValid() || !FitsLimits(size.width(), size.height(), 0, limits)) return false;
+    if (!PngDataFits(bytes)) return false;
     QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

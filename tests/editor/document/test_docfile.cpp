@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <zlib.h>
 
 namespace {
 
@@ -536,6 +537,8 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
     EXPECT_EQ(d.Layers.size(), 1u);
 }
 
+namespace {
+
 // Limits scaled down for speed: a side of 256 pixels and a budget of one such layer.
 ClsStore::Limits SmallLimits()
 {
@@ -551,6 +554,8 @@ IconLayer ClearLayer(int w, int h)
     l.Image.fill(Qt::transparent);
     return l;
 }
+
+}  // namespace
 
 // Each kind of damage first, in the middle and last among three sound 32 x 32 layers: the
 // sound layers are kept wherever it sits, and so is the damaged one when it can be.
@@ -622,6 +627,80 @@ TEST(DocFile, OneOpenDecodesAtMostTwiceThePixelBudget)
     EXPECT_EQ(r.resized, 1);
     EXPECT_EQ(r.lost, 49);
     EXPECT_EQ(d.Layers[1].Image, PatternLayer(32, 32).Image);
+}
+
+namespace {
+
+QByteArray Chunk(const char* tag, const QByteArray& data)
+{
+    const QByteArray body = QByteArray(tag, 4) + data;
+    QByteArray c(4, '\0'), crc(4, '\0');
+    qToBigEndian<uint32_t>(uint32_t(data.size()), c.data());
+    qToBigEndian<uint32_t>(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+                           crc.data());
+    return c + body + crc;
+}
+
+// The bytes a PNG's pixel data inflates to, counted pixel by pixel: each pixel falls in one
+// interlace pass, and each row of a pass has a filter byte.
+int64_t CountedDataBytes(int w, int h, int bitsPerPixel, bool interlaced)
+{
+    const int startX[] = {0, 4, 0, 2, 0, 1, 0}, startY[] = {0, 0, 4, 0, 2, 0, 1};
+    const int stepX[] = {8, 8, 4, 4, 2, 2, 1}, stepY[] = {8, 8, 8, 4, 4, 2, 2};
+    int64_t total = 0;
+    for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
+        for (int y = 0; y < h; ++y) {
+            int64_t pixels = 0;
+            for (int x = 0; x < w; ++x)
+                pixels += !interlaced || ((x % stepX[p]) == startX[p] && (y % stepY[p]) == startY[p]);
+            if (pixels > 0) total += 1 + (pixels * bitsPerPixel + 7) / 8;
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+// A layer PNG decodes only when its pixel data inflates to exactly what its header's image
+// holds, in every pixel layout; a byte short or a byte over is refused before the decoder runs.
+TEST(DocFile, LayerPngDataMustInflateToItsImageExactly)
+{
+    struct Layout {
+        int w, h, depth, colour, channels;
+    };
+    const Layout layouts[] = {{5, 3, 8, 6, 4}, {13, 7, 16, 6, 4}, {9, 11, 1, 0, 1}, {3, 3, 4, 3, 1},
+                              {1, 1, 8, 2, 3}, {10, 2, 16, 4, 2}, {17, 9, 2, 0, 1}, {8, 8, 8, 4, 2}};
+    for (const Layout& l : layouts) {
+        for (bool interlaced : {false, true}) {
+            const int64_t want = CountedDataBytes(l.w, l.h, l.depth * l.channels, interlaced);
+            for (int64_t extra : {0, -1, 1}) {
+                QByteArray ihdr(13, '\0');
+                qToBigEndian<uint32_t>(uint32_t(l.w), ihdr.data());
+                qToBigEndian<uint32_t>(uint32_t(l.h), ihdr.data() + 4);
+                ihdr[8] = char(l.depth);
+                ihdr[9] = char(l.colour);
+                ihdr[12] = char(interlaced);
+                const QByteArray raw(want + extra, '\0');  // filter None, pixel 0 everywhere
+                QByteArray packed(int(compressBound(uLong(raw.size()))), '\0');
+                uLongf packedSize = uLongf(packed.size());
+                ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                                   reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size())),
+                          Z_OK);
+                packed.truncate(qsizetype(packedSize));
+                const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
+                                       (l.colour == 3 ? Chunk("PLTE", QByteArray(3, '\x40')) : QByteArray()) +
+                                       Chunk("IDAT", packed) + Chunk("IEND", {});
+                QImage img;
+                const bool read = ClsStore::PngBytesToImage(png, l.w, l.h, img);
+                EXPECT_EQ(read, extra == 0) << l.w << "x" << l.h << " depth " << l.depth << " colour " << l.colour
+                                            << (interlaced ? " interlaced" : "") << " extra " << extra;
+                if (read) {
+                    EXPECT_EQ(img.size(), QSize(l.w, l.h));
+                    EXPECT_EQ(img.format(), QImage::Format_ARGB32);
+                }
+            }
+        }
+    }
 }
 
 // The reader reads a PNG's size from its header; what the program makes round-trips at
