@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -50,6 +53,10 @@ constexpr int64_t kMaxRegionRects = int64_t(4) << 20;
 // its copy at the base size), at most; one larger layer is still read and decoded alone.
 constexpr int64_t kReadAheadBytes = int64_t(64) << 20;
 constexpr int64_t kDecodeAheadBytes = int64_t(256) << 20;
+// One open decodes at most this many times the document's pixel budget, counted at the sizes
+// the PNGs declare: the layers it keeps fit the budget, and as much again is left for PNGs
+// that fail or hold pixels their layer does not keep. What would pass it is not decoded.
+constexpr int64_t kDecodeFactor = 2;
 constexpr int kHitLevel = 10;
 
 // Runs of pixels with alpha >= level, and the box around them.
@@ -86,6 +93,61 @@ QRect OpaqueBox(const QImage& img, int level)
 }
 // The most runs an image of w x h can have.
 int64_t WorstRuns(int64_t w, int64_t h) { return h * ((w + 1) / 2); }
+
+// Bytes a PNG's pixel data inflates to, from its IHDR chunk's data (13 bytes): per row a
+// filter byte and the row's pixels, for each interlace pass; -1 for a colour type PNG has not.
+int64_t PngDataBytes(const char* ihdr)
+{
+    const int64_t w = qFromBigEndian<uint32_t>(ihdr), h = qFromBigEndian<uint32_t>(ihdr + 4);
+    const int depth = uchar(ihdr[8]), colour = uchar(ihdr[9]), interlace = uchar(ihdr[12]);
+    static const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    if (colour > 6 || channels[colour] == 0) return -1;
+    const int64_t bits = int64_t(channels[colour]) * depth;
+    const auto rows = [bits](int64_t pw, int64_t ph) { return pw < 1 || ph < 1 ? 0 : ph * (1 + (pw * bits + 7) / 8); };
+    if (interlace == 0) return rows(w, h);
+    // Adam7: the first column, first row and steps of each pass.
+    static const int pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    int64_t sum = 0;
+    for (const auto& p : pass) sum += rows((w - p[0] + p[2] - 1) / p[2], (h - p[1] + p[3] - 1) / p[3]);
+    return sum;
+}
+
+// Whether a PNG's pixel data (its IDAT chunks) ends, inflated, at exactly the bytes its
+// header's image holds. The decoder inflates all of it whatever the size, so a few hundred
+// kilobytes could otherwise keep it busy for seconds; this pass stops at the first byte too many.
+bool PngDataFits(const QByteArray& png)
+{
+    if (png.size() < 33) return false;  // signature and IHDR chunk
+    const int64_t want = PngDataBytes(png.constData() + 16);
+    if (want < 0) return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
+    std::vector<Bytef> out(64 * 1024);
+    int64_t got = 0;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const uint32_t len = qFromBigEndian<uint32_t>(png.constData() + at);
+        if (len > uint64_t(png.size() - at - 12)) return false;
+        if (std::memcmp(png.constData() + at + 4, "IDAT", 4) == 0) {
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(png.constData() + at + 8));
+            z.avail_in = len;
+            for (;;) {
+                z.next_out = out.data();
+                z.avail_out = uInt(out.size());
+                const int ret = inflate(&z, Z_NO_FLUSH);
+                got += int64_t(out.size() - z.avail_out);
+                if (got > want) return false;
+                if (ret == Z_STREAM_END) return got == want;
+                if (ret == Z_BUF_ERROR && z.avail_in == 0) break;  // on with the next chunk
+                if (ret != Z_OK) return false;
+                if (z.avail_in == 0 && z.avail_out != 0) break;
+            }
+        }
+        at += 12 + qsizetype(len);
+    }
+    return false;  // the data never ends
+}
 
 }  // namespace
 
@@ -150,6 +212,7 @@ bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t h
     if (!FitsLimits(width, height, 0, limits)) return false;
     const QSize size = PngHeaderSize(bytes.constData(), bytes.size());
     if (!size.isValid() || !FitsLimits(size.width(), size.height(), 0, limits)) return false;
+    if (!PngDataFits(bytes)) return false;
     QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -269,7 +332,7 @@ QString ClsStore::CheckEncoded(const QByteArray& bytes, const Limits& limits)
     int64_t usedBytes = 0;
     for (int32_t i = 0; i < h.count; ++i) {
         StoreCursor::Record r;
-        const StoreCursor::Rec got = cursor.Next(r, usedBytes);
+        const StoreCursor::Rec got = cursor.Next(r);
         if (got == StoreCursor::Rec::End) return QStringLiteral("The record of layer %1 is incomplete.").arg(i + 1);
         const IconLayer& l = r.layer;
         if (!r.fieldsOk)
@@ -280,8 +343,8 @@ QString ClsStore::CheckEncoded(const QByteArray& bytes, const Limits& limits)
                 .arg(l.BaseHeight)
                 .arg(double(l.Width))
                 .arg(double(l.Height));
-        if (got != StoreCursor::Rec::Admitted || r.png != QSize(l.BaseWidth, l.BaseHeight) || !cursor.SkipPng(r) ||
-            cursor.ClosingByte() != 0)
+        if (got != StoreCursor::Rec::Admitted || r.png != QSize(l.BaseWidth, l.BaseHeight) ||
+            r.kept > limits.maxPixelBytes - usedBytes || !cursor.SkipPng(r) || cursor.ClosingByte() != 0)
             return QStringLiteral("The image of layer %1 cannot be stored.").arg(i + 1);
         usedBytes += r.kept;
     }
@@ -292,6 +355,7 @@ QString ClsStore::CheckEncoded(const QByteArray& bytes, const Limits& limits)
 ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const Limits& limits)
 {
     ReadResult res;
+    if (in.isSequential()) return res;  // a record may be read again (below)
     StoreCursor cursor(in, limits);
     StoreCursor::Header h;
     const StoreCursor::Head head = cursor.ReadHeader(h);
@@ -314,6 +378,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     struct Pending {
         IconLayer layer;
         QByteArray png;
+        int32_t order = 0;  // the record's place in the file
         enum { Exact, Count, Box } region = Exact;
         int64_t runs = 0;
         bool ok = false;
@@ -321,11 +386,23 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         bool resized = false;  // its PNG is another size than the record: cut or filled to it
         int64_t kept = 0;      // charged to the document until its decode fails
     };
+    // A record whose PNG is another size than the record itself, met in the first pass.
+    struct Deferred {
+        StoreCursor::Record rec;
+        int32_t order = 0;
+        bool extra = false;
+    };
     std::vector<Pending> batch;
+    std::vector<Deferred> deferred;
+    std::vector<std::pair<int32_t, IconLayer>> layers;  // the layers read whole, with their places
     int64_t batchBytes = 0, batchPixelBytes = 0;
-    int64_t usedBytes = 0;  // decoded pixels of the layers accepted so far
+    int64_t usedBytes = 0;     // pixels of the layers kept so far and of those being decoded
+    int64_t decodedBytes = 0;  // pixels this open has decoded or is decoding
+    const int64_t maxDecodeBytes =
+        limits.maxPixelBytes > INT64_MAX / kDecodeFactor ? INT64_MAX : limits.maxPixelBytes * kDecodeFactor;
     int64_t regionRects = 0;
     int32_t damagedExtra = 0;  // records after the declared ones that did not decode
+    const auto lose = [&](bool extra) { ++(extra ? damagedExtra : res.lost); };
     auto flush = [&] {
         platform::ParallelFor(int32_t(batch.size()), [&](int32_t i) {
             Pending& p = batch[size_t(i)];
@@ -363,39 +440,75 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         for (Pending& p : batch) {
             if (p.region == Pending::Exact)  // the worst case was held back: keep what it took
                 regionRects += p.layer.HitRegion.rectCount() - WorstRuns(p.layer.BaseWidth, p.layer.BaseHeight);
-            if (!p.ok) usedBytes -= p.kept;
-            if (p.ok && p.resized) ++res.resized;
-            if (p.ok) d.Layers.push_back(std::move(p.layer));
-            if (p.extra) (p.ok ? res.extra : damagedExtra) += 1;
-            else if (!p.ok) ++res.lost;
+            if (!p.ok) {
+                usedBytes -= p.kept;
+                lose(p.extra);
+                continue;
+            }
+            res.resized += p.resized;
+            res.extra += p.extra;
+            layers.emplace_back(p.order, std::move(p.layer));
         }
         batch.clear();
         batchBytes = batchPixelBytes = 0;
     };
-
-    // One record: Taken (its pixels wait in the batch), Skipped (whole but refused) or End
-    // (the file holds no further whole record).
-    enum class Rec { Taken, Skipped, End };
-    auto readRecord = [&](bool extra) -> Rec {
-        StoreCursor::Record r;
-        const StoreCursor::Rec got = cursor.Next(r, usedBytes);
-        if (got == StoreCursor::Rec::End) return Rec::End;
-        if (got == StoreCursor::Rec::Refused)
-            return cursor.SkipPng(r) && cursor.ClosingByte() >= 0 ? Rec::Skipped : Rec::End;
+    // Whether a record may be decoded beside the layers kept and within what one open
+    // decodes. The decodes under way are settled first when it does not fit, so what a
+    // record could not keep is given back before the next one is judged.
+    const auto admit = [&](const StoreCursor::Record& r) {
+        const auto fits = [&] {
+            return r.kept <= limits.maxPixelBytes - usedBytes && r.decode <= maxDecodeBytes - decodedBytes;
+        };
+        if (!fits() && !batch.empty()) flush();
+        return fits();
+    };
+    // Room in the batch for a PNG of this record: a full batch is decoded first.
+    const auto makeRoom = [&](const StoreCursor::Record& r) {
         if ((batchBytes + r.n > kReadAheadBytes || batchPixelBytes + r.decode > kDecodeAheadBytes) && !batch.empty())
             flush();
+    };
+    const auto queue = [&](StoreCursor::Record& r, QByteArray&& png, int32_t order, bool extra) {
         Pending p;
-        if (!cursor.ReadPng(r, p.png)) return Rec::End;
-        // The closing byte is not needed to keep a whole PNG.
-        if (cursor.ClosingByte() < 0) res.damagedEnd = true;
-        batchPixelBytes += r.decode;
-        usedBytes += r.kept;
-        batchBytes += r.n;
+        p.png = std::move(png);
+        p.order = order;
         p.extra = extra;
         p.resized = r.png != QSize(r.layer.BaseWidth, r.layer.BaseHeight);
         p.kept = r.kept;
         p.layer = std::move(r.layer);
+        batchPixelBytes += r.decode;
+        batchBytes += r.n;
+        usedBytes += r.kept;
+        decodedBytes += r.decode;
         batch.push_back(std::move(p));
+    };
+
+    // One record: Taken (its pixels wait in the batch, or it waits for the second pass),
+    // Skipped (whole but refused) or End (the file holds no further whole record).
+    enum class Rec { Taken, Skipped, End };
+    auto readRecord = [&](bool extra, int32_t order) -> Rec {
+        StoreCursor::Record r;
+        const StoreCursor::Rec got = cursor.Next(r);
+        if (got == StoreCursor::Rec::End) return Rec::End;
+        // A PNG of another size than its record holds pixels the layer does not keep, or
+        // lacks some it does: such records are judged after all the others, so that where
+        // one sits never costs another its place.
+        const bool resized =
+            got == StoreCursor::Rec::Admitted && r.png != QSize(r.layer.BaseWidth, r.layer.BaseHeight);
+        if (got == StoreCursor::Rec::Refused || resized) {
+            if (!cursor.SkipPng(r)) return Rec::End;
+            const bool closed = cursor.ClosingByte() >= 0;
+            if (!resized) return closed ? Rec::Skipped : Rec::End;
+            if (!closed) res.damagedEnd = true;
+            deferred.push_back({std::move(r), order, extra});
+            return Rec::Taken;
+        }
+        if (!admit(r)) return cursor.SkipPng(r) && cursor.ClosingByte() >= 0 ? Rec::Skipped : Rec::End;
+        makeRoom(r);
+        QByteArray png;
+        if (!cursor.ReadPng(r, png)) return Rec::End;
+        // The closing byte is not needed to keep a whole PNG.
+        if (cursor.ClosingByte() < 0) res.damagedEnd = true;
+        queue(r, std::move(png), order, extra);
         return Rec::Taken;
     };
 
@@ -405,7 +518,7 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
     int32_t read = 0;
     for (; read < wanted; ++read) {
         const bool atEnd = cursor.AtEnd();
-        const Rec r = readRecord(false);
+        const Rec r = readRecord(false, read);
         if (r == Rec::End) {
             if (res.countOutOfRange && !atEnd) res.damagedEnd = true;
             break;
@@ -418,15 +531,32 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
         // ones are kept as layers (the count is what is damaged); other bytes are not.
         int32_t extra = 0;
         while (!cursor.AtEnd()) {
-            if (read + extra >= limits.maxLayers || readRecord(true) != Rec::Taken) {
+            if (read + extra >= limits.maxLayers || readRecord(true, read + extra) != Rec::Taken) {
                 res.damagedEnd = true;
                 break;
             }
             ++extra;
         }
     }
+    // The second pass: the records whose PNG is another size, in file order, read again.
+    for (Deferred& later : deferred) {
+        QByteArray png;
+        if (!admit(later.rec)) {
+            lose(later.extra);
+            continue;
+        }
+        makeRoom(later.rec);
+        if (!cursor.ReadPngAgain(later.rec, png)) {
+            lose(later.extra);
+            continue;
+        }
+        queue(later.rec, std::move(png), later.order, later.extra);
+    }
     flush();
     if (damagedExtra > 0) res.damagedEnd = true;
+    std::sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    d.Layers.reserve(layers.size());
+    for (auto& [order, layer] : layers) d.Layers.push_back(std::move(layer));
     res.status = res.lost > 0 || res.extra > 0 || res.damagedEnd || res.resized > 0 || res.countOutOfRange
                      ? ReadStatus::Damaged
                      : ReadStatus::Whole;

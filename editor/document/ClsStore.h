@@ -80,10 +80,14 @@ public:
     };
     // What to tell the user about a Damaged read (one line per kind of damage).
     static QString DamageMessage(const ReadResult& r);
-    // Reads a document from `in` in pieces: the header and every record are checked before
-    // their pixels are read, each PNG's size is taken from its own header, and no more PNG
-    // bytes and decoded pixels are held at once than the limits allow. Adjustment values read
-    // back neutral, hit regions are built at alpha level 10, no record keeps a clip path.
+    // Reads a document from `in` (a random-access device) in pieces: the header and every
+    // record are checked before their pixels are read, each PNG's size is taken from its own
+    // header, and no more PNG bytes and decoded pixels are held at once than the limits allow.
+    // Only what a layer keeps is charged to the document, and what a record could not keep is
+    // given back before the next is judged; records whose PNG is another size than they are
+    // are judged after all the others, so where a damaged record sits never changes what is
+    // kept. One open decodes at most twice the pixel budget. Adjustment values read back
+    // neutral, hit regions are built at alpha level 10, no record keeps a clip path.
     static ReadResult ReadDocument(QIODevice& in, Document& doc, const Limits& limits = Limits());
     // The program's own entry: the file at `path`, read with ReadDocument.
     static ReadResult ReadDocumentFile(const QString& path, Document& doc, const Limits& limits = Limits());

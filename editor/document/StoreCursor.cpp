@@ -96,7 +96,7 @@ StoreCursor::Head StoreCursor::ReadHeader(Header& h)
     return Head::Ok;
 }
 
-StoreCursor::Rec StoreCursor::Next(Record& r, int64_t usedBytes)
+StoreCursor::Rec StoreCursor::Next(Record& r)
 {
     r = Record();
     char rec[ClsStore::kRecordSize];
@@ -106,12 +106,12 @@ StoreCursor::Rec StoreCursor::Next(Record& r, int64_t usedBytes)
     if (r.n < 0 || (m_size >= 0 && int64_t(r.n) > m_size - m_in.pos())) return Rec::End;
     r.fieldsOk = ClsStore::RecordOk(r.layer, m_limits);
     if (!r.fieldsOk || r.n < 24) return Rec::Refused;
+    r.pngAt = m_in.pos();
     char pngHead[24];
     if (!ReadExactly(m_in, pngHead, 24)) return Rec::End;
     r.consumed = 24;
     r.png = ClsStore::PngHeaderSize(pngHead, 24);
-    // The sides are checked before any size is computed from them. Only what is kept is
-    // charged to the document; the decode at the PNG's size is bounded on its own.
+    // The sides are checked before any size is computed from them.
     const QSize& p = r.png;
     if (!p.isValid() || p.width() > m_limits.maxSide || p.height() > m_limits.maxSide ||
         r.n > MaxPngBytes(p.width(), p.height()) ||
@@ -119,7 +119,6 @@ StoreCursor::Rec StoreCursor::Next(Record& r, int64_t usedBytes)
         return Rec::Refused;
     const QSize base(r.layer.BaseWidth, r.layer.BaseHeight);
     r.kept = doclimits::ImageBytes(base.width(), base.height());
-    if (r.kept > m_limits.maxPixelBytes - usedBytes) return Rec::Refused;
     r.decode = doclimits::ImageBytes(p.width(), p.height()) + (p != base ? r.kept : 0);
     r.layer.PngUpper = r.n;
     std::memcpy(m_head, pngHead, 24);
@@ -133,6 +132,13 @@ bool StoreCursor::ReadPng(Record& r, QByteArray& png)
     if (!ReadExactly(m_in, png.data() + 24, r.n - 24)) return false;
     r.consumed = r.n;
     return true;
+}
+
+bool StoreCursor::ReadPngAgain(const Record& r, QByteArray& png)
+{
+    if (m_size < 0 || r.pngAt < 0 || !m_in.seek(r.pngAt)) return false;
+    png.resize(r.n);
+    return ReadExactly(m_in, png.data(), r.n);
 }
 
 bool StoreCursor::SkipPng(Record& r)

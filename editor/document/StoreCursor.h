@@ -26,19 +26,24 @@ public:
     struct Record {
         IconLayer layer;     // the record's fields, adjustment values neutral
         int32_t n = 0;       // its PNG's length
+        qint64 pngAt = -1;   // where its PNG starts in the file
         QSize png;           // the size the PNG's header declares (valid once admitted)
         int64_t kept = 0;    // pixel bytes the layer keeps once decoded
         int64_t decode = 0;  // pixel bytes held while it is decoded (its PNG's and a cut copy)
         bool fieldsOk = false;
         int32_t consumed = 0;  // PNG bytes read so far
     };
-    // Admitted: fields and PNG header within the limits, beside `usedBytes` kept already;
-    // Refused: whole but not admitted (fieldsOk tells which part); End: no further whole
-    // record (the file ends, or the PNG length is negative or beyond the file).
+    // Admitted: fields and PNG header within the limits for a layer of its own (what other
+    // layers already hold is the caller's to judge); Refused: whole but not admitted
+    // (fieldsOk tells which part); End: no further whole record (the file ends, or the PNG
+    // length is negative or beyond the file).
     enum class Rec { Admitted, Refused, End };
-    Rec Next(Record& r, int64_t usedBytes);
+    Rec Next(Record& r);
     // The rest of an admitted record's PNG, its header included; false when the file ends.
     bool ReadPng(Record& r, QByteArray& png);
+    // An admitted record's whole PNG again, from where it starts (random-access devices only);
+    // the cursor is then at its end.
+    bool ReadPngAgain(const Record& r, QByteArray& png);
     // Passes over the rest of a record's PNG; false when the file ends first.
     bool SkipPng(Record& r);
     // The byte after a PNG; -1 when the file ends.

@@ -2,14 +2,16 @@
 # End to end under Xvfb with real input: a FIFO named on the command line says "Invalid File"
 # at once and leaves the window working; a document whose header declares 1 layer while 5
 # whole records follow opens with a message and without its path, so Ctrl+S asks for a name
-# and the file stays as it was.
+# and the file stays as it was; a damaged record ahead of three sound layers (sized 8192
+# square over a 32-pixel PNG, an 8192-square PNG cut short, fifty 8192-square PNGs in 1 x 1
+# records) costs them nothing, and the message comes in bounded time.
 # usage: e2e_unusual_files.sh <vellumcraft executable> <output folder>
 set -u
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 out="$2"
 # shellcheck source=../support/e2e_app.sh
 . "$(dirname "$0")/../support/e2e_app.sh"
-need_tools xdotool import python3
+need_tools xdotool import convert python3
 e2e_fresh_out docs
 pid=""
 
@@ -19,6 +21,14 @@ from e2e_fixtures import document, png, record
 folder = sys.argv[1]
 recs = [record(png(40, 40, (50 * i, 255 - 40 * i, 90, 255)), 40, 40, 10 * i, 10 * i) for i in range(5)]
 document(folder + "/count1.mpvf", 96, 96, recs, count=1)
+# Three sound 32-pixel layers side by side (red, green, blue) after each kind of damage.
+sound = [record(png(32, 32, c), 32, 32, 40 * i, 0) for i, c in enumerate([(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255)])]
+clear = png(8192, 8192, (0, 0, 0, 0))
+sized = bytearray(record(png(32, 32, (255, 255, 0, 255)), 32, 32, 0, 64))
+sized[16:20] = sized[40:44] = (8192).to_bytes(4, "little")
+document(folder + "/sized.mpvf", 128, 128, [bytes(sized)] + sound)
+document(folder + "/cut.mpvf", 128, 128, [record(clear[: len(clear) * 9 // 10], 8192, 8192)] + sound)
+document(folder + "/fifty.mpvf", 128, 128, [record(clear, 1, 1)] * 50 + sound)
 PY
 fifo="$out/docs/x.mpvf"
 mkfifo "$fifo" || e2e_fail "mkfifo"
@@ -56,4 +66,23 @@ e2e_wait_gone "^Open File...$" || e2e_fail "the save dialog stays"
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 pid=""
+
+# 3. Each damaged document: a message, then the three sound layers on the canvas.
+share() { import -window root "$out/$1.png" && convert "$out/$1.png" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray -format "%[fx:mean]" info:; }
+for doc in sized cut fifty; do
+    start=$(date +%s.%N)
+    e2e_start_app "$out/$doc.log" "$out/docs/$doc.mpvf"
+    answer_box "for $doc.mpvf" 300
+    awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%s: message answered %.1f s after start\n", ARGV[1], e - s }' "$doc"
+    sleep 2  # the zoom animation
+    for colour in "#FF0000" "#00FF00" "#0000FF"; do
+        m=$(share "$doc" "$colour")
+        awk -v m="$m" 'BEGIN { exit !(m > 0.0005) }' || e2e_fail "$doc.mpvf: no $colour layer on the canvas ($m)"
+    done
+    m=$(share "$doc" "#FFFF00")
+    awk -v m="$m" 'BEGIN { exit !(m < 0.0001) }' || e2e_fail "$doc.mpvf: the damaged layer is shown ($m)"
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+done
 echo "PASS"

@@ -23,11 +23,14 @@ if(TARGET editor_test_doclimits)
   target_link_libraries(editor_test_doclimits PRIVATE Qt6::Test)
 endif()
 
-# The hostile-document test writes its PNGs with zlib, row by row.
+# The hostile-document test writes its PNGs with zlib, row by row; the document-file test
+# writes PNGs of every pixel layout.
 find_package(ZLIB REQUIRED)
-if(TARGET editor_test_hostile_open)
-  target_link_libraries(editor_test_hostile_open PRIVATE ZLIB::ZLIB)
-endif()
+foreach(_t editor_test_hostile_open editor_test_docfile)
+  if(TARGET ${_t})
+    target_link_libraries(${_t} PRIVATE ZLIB::ZLIB)
+  endif()
+endforeach()
 
 # The editor's layering: the real tree passes the check, and the check catches each kind of break.
 add_test(NAME editor_layers

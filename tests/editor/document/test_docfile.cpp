@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <zlib.h>
 
 namespace {
 
@@ -478,7 +479,7 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
                  Put32(b, rec[size_t(i)] + 16, 8192);
                  Put32(b, rec[size_t(i)] + 40, 8192);
              }
-         }, S::Damaged, {8192}, 0, 1},  // the first fills the pixel budget alone
+         }, S::Damaged, {7}},  // filled to 8192 square, neither fits beside the sound layer
         {"page width 0", [](QByteArray& b) { Put32(b, 18, 0); }, S::Invalid, {}},
         {"page 8193 wide", [](QByteArray& b) { Put32(b, 18, 8193); }, S::TooLarge, {}},
         {"page 8192 square", [](QByteArray& b) { Put32(b, 18, 8192), Put32(b, 22, 8192); }, S::Whole, {5, 6, 7}},
@@ -534,6 +535,172 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
     ClsStore::Document d = Sentinel();
     EXPECT_FALSE(ClsStore::DecodeDocument(cut, d));
     EXPECT_EQ(d.Layers.size(), 1u);
+}
+
+namespace {
+
+// Limits scaled down for speed: a side of 256 pixels and a budget of one such layer.
+ClsStore::Limits SmallLimits()
+{
+    ClsStore::Limits l;
+    l.maxSide = 256;
+    l.maxPixelBytes = 256 * 256 * 4;
+    return l;
+}
+
+IconLayer ClearLayer(int w, int h)
+{
+    IconLayer l = PatternLayer(w, h);
+    l.Image.fill(Qt::transparent);
+    return l;
+}
+
+}  // namespace
+
+// Each kind of damage first, in the middle and last among three sound 32 x 32 layers: the
+// sound layers are kept wherever it sits, and so is the damaged one when it can be.
+TEST(DocFile, ADamagedRecordCostsTheSoundLayersNothingWhereverItSits)
+{
+    const ClsStore::Limits limits = SmallLimits();
+    const int side = limits.maxSide;
+    // The damage is done to record `at` of the encoded bytes, whose PNG starts at at + 76.
+    using Damage = std::function<void(QByteArray& b, int at)>;
+    const auto cutPng = [](QByteArray& b, int at) {
+        const int32_t n = I32(b, at + 72);
+        b.remove(at + 76 + n / 2, n - n / 2);
+        Put32(b, at + 72, n / 2);
+    };
+    const auto breakPng = [](QByteArray& b, int at) { b[at + 76 + I32(b, at + 72) / 2] ^= 0x55; };
+    const auto baseSize = [](int32_t size) {
+        return [size](QByteArray& b, int at) { Put32(b, at + 40, size), Put32(b, at + 16, size); };
+    };
+    struct Kind {
+        const char* name;
+        IconLayer layer;
+        Damage damage;
+        int keptWidth;  // 0: lost
+    };
+    const Kind kinds[] = {
+        {"record at the side limit over its 32 x 32 png", PatternLayer(32, 32), baseSize(side), 0},
+        {"side-limit png cut short", PatternLayer(side, side), cutPng, 0},
+        {"side-limit png with broken data", PatternLayer(side, side), breakPng, 0},
+        {"1 x 1 record whose png is at the side limit", ClearLayer(side, side), baseSize(1), 1},
+    };
+    for (const Kind& k : kinds) {
+        for (int pos : {0, 2, 3}) {
+            std::vector<IconLayer> layers(3, PatternLayer(32, 32));
+            layers.insert(layers.begin() + pos, k.layer);
+            QByteArray b = Encode(layers);
+            k.damage(b, RecordOffsets(b)[size_t(pos)]);
+            QBuffer buffer(&b);
+            buffer.open(QIODevice::ReadOnly);
+            ClsStore::Document d;
+            const ClsStore::ReadResult r = ClsStore::ReadDocument(buffer, d, limits);
+            std::vector<int> widths, expected(3, 32);
+            for (const IconLayer& l : d.Layers) widths.push_back(l.Image.width());
+            if (k.keptWidth > 0) expected.insert(expected.begin() + pos, k.keptWidth);
+            EXPECT_EQ(r.status, ClsStore::ReadStatus::Damaged) << k.name << " at " << pos;
+            EXPECT_EQ(widths, expected) << k.name << " at " << pos;
+            EXPECT_EQ(r.lost, k.keptWidth > 0 ? 0 : 1) << k.name << " at " << pos;
+            EXPECT_EQ(r.resized, k.keptWidth > 0 ? 1 : 0) << k.name << " at " << pos;
+        }
+    }
+}
+
+// Fifty 1 x 1 records whose PNGs declare the side limit, then three sound layers: the sound
+// layers are kept, and of the others only as many are decoded as fit twice the pixel budget.
+TEST(DocFile, OneOpenDecodesAtMostTwiceThePixelBudget)
+{
+    const ClsStore::Limits limits = SmallLimits();
+    std::vector<IconLayer> layers(50, ClearLayer(limits.maxSide, limits.maxSide));
+    layers.insert(layers.end(), 3, PatternLayer(32, 32));
+    QByteArray b = Encode(layers);
+    const std::vector<int> rec = RecordOffsets(b);
+    for (int i = 0; i < 50; ++i) Put32(b, rec[size_t(i)] + 40, 1), Put32(b, rec[size_t(i)] + 16, 1);
+    QBuffer buffer(&b);
+    buffer.open(QIODevice::ReadOnly);
+    ClsStore::Document d;
+    const ClsStore::ReadResult r = ClsStore::ReadDocument(buffer, d, limits);
+    std::vector<int> widths;
+    for (const IconLayer& l : d.Layers) widths.push_back(l.Image.width());
+    EXPECT_EQ(widths, (std::vector<int>{1, 32, 32, 32}));  // 3 x 32 x 32 and one 256 x 256 fit
+    EXPECT_EQ(r.resized, 1);
+    EXPECT_EQ(r.lost, 49);
+    EXPECT_EQ(d.Layers[1].Image, PatternLayer(32, 32).Image);
+}
+
+namespace {
+
+QByteArray Chunk(const char* tag, const QByteArray& data)
+{
+    const QByteArray body = QByteArray(tag, 4) + data;
+    QByteArray c(4, '\0'), crc(4, '\0');
+    qToBigEndian<uint32_t>(uint32_t(data.size()), c.data());
+    qToBigEndian<uint32_t>(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+                           crc.data());
+    return c + body + crc;
+}
+
+// The bytes a PNG's pixel data inflates to, counted pixel by pixel: each pixel falls in one
+// interlace pass, and each row of a pass has a filter byte.
+int64_t CountedDataBytes(int w, int h, int bitsPerPixel, bool interlaced)
+{
+    const int startX[] = {0, 4, 0, 2, 0, 1, 0}, startY[] = {0, 0, 4, 0, 2, 0, 1};
+    const int stepX[] = {8, 8, 4, 4, 2, 2, 1}, stepY[] = {8, 8, 8, 4, 4, 2, 2};
+    int64_t total = 0;
+    for (int p = 0; p < (interlaced ? 7 : 1); ++p) {
+        for (int y = 0; y < h; ++y) {
+            int64_t pixels = 0;
+            for (int x = 0; x < w; ++x)
+                pixels += !interlaced || ((x % stepX[p]) == startX[p] && (y % stepY[p]) == startY[p]);
+            if (pixels > 0) total += 1 + (pixels * bitsPerPixel + 7) / 8;
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+// A layer PNG decodes only when its pixel data inflates to exactly what its header's image
+// holds, in every pixel layout; a byte short or a byte over is refused before the decoder runs.
+TEST(DocFile, LayerPngDataMustInflateToItsImageExactly)
+{
+    struct Layout {
+        int w, h, depth, colour, channels;
+    };
+    const Layout layouts[] = {{5, 3, 8, 6, 4}, {13, 7, 16, 6, 4}, {9, 11, 1, 0, 1}, {3, 3, 4, 3, 1},
+                              {1, 1, 8, 2, 3}, {10, 2, 16, 4, 2}, {17, 9, 2, 0, 1}, {8, 8, 8, 4, 2}};
+    for (const Layout& l : layouts) {
+        for (bool interlaced : {false, true}) {
+            const int64_t want = CountedDataBytes(l.w, l.h, l.depth * l.channels, interlaced);
+            for (int64_t extra : {0, -1, 1}) {
+                QByteArray ihdr(13, '\0');
+                qToBigEndian<uint32_t>(uint32_t(l.w), ihdr.data());
+                qToBigEndian<uint32_t>(uint32_t(l.h), ihdr.data() + 4);
+                ihdr[8] = char(l.depth);
+                ihdr[9] = char(l.colour);
+                ihdr[12] = char(interlaced);
+                const QByteArray raw(want + extra, '\0');  // filter None, pixel 0 everywhere
+                QByteArray packed(int(compressBound(uLong(raw.size()))), '\0');
+                uLongf packedSize = uLongf(packed.size());
+                ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                                   reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size())),
+                          Z_OK);
+                packed.truncate(qsizetype(packedSize));
+                const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
+                                       (l.colour == 3 ? Chunk("PLTE", QByteArray(3, '\x40')) : QByteArray()) +
+                                       Chunk("IDAT", packed) + Chunk("IEND", {});
+                QImage img;
+                const bool read = ClsStore::PngBytesToImage(png, l.w, l.h, img);
+                EXPECT_EQ(read, extra == 0) << l.w << "x" << l.h << " depth " << l.depth << " colour " << l.colour
+                                            << (interlaced ? " interlaced" : "") << " extra " << extra;
+                if (read) {
+                    EXPECT_EQ(img.size(), QSize(l.w, l.h));
+                    EXPECT_EQ(img.format(), QImage::Format_ARGB32);
+                }
+            }
+        }
+    }
 }
 
 // The reader reads a PNG's size from its header; what the program makes round-trips at

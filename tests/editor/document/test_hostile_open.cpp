@@ -42,7 +42,7 @@ QByteArray Chunk(const char* tag, const QByteArray& data)
 }
 
 // An RGBA PNG of w x h whose rows `fill` gives, compressed as it goes (no w x h buffer).
-QByteArray Png(int w, int h, const RowFill& fill)
+QByteArray Png(int w, int h, const RowFill& fill, int level = 1)
 {
     QByteArray ihdr(13, '\0');
     qToBigEndian<uint32_t>(uint32_t(w), ihdr.data());
@@ -50,7 +50,7 @@ QByteArray Png(int w, int h, const RowFill& fill)
     ihdr[8] = 8;
     ihdr[9] = 6;
     z_stream z{};
-    deflateInit(&z, 1);
+    deflateInit(&z, level);
     QByteArray idat, row(1 + qsizetype(w) * 4, '\0');
     std::vector<Bytef> out(1 << 20);
     for (int y = 0; y < h; ++y) {
@@ -136,15 +136,22 @@ TEST(HostileOpen, Child)
         sinceMessage.start();
         return int(platform::MsgResOk);
     });
+    QElapsedTimer open;
+    open.start();
     f->m_Open_Click();
+    const qint64 openMs = open.elapsed();
     if (!sinceMessage.isValid()) sinceMessage.start();  // a whole document: no message
     QApplication::processEvents();
     const QImage shown = f->ui.Scene->grab().toImage();  // the canvas paints again
     const qint64 ms = sinceMessage.elapsed();
-    std::printf("answered %lld ms after the message, %d layers\n", static_cast<long long>(ms),
-                int(f->Doc.LayerCount()));
+    std::printf("opened in %lld ms, answered %lld ms after the message, %d layers\n",
+                static_cast<long long>(openMs), static_cast<long long>(ms), int(f->Doc.LayerCount()));
     EXPECT_FALSE(shown.isNull());
     EXPECT_LT(ms, kMaxAnswerMs);
+    const QByteArray layers = qgetenv("VC_HOSTILE_LAYERS");
+    if (!layers.isEmpty()) {
+        EXPECT_EQ(f->Doc.LayerCount(), layers.toInt());
+    }
     f->close();
 }
 
@@ -162,9 +169,28 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
     const QByteArray checker = Png(8192, 8192, [](int y, uchar* p) {
         for (int x = y & 1; x < 8192; x += 2) p[x * 4 + 3] = 255;
     });
+    const QByteArray sound32 = Png(32, 32, [](int y, uchar* p) {
+        for (int x = 0; x < 32; ++x) p[x * 4 + 1] = uchar(x * 8), p[x * 4 + 2] = uchar(y * 8), p[x * 4 + 3] = 255;
+    });
+    const std::vector<Rec> threeSound(3, {sound32, 32, 32});
+    auto before = [&](std::vector<Rec> damaged) {
+        damaged.insert(damaged.end(), threeSound.begin(), threeSound.end());
+        return damaged;
+    };
+    // A 1 x 1 PNG whose pixel data goes on for 256 MiB more once inflated (about 260 KB).
+    const QByteArray packed = Png(8192, 8192, kClear, 9);
+    QByteArray onePixelIhdr = packed.mid(16, 13);
+    qToBigEndian<uint32_t>(1, onePixelIhdr.data());
+    qToBigEndian<uint32_t>(1, onePixelIhdr.data() + 4);
+    const QByteArray longPixel = packed.left(8) + Chunk("IHDR", onePixelIhdr) + packed.mid(33);
     std::vector<Rec> many;
     for (int i = 0; i < doclimits::kMaxLayers; ++i) many.push_back({tinyPng, 4, 4});
-    const std::pair<const char*, std::function<void(QFile&)>> cases[] = {
+    struct Case {
+        const char* name;
+        std::function<void(QFile&)> write;
+        int layers = -1;  // the layers the window holds afterwards; -1: not checked
+    };
+    const Case cases[] = {
         {"16384 square layer on a 64 page",
          [&](QFile& f) { f.write(Document(64, 64, {{declared(16384, 16384), 16384, 16384}})); }},
         {"16384 square layer on a 16384 page",
@@ -192,9 +218,30 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
         {"the layer limit of 4 x 4 layers, cut short", [&](QFile& f) {
              f.write(Document(64, 64, many).chopped(10));
          }},
+        // Damage first costs the sound layers after it nothing, and the open ends in bounded time.
+        {"three sound layers, the first record 8192 square", [&](QFile& f) {
+             std::vector<Rec> recs = threeSound;
+             recs[0].baseW = recs[0].baseH = 8192;
+             f.write(Document(64, 64, recs));
+         }, 2},
+        {"8192 square png cut short, then three sound layers", [&](QFile& f) {
+             const QByteArray cut = ClearPng8192().left(ClearPng8192().size() * 9 / 10);
+             f.write(Document(64, 64, before({{cut, 8192, 8192}})));
+         }, 3},
+        {"fifty 8192 square pngs in 1 x 1 records, then three sound layers", [&](QFile& f) {
+             f.write(Document(64, 64, before(std::vector<Rec>(50, {ClearPng8192(), 1, 1}))));
+         }, 4},
+        // The most one open decodes: a layer filling the budget but for a row, then a record of
+        // that row whose PNG is 8192 square.
+        {"8192 x 8191 layer, then an 8192 square png in an 8192 x 1 record", [&](QFile& f) {
+             f.write(Document(64, 64, {{Png(8192, 8191, kClear), 8192, 8191}, {ClearPng8192(), 8192, 1}}));
+         }, 2},
+        {"forty 1 x 1 pngs inflating 256 MiB each, then three sound layers", [&](QFile& f) {
+             f.write(Document(64, 64, before(std::vector<Rec>(40, {longPixel, 1, 1}))));
+         }, 3},
     };
     const QByteArray exe = QFile::encodeName(QCoreApplication::applicationFilePath());
-    for (const auto& [name, write] : cases) {
+    for (const auto& [name, write, layers] : cases) {
         const QString path = dir.filePath(QStringLiteral("hostile.mpvf"));
         QFile::remove(path);
         {
@@ -202,9 +249,10 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             write(f);
         }
-        std::vector<std::string> env{"VC_HOSTILE_FILE=" + path.toStdString(), "QT_QPA_PLATFORM=offscreen"};
+        std::vector<std::string> env{"VC_HOSTILE_FILE=" + path.toStdString(), "QT_QPA_PLATFORM=offscreen",
+                                     "VC_HOSTILE_LAYERS=" + (layers < 0 ? std::string() : std::to_string(layers))};
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "VC_HOSTILE_FILE=", 16) != 0) env.emplace_back(*e);
+            if (std::strncmp(*e, "VC_HOSTILE_", 11) != 0) env.emplace_back(*e);
         std::vector<char*> envp;
         for (std::string& s : env) envp.push_back(s.data());
         envp.push_back(nullptr);
