@@ -1,6 +1,7 @@
 // The undo history on a 20-layer document of 512 x 512 layers: the memory 100 one-layer steps
 // hold, and the cost of one Undo and one Redo (without the composition that follows them).
 #include "editor/document/IconLayer.h"
+#include "editor/document/PixelPatch.h"
 #include "editor/document/UndoHistory.h"
 
 #include <QGuiApplication>
@@ -37,6 +38,18 @@ void Step(IconDocument& doc, UndoHistory& h, int i)
     img.setPixel(i % kSide, 0, 0xFF000000u | unsigned(i));
 }
 
+// The same change as a stroke records it: only the pixels it changed.
+void StrokeStep(IconDocument& doc, UndoHistory& h, int i)
+{
+    IconLayer& l = doc.Layers[size_t(i % kLayers)];
+    const QRect r(i % kSide, 0, 1, 1);
+    PixelPatch before;
+    before.Keep(l.Image, r);
+    l.Image.setPixel(r.topLeft(), 0xFF000000u | unsigned(i));
+    h.ClearRedo();
+    h.RecordStroke(doc, l.Key, before.Cropped(r));
+}
+
 }  // namespace
 
 static void BM_Record100OneLayerSteps(benchmark::State& state)
@@ -57,6 +70,21 @@ static void BM_Record100OneLayerSteps(benchmark::State& state)
     state.counters["full_copies_MiB"] = double(int64_t(kSteps) * kLayers * layerBytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_Record100OneLayerSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_Record100StrokeSteps(benchmark::State& state)
+{
+    double held = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        IconDocument doc = Document();
+        UndoHistory h;
+        state.ResumeTiming();
+        for (int i = 0; i < kSteps; ++i) StrokeStep(doc, h, i);
+        held = double(h.HeldBytes(doc));
+    }
+    state.counters["held_KiB"] = held / 1024.0;
+}
+BENCHMARK(BM_Record100StrokeSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The history alone (no composition, no window): see BM_UndoPainted in bench_interactive.
 static void BM_HistoryUndoRedoOnly(benchmark::State& state)

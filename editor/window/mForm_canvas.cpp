@@ -366,20 +366,19 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
                 toStep3 = true;
             }
         } else if (canvas::IsStroke(tool)) {
-            // The step records the layer as the stroke found it; the final shape then goes on
-            // the bitmap the previews were drawn on.
-            QImage drawn = DragLayer()->Image;
-            DragLayer()->Image = m_input.Drag.stroke.Base();
-            ClearRedo();
-            SaveUndo();
+            // The final shape goes on the bitmap the previews were drawn on; the step records
+            // the layer as the stroke found it: the pixels the stroke changed, as they were.
             IconLayer& l = *DragLayer();
-            l.Image = std::move(drawn);
             DrawShape(l.Image, X, Y, tool != canvas::Pencil, Shift, true);
-            hitregion::Refresh(l, m_input.Drag.stroke.Base(), m_input.Drag.strokeChanged, m_input.StrokeHitRegion);
+            ClearRedo();
+            SaveStrokeUndo(l.Key, m_input.Drag.stroke, m_input.Drag.strokeChanged);
+            IconLayer& drawn = *DragLayer();
+            hitregion::Refresh(drawn, m_input.Drag.stroke.BaseKey(), m_input.Drag.stroke.BaseSize(),
+                               m_input.Drag.strokeChanged, m_input.StrokeHitRegion);
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
             m_input.Drag.stroke.End();
-            platform::bitmappool::Prepare(l.Image.size(), l.Image.format());  // the next stroke's copy
+            platform::bitmappool::Prepare(drawn.Image.size(), drawn.Image.format());  // the next stroke's copy
         } else if (tool == canvas::PencilEraser || tool == canvas::BrushEraser) {
             UpdateLayerThumbnail();
             toStep3 = true;
