@@ -80,6 +80,9 @@ row "Pick, then Ctrl+Z, 4096 drawn at 8192" pick scaled2x8192.mpvf
 # A page with a clip-path layer is composed whole at every change: the stroke before this row's
 # pick takes minutes at 8192, so the row runs only when --only names it.
 [ -n "$only" ] && row "Pick, then Ctrl+Z, above a clip layer, 8192" pick clip3x8192.mpvf
+row "Stroke's first move right after a release, 1 x 4096" quickmove 1x4096.mpvf
+row "Five clicks 100 ms apart, beyond the gaps, 1 x 4096" clicks 1x4096.mpvf
+row "Memory after 10 strokes (MiB), 1 x 4096" memory 1x4096.mpvf
 row "Ctrl+Z, 10 x 512" undo 10x512.mpvf
 row "Ctrl+Z, 1 x 4096" undo 1x4096.mpvf
 row "Layer drag move, 10 x 512" drag 10x512.mpvf

@@ -185,7 +185,14 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
         if (IconLayer* l = Doc.Selected()) {
             m_input.Drag.Start(Tools.Current, Doc.SelectedLayer, X, Y);
             m_input.Drag.layerKey = l->Key;
-            m_input.Drag.stroke.Begin(l->Image);  // shared; the layer's first change copies it
+            // The layer list's row shows a copy of its own (memory from the bitmap pool, back
+            // there at the release for the next stroke) while the stroke draws on the layer's
+            // bitmap in place.
+            QImage row = l->Image;
+            platform::bitmappool::Detach(row);
+            ui.LayerPanel->UpdateImage(row, num::CLng(l->Width), num::CLng(l->Height), Doc.SelectedLayer, LayerRowOpacity(*l),
+                                       l->Visible != 0);
+            m_input.Drag.stroke.Begin(l->Image);
             if (Tools.Current == canvas::Pencil) {
                 // The stroke starts with the press pixel.
                 DrawShape(l->Image, X, Y, false, Shift, false);
@@ -378,7 +385,6 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
             m_input.Drag.stroke.End();
-            platform::bitmappool::Prepare(drawn.Image.size(), drawn.Image.format());  // the next stroke's copy
         } else if (tool == canvas::PencilEraser || tool == canvas::BrushEraser) {
             UpdateLayerThumbnail();
             toStep3 = true;
