@@ -52,18 +52,26 @@ void StrokeStep(IconDocument& doc, UndoHistory& h, int i)
 
 }  // namespace
 
-static void BM_Record100OneLayerSteps(benchmark::State& state)
+// The pixel bytes the history holds after kSteps steps of `step`, each iteration timed.
+template <class StepFn>
+double Record100(benchmark::State& state, StepFn step)
 {
-    const int64_t layerBytes = int64_t(kSide) * kSide * 4;
     double held = 0;
     for (auto _ : state) {
         state.PauseTiming();
         IconDocument doc = Document();
         UndoHistory h;
         state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) Step(doc, h, i);
+        for (int i = 0; i < kSteps; ++i) step(doc, h, i);
         held = double(h.HeldBytes(doc));
     }
+    return held;
+}
+
+static void BM_Record100OneLayerSteps(benchmark::State& state)
+{
+    const int64_t layerBytes = int64_t(kSide) * kSide * 4;
+    const double held = Record100(state, Step);
     state.counters["held_MiB"] = held / (1024.0 * 1024.0);
     state.counters["changed_MiB"] = double(kSteps * layerBytes) / (1024.0 * 1024.0);
     state.counters["held_per_changed"] = held / double(kSteps * layerBytes);
@@ -73,16 +81,7 @@ BENCHMARK(BM_Record100OneLayerSteps)->Unit(benchmark::kMillisecond)->Iterations(
 
 static void BM_Record100StrokeSteps(benchmark::State& state)
 {
-    double held = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        IconDocument doc = Document();
-        UndoHistory h;
-        state.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) StrokeStep(doc, h, i);
-        held = double(h.HeldBytes(doc));
-    }
-    state.counters["held_KiB"] = held / 1024.0;
+    state.counters["held_KiB"] = Record100(state, StrokeStep) / 1024.0;
 }
 BENCHMARK(BM_Record100StrokeSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 

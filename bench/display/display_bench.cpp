@@ -48,6 +48,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -642,36 +643,78 @@ double Release(Target& t)
     return ms;
 }
 
-// A pencil stroke's press and first move, sent at once, timed to the last repaint (the move's
-// pixel drawn; `shownMs` gets the first repaint that shows it); the stroke then goes on and ends
-// untimed. Each stroke starts at least a second
-// after the last one ended, on rows of its own, and stays in the history.
+// The first point (in PathPoint's order) of the next stroke's own two rows (6 pixels below the
+// last stroke's).
+int NextStrokeStart(Target& t)
+{
+    const int perRow = std::max(1, (t.canvas.width() - 40) / 2);
+    return (t.strokes++ % 40) * 2 * perRow;
+}
+
+// A pencil stroke of 20 moves from `from`, each shown before the release is sent.
+void QuickStroke(Target& t, int from)
+{
+    t.x.Move(PathPoint(t.canvas, from));
+    t.x.Button(true);
+    for (int i = 1; i <= 20; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
+    Finish(t);
+}
+
+// `lead` (input sent just before), then the press at the pointer (at `from`) and at once the
+// first move, to `from` + 3, whose pixel must change from `before`: timed to the last repaint
+// (`shownMs` gets the first repaint that shows the move). The stroke then goes on and ends
+// untimed.
+double PressAndFirstMove(Target& t, int from, uint32_t before, double& shownMs, const std::function<void()>& lead,
+                         const std::string& what)
+{
+    const QPoint probe = PathPoint(t.canvas, from + 3);
+    t.x.Forget();
+    t.x.WatchPixel(probe);
+    lead();
+    const auto sent = t.x.Button(true);
+    t.x.Move(probe);
+    Finish(t);
+    Expect(t, probe, before, true, what);
+    const double ms = t.x.LastIn(sent, t.canvas);
+    shownMs = t.x.Changed(sent);
+    for (int i = 4; i < 24; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
+    t.x.Button(false);
+    Finish(t);
+    return ms;
+}
+
+// A pencil stroke's press and first move, sent at once, timed as PressAndFirstMove. Each stroke
+// starts at least a second after the last one ended, on rows of its own, and stays in the
+// history.
 double FirstMove(Target& t, double& shownMs)
 {
     ChooseTool(t, t.at.pencil);
-    const int perRow = std::max(1, (t.canvas.width() - 40) / 2);
-    const int from = (t.strokes++ % 40) * 2 * perRow;  // two rows (6 pixels) below the last
-    const QPoint probe = PathPoint(t.canvas, from + 3);
+    const int from = NextStrokeStart(t);
     t.x.Move(PathPoint(t.canvas, from));
     while (Clock::now() - t.strokeEnded < std::chrono::seconds(1)) {
         t.x.Drain(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Finish(t);
-    const uint32_t before = t.x.Pixel(probe);
-    t.x.Forget();
-    t.x.WatchPixel(probe);
-    const auto sent = t.x.Button(true);
-    t.x.Move(probe);
-    Finish(t);
-    Expect(t, probe, before, true, "the stroke's first move did not show");
-    const double ms = t.x.LastIn(sent, t.canvas);
-    shownMs = t.x.Changed(sent);
-    for (int i = 4; i < 24; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
-    t.x.Button(false);
-    Finish(t);
+    const uint32_t before = t.x.Pixel(PathPoint(t.canvas, from + 3));
+    const double ms = PressAndFirstMove(t, from, before, shownMs, [] {}, "the stroke's first move did not show");
     t.strokeEnded = Clock::now();
     return ms;
+}
+
+// A pencil stroke's release and at once the next stroke's press and first move, as a user
+// draws stroke after stroke; timed as PressAndFirstMove. Both strokes stay in the history.
+double QuickMove(Target& t, double& shownMs)
+{
+    ChooseTool(t, t.at.pencil);
+    const int first = NextStrokeStart(t), next = NextStrokeStart(t);
+    const uint32_t before = t.x.Pixel(PathPoint(t.canvas, next + 3));
+    QuickStroke(t, first);
+    const auto lead = [&] {
+        t.x.Button(false);
+        t.x.Move(PathPoint(t.canvas, next));
+    };
+    return PressAndFirstMove(t, next, before, shownMs, lead, "the next stroke's first move did not show");
 }
 
 // Press on the HUE thumb (the reference: on its page) and at once 100 moves 4 ms apart, 3 px
@@ -709,48 +752,6 @@ double HueDrag(Target& t, double& panelMs, double& releaseMs)
     Expect(t, probe, shown, false, "the drag's last value showed only after the release");
     t.hue = end;  // the thumb follows the pointer
     t.hueWay = -t.hueWay;
-    return ms;
-}
-
-// The first point (in PathPoint's order) of the next stroke's own two rows.
-int NextStrokeStart(Target& t)
-{
-    const int perRow = std::max(1, (t.canvas.width() - 40) / 2);
-    return (t.strokes++ % 40) * 2 * perRow;
-}
-
-// A pencil stroke of 20 moves from `from`, each shown before the release is sent.
-void QuickStroke(Target& t, int from)
-{
-    t.x.Move(PathPoint(t.canvas, from));
-    t.x.Button(true);
-    for (int i = 1; i <= 20; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
-    Finish(t);
-}
-
-// A pencil stroke's release and at once the next stroke's press and first move, as a user
-// draws stroke after stroke. Timed: that press to the last repaint (the move's pixel drawn;
-// `shownMs` gets the first repaint that shows it). Both strokes stay in the history.
-double QuickMove(Target& t, double& shownMs)
-{
-    ChooseTool(t, t.at.pencil);
-    const int first = NextStrokeStart(t), next = NextStrokeStart(t);
-    const QPoint probe = PathPoint(t.canvas, next + 3);
-    const uint32_t before = t.x.Pixel(probe);
-    QuickStroke(t, first);
-    t.x.Forget();
-    t.x.WatchPixel(probe);
-    t.x.Button(false);
-    t.x.Move(PathPoint(t.canvas, next));
-    const auto sent = t.x.Button(true);
-    t.x.Move(probe);
-    Finish(t);
-    Expect(t, probe, before, true, "the next stroke's first move did not show");
-    const double ms = t.x.LastIn(sent, t.canvas);
-    shownMs = t.x.Changed(sent);
-    for (int i = 4; i < 24; ++i) t.x.Move(PathPoint(t.canvas, next + 3 * i));
-    t.x.Button(false);
-    Finish(t);
     return ms;
 }
 

@@ -86,9 +86,9 @@ public:
 private:
     struct Entry {
         UndoSnapshot state;
-        // Per layer of `state`: its image is the one of the same layer in the neighbouring
-        // state on the way to the document (that state's after this one's stroke put back, or
-        // before the stroke leading here drawn again).
+        // Per layer of `state`: no image of its own, but the same layer's in the neighbouring
+        // state on the way to the document: the state after this one, with this one's stroke
+        // put back, or the state before, with the stroke leading here drawn again.
         std::vector<uint8_t> linked;
         // The step from this state to the next is a stroke on layer `strokeKey`: the pixels
         // it changed, before and (once undone) after.
