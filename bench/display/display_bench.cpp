@@ -48,6 +48,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -648,36 +649,78 @@ double Release(Target& t)
     return ms;
 }
 
-// A pencil stroke's press and first move, sent at once, timed to the last repaint (the move's
-// pixel drawn; `shownMs` gets the first repaint that shows it); the stroke then goes on and ends
-// untimed. Each stroke starts at least a second
-// after the last one ended, on rows of its own, and stays in the history.
+// The first point (in PathPoint's order) of the next stroke's own two rows (6 pixels below the
+// last stroke's).
+int NextStrokeStart(Target& t)
+{
+    const int perRow = std::max(1, (t.canvas.width() - 40) / 2);
+    return (t.strokes++ % 40) * 2 * perRow;
+}
+
+// A pencil stroke of 20 moves from `from`, each shown before the release is sent.
+void QuickStroke(Target& t, int from)
+{
+    t.x.Move(PathPoint(t.canvas, from));
+    t.x.Button(true);
+    for (int i = 1; i <= 20; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
+    Finish(t);
+}
+
+// `lead` (input sent just before), then the press at the pointer (at `from`) and at once the
+// first move, to `from` + 3, whose pixel must change from `before`: timed to the last repaint
+// (`shownMs` gets the first repaint that shows the move). The stroke then goes on and ends
+// untimed.
+double PressAndFirstMove(Target& t, int from, uint32_t before, double& shownMs, const std::function<void()>& lead,
+                         const std::string& what)
+{
+    const QPoint probe = PathPoint(t.canvas, from + 3);
+    t.x.Forget();
+    t.x.WatchPixel(probe);
+    lead();
+    const auto sent = t.x.Button(true);
+    t.x.Move(probe);
+    Finish(t);
+    Expect(t, probe, before, true, what);
+    const double ms = t.x.LastIn(sent, t.canvas);
+    shownMs = t.x.Changed(sent);
+    for (int i = 4; i < 24; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
+    t.x.Button(false);
+    Finish(t);
+    return ms;
+}
+
+// A pencil stroke's press and first move, sent at once, timed as PressAndFirstMove. Each stroke
+// starts at least a second after the last one ended, on rows of its own, and stays in the
+// history.
 double FirstMove(Target& t, double& shownMs)
 {
     ChooseTool(t, t.at.pencil);
-    const int perRow = std::max(1, (t.canvas.width() - 40) / 2);
-    const int from = (t.strokes++ % 40) * 2 * perRow;  // two rows (6 pixels) below the last
-    const QPoint probe = PathPoint(t.canvas, from + 3);
+    const int from = NextStrokeStart(t);
     t.x.Move(PathPoint(t.canvas, from));
     while (Clock::now() - t.strokeEnded < std::chrono::seconds(1)) {
         t.x.Drain(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Finish(t);
-    const uint32_t before = t.x.Pixel(probe);
-    t.x.Forget();
-    t.x.WatchPixel(probe);
-    const auto sent = t.x.Button(true);
-    t.x.Move(probe);
-    Finish(t);
-    Expect(t, probe, before, true, "the stroke's first move did not show");
-    const double ms = t.x.LastIn(sent, t.canvas);
-    shownMs = t.x.Changed(sent);
-    for (int i = 4; i < 24; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
-    t.x.Button(false);
-    Finish(t);
+    const uint32_t before = t.x.Pixel(PathPoint(t.canvas, from + 3));
+    const double ms = PressAndFirstMove(t, from, before, shownMs, [] {}, "the stroke's first move did not show");
     t.strokeEnded = Clock::now();
     return ms;
+}
+
+// A pencil stroke's release and at once the next stroke's press and first move, as a user
+// draws stroke after stroke; timed as PressAndFirstMove. Both strokes stay in the history.
+double QuickMove(Target& t, double& shownMs)
+{
+    ChooseTool(t, t.at.pencil);
+    const int first = NextStrokeStart(t), next = NextStrokeStart(t);
+    const uint32_t before = t.x.Pixel(PathPoint(t.canvas, next + 3));
+    QuickStroke(t, first);
+    const auto lead = [&] {
+        t.x.Button(false);
+        t.x.Move(PathPoint(t.canvas, next));
+    };
+    return PressAndFirstMove(t, next, before, shownMs, lead, "the next stroke's first move did not show");
 }
 
 // Press on the HUE thumb (the reference: on its page) and at once 100 moves 4 ms apart, 3 px
@@ -716,6 +759,41 @@ double HueDrag(Target& t, double& panelMs, double& releaseMs)
     t.hue = end;  // the thumb follows the pointer
     t.hueWay = -t.hueWay;
     return ms;
+}
+
+// Five pencil clicks 100 ms apart, each on a pixel of its own. Timed: the first press to the
+// last repaint, less the time the clicks took to send: what they add beyond their gaps. All
+// stay in the history.
+double Clicks(Target& t)
+{
+    ChooseTool(t, t.at.pencil);
+    const int from = NextStrokeStart(t);
+    const QPoint last = PathPoint(t.canvas, from + 24);
+    const uint32_t before = t.x.Pixel(last);
+    t.x.Move(PathPoint(t.canvas, from));
+    Finish(t);
+    t.x.Forget();
+    Clock::time_point first{}, end{};
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        t.x.Move(PathPoint(t.canvas, from + 6 * i));
+        const auto down = t.x.Button(true);
+        end = t.x.Button(false);
+        if (i == 0) first = down;
+    }
+    Finish(t);
+    Expect(t, last, before, true, "the last click did not show");
+    return t.x.LastIn(first, QRect(0, 0, 1 << 15, 1 << 15)) - Ms(end - first);
+}
+
+// Resident memory of a process, MiB.
+double ResidentMiB(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
 }
 
 // Ctrl+Z after a pencil stroke; timed to the last repaint, the stroke's pixel put back.
@@ -907,6 +985,8 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
     auto once = [&](Target& t, double& p, double& q) {
         if (kind == "release") return Release(t);
         if (kind == "firstmove") return FirstMove(t, p);
+        if (kind == "quickmove") return QuickMove(t, p);
+        if (kind == "clicks") return Clicks(t);
         if (kind == "hue") return HueDrag(t, p, q);
         if (kind == "undo") return Undo(t);
         if (kind == "pick") return PickThenUndo(t, p);
@@ -930,7 +1010,7 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
         if (kind == "hue")
             n = " layer panel repaint: after the last move " + ms(Median(panel)) + ", after the release " + ms(Median(release));
         if (kind == "pick") n = " Ctrl+Z alone " + ms(Median(panel));
-        if (kind == "firstmove") n = " the move first shown " + ms(Median(panel));
+        if (kind == "firstmove" || kind == "quickmove") n = " the move first shown " + ms(Median(panel));
         char spread[64];
         std::snprintf(spread, sizeof spread, " (%.1f to %.1f)", *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
         return std::string(spread) + n;
@@ -979,6 +1059,26 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
         body(t);
         x.Unwatch();
     };
+    if (kind == "memory") {
+        // Resident memory once the document is open, then after ten strokes kept in the
+        // history (each finished before the next): no reference window.
+        std::vector<double> open, after;
+        for (int r = 0; r < reps; ++r)
+            withEditor([&](Target& t) {
+                ChooseTool(t, t.at.pencil);
+                open.push_back(ResidentMiB(t.pid));
+                for (int i = 0; i < 10; ++i) {
+                    QuickStroke(t, NextStrokeStart(t));
+                    t.x.Button(false);
+                    Finish(t);
+                }
+                after.push_back(ResidentMiB(t.pid));
+            });
+        std::printf("%s %.0f %.0f %.2f (MiB after 10 strokes, after Open; %.0f to %.0f)\n", row.c_str(), Median(after),
+                    Median(open), Median(after) / Median(open), *std::min_element(after.begin(), after.end()),
+                    *std::max_element(after.begin(), after.end()));
+        return 0;
+    }
     if (afterOpen) {
         for (int r = 0; r < reps; ++r) withEditor([&](Target& t) { measure(t); });
     } else {

@@ -91,6 +91,9 @@ for side in 512 2048 4096; do
     row "Layer drag move, clip page, $side" drag "clip3x$side.mpvf"
     row "Layer drag move, clip page unclipped, $side" drag "clipless3x$side.mpvf"
 done
+row "Stroke's first move right after a release, 1 x 4096" quickmove 1x4096.mpvf
+row "Five clicks 100 ms apart, beyond the gaps, 1 x 4096" clicks 1x4096.mpvf
+row "Memory after 10 strokes (MiB), 1 x 4096" memory 1x4096.mpvf
 row "Ctrl+Z, 10 x 512" undo 10x512.mpvf
 row "Ctrl+Z, 1 x 4096" undo 1x4096.mpvf
 row "Layer drag move, 10 x 512" drag 10x512.mpvf

@@ -1,7 +1,6 @@
 #include "editor/canvas/Stroke.h"
 
 #include "editor/canvas/CanvasInput.h"
-#include "editor/document/PixelRect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,13 +42,20 @@ QRect ShapeArea(const shapes::ShapeParams& p, const std::vector<QPointF>& points
 
 bool Stroke::InPlace(const QImage& layer) const
 {
-    return m_base.format() == QImage::Format_ARGB32 && layer.format() == QImage::Format_ARGB32 &&
-           layer.size() == m_base.size();
+    return m_base.isNull() && layer.format() == QImage::Format_ARGB32 && layer.size() == m_size;
+}
+
+QImage Stroke::Base(const QImage& layer) const
+{
+    if (!m_base.isNull() || layer.size() != m_size || layer.format() != QImage::Format_ARGB32) return m_base;
+    QImage base = layer.copy();
+    m_before.RestoreAll(base);
+    return base;
 }
 
 QRect Stroke::Area(const QImage& layer, const shapes::ShapeParams& p, const std::vector<QPointF>& points) const
 {
-    if (!InPlace(layer)) return layer.rect() | m_base.rect();
+    if (!InPlace(layer)) return layer.rect() | QRect(QPoint(0, 0), m_size);
     const QRect shape = ShapeArea(p, points) & layer.rect();
     return p.tool == Pencil ? shape : shape | m_drawn;
 }
@@ -57,6 +63,8 @@ QRect Stroke::Area(const QImage& layer, const shapes::ShapeParams& p, const std:
 void Stroke::Draw(QImage& layer, const shapes::ShapeParams& p, std::vector<QPointF>& points)
 {
     if (!InPlace(layer)) {
+        if (m_base.isNull()) m_base = Base(layer);
+        m_before = PixelPatch();
         layer = m_base;
         shapes::DrawShape(layer, p, points);
         m_drawn = layer.rect();
@@ -64,8 +72,9 @@ void Stroke::Draw(QImage& layer, const shapes::ShapeParams& p, std::vector<QPoin
         return;
     }
     if (p.tool != Pencil) {
-        pixelrect::CopyRect(m_base, layer, m_drawn);
+        m_before.Restore(layer, m_drawn);
         m_drawn = ShapeArea(p, points) & layer.rect();
+        m_before.Keep(layer, m_drawn);
         shapes::DrawShape(layer, p, points);
         return;
     }
@@ -81,6 +90,9 @@ void Stroke::Draw(QImage& layer, const shapes::ShapeParams& p, std::vector<QPoin
     std::vector<QRect> fresh;
     points.emplace_back(p.to);
     Cover(layer, points, points.size() - 1, &fresh);
+    QRect around;
+    for (const QRect& r : fresh) around |= r;
+    m_before.Keep(layer, around);
     shapes::PaintPencilPixels(layer, p, fresh);
 }
 

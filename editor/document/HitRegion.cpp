@@ -19,10 +19,15 @@ void Rebuild(IconLayer& layer) { layer.HitRegion = Build(layer); }
 
 void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo)
 {
+    Refresh(layer, before.cacheKey(), before.size(), changed, memo);
+}
+
+void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const QRect& changed, Memo& memo)
+{
     const QPoint at = Origin(layer);
     const QRect area = changed & layer.Image.rect();
-    const bool kept = memo.layerKey != 0 && memo.layerKey == layer.Key && memo.imageKey == before.cacheKey() &&
-                      memo.at == at && before.size() == layer.Image.size() &&
+    const bool kept = memo.layerKey != 0 && memo.layerKey == layer.Key && memo.imageKey == beforeKey &&
+                      memo.at == at && beforeSize == layer.Image.size() &&
                       layer.Image.format() == QImage::Format_ARGB32 && memo.region == layer.HitRegion;
     if (!kept) {
         Rebuild(layer);

@@ -37,5 +37,7 @@ struct Memo {
 // at this position, only the changed rectangle is read again; otherwise the whole bitmap is.
 // Either way the region ends as Rebuild's, rectangle for rectangle, and `memo` holds it.
 void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo);
+// The same, `before` given by its cache key and size.
+void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const QRect& changed, Memo& memo);
 
 }  // namespace hitregion

@@ -39,6 +39,48 @@ void Apply(IconDocument& doc, const UndoSnapshot& s, bool cropToBase)
 
 namespace {
 int64_t ImageBytes(const QImage& i) { return int64_t(i.sizeInBytes()); }
+
+// A bitmap that recording and restoring keep as it is (straight ARGB, not above its base size):
+// one that a neighbouring state's can stand for.
+bool AtBase(const IconLayer& l)
+{
+    return !l.Image.isNull() && l.Image.format() == QImage::Format_ARGB32 &&
+           undo::CropToBase(l.Image, l.BaseWidth, l.BaseHeight).size() == l.Image.size();
+}
+
+// The layer list of `doc` as a step whose bitmaps at their base size are taken from the
+// neighbouring state (`linked`); the others are kept as Capture keeps them.
+UndoSnapshot CaptureLinked(const IconDocument& doc, bool cropToBase, std::vector<uint8_t>& linked)
+{
+    UndoSnapshot s = undo::Capture(doc, false);
+    linked.assign(s.Layers.size(), 0);
+    for (size_t i = 0; i < s.Layers.size(); ++i) {
+        IconLayer& l = s.Layers[i];
+        if (AtBase(l)) {
+            linked[i] = 1;
+            l.Image = QImage();
+        } else if (cropToBase) {
+            l.Image = undo::CropToBase(l.Image, l.BaseWidth, l.BaseHeight);
+        }
+    }
+    return s;
+}
+
+int FindKey(const IconDocument& doc, uint64_t key)
+{
+    for (size_t i = 0; i < doc.Layers.size(); ++i)
+        if (doc.Layers[i].Key == key) return int(i);
+    return -1;
+}
+
+using Images = std::unordered_map<uint64_t, QImage>;
+
+Images ByKey(const std::vector<IconLayer>& layers)
+{
+    Images m;
+    for (const IconLayer& l : layers) m.emplace(l.Key, l.Image);
+    return m;
+}
 }  // namespace
 
 void UndoHistory::Hold(const UndoSnapshot& s)
@@ -66,62 +108,174 @@ void UndoHistory::Release(const UndoSnapshot& s)
     }
 }
 
-void UndoHistory::Put(int slot, UndoSnapshot s)
+void UndoHistory::Put(int slot, UndoSnapshot s, std::vector<uint8_t> linked)
 {
     Hold(s);
     if (size_t(slot) < m_slots.size()) {
-        Release(m_slots[size_t(slot)]);
-        m_slots[size_t(slot)] = std::move(s);
+        // The state is replaced; the step from it to the next one stays.
+        Entry& e = m_slots[size_t(slot)];
+        Release(e.state);
+        e.state = std::move(s);
+        e.linked = std::move(linked);
     } else {
-        m_slots.push_back(std::move(s));
+        Entry e;
+        e.state = std::move(s);
+        e.linked = std::move(linked);
+        m_slots.push_back(std::move(e));
     }
+}
+
+void UndoHistory::SetStroke(Entry& e, uint64_t key, PixelPatch before)
+{
+    m_patchBytes -= e.before.Bytes() + e.after.Bytes();
+    e.strokeKey = key;
+    e.before = std::move(before);
+    e.after = PixelPatch();
+    m_patchBytes += e.before.Bytes();
+}
+
+void UndoHistory::Pop(bool front)
+{
+    Entry& e = front ? m_slots.front() : m_slots.back();
+    Release(e.state);
+    m_patchBytes -= e.before.Bytes() + e.after.Bytes();
+    if (front) m_slots.pop_front();
+    else m_slots.pop_back();
 }
 
 void UndoHistory::ClearRedo()
 {
-    while (m_slots.size() > size_t(m_pos)) {
-        Release(m_slots.back());
-        m_slots.pop_back();
-    }
+    while (m_slots.size() > size_t(m_pos)) Pop(false);
     m_redo = 0;
 }
 
 void UndoHistory::Record(const IconDocument& doc)
 {
     ClearRedo();
-    Put(m_pos, undo::Capture(doc, true));
+    Put(m_pos, undo::Capture(doc, true), {});
     ++m_pos;
     ++m_serial;
     Trim(doc);
 }
 
+bool UndoHistory::RecordStroke(const IconDocument& doc, uint64_t layerKey, PixelPatch before)
+{
+    const int k = FindKey(doc, layerKey);
+    if (k < 0 || !AtBase(doc.Layers[size_t(k)])) return false;
+    ClearRedo();
+    std::vector<uint8_t> linked;
+    UndoSnapshot s = CaptureLinked(doc, true, linked);
+    Put(m_pos, std::move(s), std::move(linked));
+    SetStroke(m_slots[size_t(m_pos)], layerKey, std::move(before));
+    ++m_pos;
+    ++m_serial;
+    Trim(doc);
+    return true;
+}
+
 void UndoHistory::Trim(const IconDocument& doc)
 {
     while (m_pos > 1 && (m_pos > m_maxSteps || HeldBytes(doc) > m_budget)) {
-        Release(m_slots.front());
-        m_slots.pop_front();
+        Pop(true);
         --m_pos;
     }
 }
 
-bool UndoHistory::Undo(IconDocument& doc)
+namespace {
+// Writes `patch` into the bitmap of layer `key` of `doc`, through `inPlace` when given.
+void WriteInPlace(IconDocument& doc, uint64_t key, const PixelPatch& patch, const UndoHistory::InPlaceWrite& inPlace)
+{
+    const int i = FindKey(doc, key);
+    if (i < 0 || patch.Empty()) return;
+    const auto write = [&doc, i, &patch] { patch.RestoreAll(doc.Layers[size_t(i)].Image); };
+    const QRect rect = patch.Bounds() & doc.Layers[size_t(i)].Image.rect();
+    if (inPlace) inPlace(i, rect, write);
+    else write();
+}
+}  // namespace
+
+void UndoHistory::ApplyLinked(IconDocument& doc, int i, bool cropToBase)
+{
+    const Entry& e = m_slots[size_t(i)];
+    UndoSnapshot s = e.state;
+    if (!e.linked.empty()) {
+        const Images live = ByKey(doc.Layers);
+        for (size_t k = 0; k < s.Layers.size() && k < e.linked.size(); ++k) {
+            if (!e.linked[k]) continue;
+            const auto it = live.find(s.Layers[k].Key);
+            if (it != live.end()) s.Layers[k].Image = it->second;
+        }
+    }
+    undo::Apply(doc, s, cropToBase);
+}
+
+bool UndoHistory::Undo(IconDocument& doc, const InPlaceWrite& inPlace)
 {
     if (m_pos <= 0) return false;
-    Put(m_pos, undo::Capture(doc, false));
+    const uint64_t stroke = m_slots[size_t(m_pos - 1)].strokeKey;
+    if (stroke) {
+        // The state now, its bitmaps taken back from the state below with the stroke drawn
+        // again; then the stroke's pixels go back in place.
+        std::vector<uint8_t> linked;
+        UndoSnapshot now = CaptureLinked(doc, false, linked);
+        Put(m_pos, std::move(now), std::move(linked));
+        Entry& e = m_slots[size_t(m_pos - 1)];
+        const int k = FindKey(doc, stroke);
+        m_patchBytes -= e.after.Bytes();
+        e.after = k >= 0 ? e.before.ReadFrom(doc.Layers[size_t(k)].Image) : PixelPatch();
+        m_patchBytes += e.after.Bytes();
+        WriteInPlace(doc, stroke, e.before, inPlace);
+    } else {
+        Put(m_pos, undo::Capture(doc, false), {});
+    }
     --m_pos;
     ++m_redo;
     ++m_serial;
-    undo::Apply(doc, m_slots[size_t(m_pos)], false);
+    ApplyLinked(doc, m_pos, false);
     return true;
 }
 
-bool UndoHistory::Redo(IconDocument& doc)
+bool UndoHistory::Redo(IconDocument& doc, const InPlaceWrite& inPlace)
 {
     if (m_redo <= 0 || size_t(m_pos + 1) >= m_slots.size()) return false;
+    Entry& step = m_slots[size_t(m_pos)];
+    if (step.strokeKey) {
+        // The state below takes from now on the bitmaps it shares with the document from the
+        // state above (the stroke put back): holding them itself, it would make the stroke's
+        // write copy the layer.
+        std::unordered_map<uint64_t, qint64> live;  // keys only: a copy of an image would be a reference to it
+        for (const IconLayer& l : doc.Layers) live.emplace(l.Key, l.Image.cacheKey());
+        Release(step.state);
+        step.linked.resize(step.state.Layers.size(), 0);
+        for (size_t k = 0; k < step.state.Layers.size(); ++k) {
+            IconLayer& l = step.state.Layers[k];
+            const auto it = live.find(l.Key);
+            if (step.linked[k] || !AtBase(l) || it == live.end() || it->second != l.Image.cacheKey()) continue;
+            step.linked[k] = 1;
+            l.Image = QImage();
+        }
+        Hold(step.state);
+        WriteInPlace(doc, step.strokeKey, step.after, inPlace);
+    }
     --m_redo;
     ++m_pos;
     ++m_serial;
-    undo::Apply(doc, m_slots[size_t(m_pos)], true);
+    Entry& e = m_slots[size_t(m_pos)];
+    // Its bitmaps stand for the state above only across a stroke: before another step up,
+    // the state keeps its own.
+    const bool stepUp = size_t(m_pos + 1) < m_slots.size();
+    if (stepUp && !e.strokeKey && !e.linked.empty()) {
+        const Images live = ByKey(doc.Layers);
+        Release(e.state);
+        for (size_t k = 0; k < e.state.Layers.size() && k < e.linked.size(); ++k) {
+            if (!e.linked[k]) continue;
+            const auto it = live.find(e.state.Layers[k].Key);
+            if (it != live.end()) e.state.Layers[k].Image = it->second;
+        }
+        e.linked.clear();
+        Hold(e.state);
+    }
+    ApplyLinked(doc, m_pos, true);
     return true;
 }
 
@@ -130,9 +284,36 @@ void UndoHistory::Clear()
     m_slots.clear();
     m_held.clear();
     m_bytes = 0;
+    m_patchBytes = 0;
     m_pos = 0;
     m_redo = 0;
     ++m_serial;
+}
+
+UndoSnapshot UndoHistory::State(int i, const IconDocument& doc) const
+{
+    if (i < 0 || size_t(i) >= m_slots.size()) return {};
+    // Each state's bitmaps from its neighbour's, walking from the document to slot i.
+    Images images = ByKey(doc.Layers);
+    UndoSnapshot s;
+    const int step = i < m_pos ? -1 : 1;
+    for (int j = i < m_pos ? m_pos - 1 : m_pos;; j += step) {
+        const Entry& e = m_slots[size_t(j)];
+        const Entry* across = step < 0 ? &e : (j > m_pos ? &m_slots[size_t(j - 1)] : nullptr);
+        s = e.state;
+        for (size_t k = 0; k < s.Layers.size() && k < e.linked.size(); ++k) {
+            if (!e.linked[k]) continue;
+            IconLayer& l = s.Layers[k];
+            const auto it = images.find(l.Key);
+            if (it != images.end()) l.Image = it->second;
+            if (across && across->strokeKey == l.Key) {
+                l.Image = l.Image.copy();
+                (step < 0 ? across->before : across->after).RestoreAll(l.Image);
+            }
+        }
+        images = ByKey(s.Layers);
+        if (j == i) return s;
+    }
 }
 
 int64_t UndoHistory::HeldBytes(const IconDocument& doc) const
@@ -145,5 +326,5 @@ int64_t UndoHistory::HeldBytes(const IconDocument& doc) const
         auto it = m_held.find(k);
         if (it != m_held.end() && seen.insert(k).second) shared += it->second.bytes;
     }
-    return m_bytes - shared;
+    return m_bytes + m_patchBytes - shared;
 }

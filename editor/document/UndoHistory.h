@@ -5,11 +5,19 @@
 // Steps share unchanged layer images with the document and with each other (QImage is
 // implicitly shared), so a step costs memory only for the layers that changed after it was
 // recorded. A bitmap larger than its base size is recorded cropped to it.
+//
+// A stroke's step keeps only the pixels the stroke changed: its state takes every layer image
+// from the state next to it on the way to the document (the document itself, or a step
+// between), with the stroke's pixels put back or drawn again. Undo and Redo of such a step write
+// those pixels into the document's bitmap in place, so neither copies a layer.
 #include "editor/document/IconLayer.h"
+#include "editor/document/PixelPatch.h"
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 namespace undo {
@@ -29,17 +37,26 @@ public:
     static constexpr int DefaultMaxSteps = 5000;
     static constexpr int64_t DefaultBudget = int64_t(1) << 30;  // pixel bytes held only here
 
+    // Called around a write into layer `layer`'s bitmap in place (`rect` of it): runs `write`.
+    using InPlaceWrite = std::function<void(int layer, const QRect& rect, const std::function<void()>& write)>;
+
     // Drops every redo step.
     void ClearRedo();
     // Records the state of `doc` before a change as a new undo step (dropping any redo
     // steps). Past the step limit or the memory budget the oldest steps are dropped; the
     // newest step is always kept.
     void Record(const IconDocument& doc);
+    // Records the state before a stroke, after it: `doc` as it is, except that the layer with
+    // key `layerKey` held the pixels of `before` where the stroke drew. Only those pixels are
+    // kept. False (nothing recorded) when the layer's bitmap cannot be stepped in place (not
+    // straight ARGB at its base size, or not in `doc`): the caller records the whole state.
+    bool RecordStroke(const IconDocument& doc, uint64_t layerKey, PixelPatch before);
     // Steps back: the current state is kept for Redo and `doc` takes the previous one.
-    // False (nothing changed) when there is nothing to undo.
-    bool Undo(IconDocument& doc);
+    // False (nothing changed) when there is nothing to undo. A stroke's pixels are written
+    // into the document's bitmap through `inPlace`.
+    bool Undo(IconDocument& doc, const InPlaceWrite& inPlace = {});
     // Steps forward again; false when there is nothing to redo.
-    bool Redo(IconDocument& doc);
+    bool Redo(IconDocument& doc, const InPlaceWrite& inPlace = {});
     // Empties the history.
     void Clear();
 
@@ -52,24 +69,42 @@ public:
     uint64_t Serial() const { return m_serial; }
     // Slot i: 0 .. UndoPos-1 the undo states (oldest first); while redo steps exist, slot
     // UndoPos is the current state and the slots above it the redo states.
+    // A slot as stored: a layer whose image comes from the neighbouring state has none here.
     int SlotCount() const { return int(m_slots.size()); }
-    const UndoSnapshot& Slot(int i) const { return m_slots[size_t(i)]; }
+    const UndoSnapshot& Slot(int i) const { return m_slots[size_t(i)].state; }
+    // Slot i as Undo and Redo would give it back, `doc` being the document now.
+    UndoSnapshot State(int i, const IconDocument& doc) const;
 
     // Bytes of pixels the history holds that `doc` does not also hold.
     int64_t HeldBytes(const IconDocument& doc) const;
     // Bytes of pixels the history holds, each shared bitmap counted once.
-    int64_t TotalBytes() const { return m_bytes; }
+    int64_t TotalBytes() const { return m_bytes + m_patchBytes; }
 
     void SetMaxSteps(int n) { m_maxSteps = n < 1 ? 1 : n; }
     void SetBudget(int64_t bytes) { m_budget = bytes; }
 
 private:
+    struct Entry {
+        UndoSnapshot state;
+        // Per layer of `state`: no image of its own, but the same layer's in the neighbouring
+        // state on the way to the document: the state after this one, with this one's stroke
+        // put back, or the state before, with the stroke leading here drawn again.
+        std::vector<uint8_t> linked;
+        // The step from this state to the next is a stroke on layer `strokeKey`: the pixels
+        // it changed, before and (once undone) after.
+        uint64_t strokeKey = 0;
+        PixelPatch before, after;
+    };
     void Hold(const UndoSnapshot& s);
     void Release(const UndoSnapshot& s);
-    void Put(int slot, UndoSnapshot s);
+    void Put(int slot, UndoSnapshot s, std::vector<uint8_t> linked);
+    void SetStroke(Entry& e, uint64_t key, PixelPatch before);
+    void Pop(bool front);
     void Trim(const IconDocument& doc);
+    // Replaces the layers of `doc` by slot i's, linked images taken from `doc` by key.
+    void ApplyLinked(IconDocument& doc, int i, bool cropToBase);
 
-    std::deque<UndoSnapshot> m_slots;
+    std::deque<Entry> m_slots;
     int m_pos = 0;
     int m_redo = 0;
     uint64_t m_serial = 0;
@@ -81,4 +116,5 @@ private:
     };
     std::unordered_map<qint64, Held> m_held;  // by QImage::cacheKey, shared data counted once
     int64_t m_bytes = 0;
+    int64_t m_patchBytes = 0;  // kept stroke pixels
 };

@@ -245,6 +245,10 @@ public:
     // ---- edit: undo history, layer insertion, layer operations, Edit menu (mForm_edit.cpp) ----
     void WireEdit();
     void SaveUndo();
+    // Records a stroke's step at its release: the layer with `layerKey` as `stroke` found it
+    // within `changed` (the stroke's pixels are drawn).
+    void SaveStrokeUndo(uint64_t layerKey, const canvas::Stroke& stroke, const QRect& changed);
+    UndoHistory::InPlaceWrite HistoryWrite();
     void ClearRedo();
     // Inserts a blank layer above the selected one (on top when none), selects it and records
     // an undo step first. Neither composes nor repaints.

@@ -197,7 +197,14 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
         if (IconLayer* l = Doc.Selected()) {
             m_input.Drag.Start(Tools.Current, Doc.SelectedLayer, X, Y);
             m_input.Drag.layerKey = l->Key;
-            m_input.Drag.stroke.Begin(l->Image);  // shared; the layer's first change copies it
+            // The layer list's row shows a copy of its own (memory from the bitmap pool, back
+            // there at the release for the next stroke) while the stroke draws on the layer's
+            // bitmap in place.
+            QImage row = l->Image;
+            platform::bitmappool::Detach(row);
+            ui.LayerPanel->UpdateImage(row, num::CLng(l->Width), num::CLng(l->Height), Doc.SelectedLayer, LayerRowOpacity(*l),
+                                       l->Visible != 0);
+            m_input.Drag.stroke.Begin(l->Image);
             if (Tools.Current == canvas::Pencil) {
                 // The stroke starts with the press pixel.
                 DrawShape(l->Image, X, Y, false, Shift, false);
@@ -378,20 +385,18 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
                 toStep3 = true;
             }
         } else if (canvas::IsStroke(tool)) {
-            // The step records the layer as the stroke found it; the final shape then goes on
-            // the bitmap the previews were drawn on.
-            QImage drawn = DragLayer()->Image;
-            DragLayer()->Image = m_input.Drag.stroke.Base();
-            ClearRedo();
-            SaveUndo();
+            // The final shape goes on the bitmap the previews were drawn on; the step records
+            // the layer as the stroke found it: the pixels the stroke changed, as they were.
             IconLayer& l = *DragLayer();
-            l.Image = std::move(drawn);
             DrawShape(l.Image, X, Y, tool != canvas::Pencil, Shift, true);
-            hitregion::Refresh(l, m_input.Drag.stroke.Base(), m_input.Drag.strokeChanged, m_input.StrokeHitRegion);
+            ClearRedo();
+            SaveStrokeUndo(l.Key, m_input.Drag.stroke, m_input.Drag.strokeChanged);
+            IconLayer& drawn = *DragLayer();
+            hitregion::Refresh(drawn, m_input.Drag.stroke.BaseKey(), m_input.Drag.stroke.BaseSize(),
+                               m_input.Drag.strokeChanged, m_input.StrokeHitRegion);
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
             m_input.Drag.stroke.End();
-            platform::bitmappool::Prepare(l.Image.size(), l.Image.format());  // the next stroke's copy
         } else if (tool == canvas::PencilEraser || tool == canvas::BrushEraser) {
             UpdateLayerThumbnail();
             toStep3 = true;

@@ -82,6 +82,38 @@ void mForm::SaveUndo()
     ui.m_Redo->setEnabled(History.CanRedo());
 }
 
+void mForm::SaveStrokeUndo(uint64_t layerKey, const canvas::Stroke& stroke, const QRect& changed)
+{
+    if (!stroke.Whole() && History.RecordStroke(Doc, layerKey, stroke.Before().Cropped(changed))) {
+        Doc.Modified = -1;
+        ui.ToolBarvs1->SetButtonEnable(6, true);
+        ui.ToolBarvs1->SetButtonEnable(7, History.CanRedo());
+        ui.m_Undo->setEnabled(true);
+        ui.m_Redo->setEnabled(History.CanRedo());
+        return;
+    }
+    // A bitmap the history cannot step in place: the whole layer as the stroke found it.
+    const int i = canvas::FindLayer(Doc, layerKey);
+    if (i < 0) return;
+    QImage drawn = Doc.Layers[size_t(i)].Image;
+    Doc.Layers[size_t(i)].Image = stroke.Base(drawn);
+    SaveUndo();
+    Doc.Layers[size_t(i)].Image = std::move(drawn);
+}
+
+// Undo and Redo write a stroke's pixels into the layer's bitmap in place: the composition
+// takes them as the part that changed, and the layer list lets go of its reference first, so
+// the bitmap is not copied (the list gets it back when the panel is refreshed).
+UndoHistory::InPlaceWrite mForm::HistoryWrite()
+{
+    return [this](int layer, const QRect& rect, const std::function<void()>& write) {
+        const IconLayer& l = Doc.Layers[size_t(layer)];
+        ui.LayerPanel->UpdateImage(QImage(), num::CLng(l.Width), num::CLng(l.Height), layer, LayerRowOpacity(l), l.Visible != 0);
+        const auto token = LayerWillChange(layer, rect);
+        write();
+    };
+}
+
 void mForm::ClearRedo()
 {
     History.ClearRedo();
@@ -111,7 +143,7 @@ void mForm::UndoStep()
         l->Brightness = ui.BrightnessScroll->Value();
         l->Saturation = ui.SaturationScroll->Value();
     }
-    History.Undo(Doc);
+    History.Undo(Doc, HistoryWrite());
     Doc.Modified = -1;
     ShowLayerControls(*this);
     ui.ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
@@ -127,7 +159,7 @@ void mForm::UndoStep()
 void mForm::RedoStep()
 {
     if (Dragging() || !History.CanRedo()) return;
-    History.Redo(Doc);
+    History.Redo(Doc, HistoryWrite());
     Doc.Modified = -1;
     ShowLayerControls(*this);
     ui.ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);

@@ -191,6 +191,7 @@ TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
             }
             return ref;
         };
+        const uchar* start = Buffer(w.Drawn().Image);
         f.Scene_MouseDown(1, k.shift, float(w.At(path[0]).x()), float(w.At(path[0]).y()));
         QImage ref = k.tool == canvas::Pencil ? expected(path[0], false) : base;
         EXPECT_EQ(w.Drawn().Image, ref) << "press";
@@ -199,10 +200,12 @@ TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
             f.Scene_MouseMove(1, k.shift, float(w.At(path[i]).x()), float(w.At(path[i]).y()));
             if (path[i] != path[i - 1]) ref = expected(path[i], false);
             ASSERT_EQ(w.Drawn().Image, ref) << "move " << i;
-            // From the first change on, the steps draw on one bitmap of the layer's own.
+            // The steps draw on the layer's own bitmap, the one it had before the press; the
+            // layer list's row took a copy (pooled where the layer is large enough).
             if (i == 1) {
                 buffer = Buffer(w.Drawn().Image);
-                EXPECT_EQ(platform::bitmappool::Allocations() > allocations, k.pooled) << "the stroke's copy";
+                EXPECT_EQ(buffer, start) << "the layer's bitmap was copied";
+                EXPECT_EQ(platform::bitmappool::Allocations() > allocations, k.pooled) << "the row's copy";
             }
             EXPECT_EQ(Buffer(w.Drawn().Image), buffer) << "move " << i;
             w.ExpectPageComposedAfresh("move");

@@ -221,7 +221,7 @@ TEST(CanvasInput, StrokesMovesAndNudgesRecordTheirSteps)
     c.Move(c.At(13, 12));
     c.Release(c.At(13, 12));
     EXPECT_EQ(size_t(c.f->History.UndoPos()), 1u);
-    EXPECT_EQ(qAlpha(c.f->History.Slot(0).Layers[0].Image.pixel(10, 10)), 0);
+    EXPECT_EQ(qAlpha(c.f->History.State(0, c.f->Doc).Layers[0].Image.pixel(10, 10)), 0);
     // From the press pixel to the release pixel, both included.
     EXPECT_EQ(qAlpha(Px(c.L(0), 9, 9)), 0);
     EXPECT_EQ(Px(c.L(0), 10, 10), kRed);

@@ -2,16 +2,21 @@
 // and the main window's undo, redo and layer commands with their controls.
 #include "editor/document/HitRegion.h"
 #include "editor/document/LayerOps.h"
+#include "editor/document/PixelPatch.h"
 #include "editor/document/UndoHistory.h"
 #include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
 #include "TestSupport.h"
+
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -135,6 +140,193 @@ TEST(UndoHistory, OracleUndoesAndRedoesEveryStepExactly)
     EXPECT_EQ(Fingerprint(d), states[size_t(steps - 2)]);
 }
 
+namespace {
+
+// The history as full states, nothing kept apart but by Qt's sharing: what Undo and Redo must
+// give back, stroke steps included.
+struct FullStates {
+    std::vector<UndoSnapshot> states;
+    int pos = 0, redo = 0;
+    void Record(const IconDocument& d)
+    {
+        states.resize(size_t(pos));
+        states.push_back(undo::Capture(d, true));
+        ++pos;
+        redo = 0;
+    }
+    void Undo(IconDocument& d)
+    {
+        if (pos == 0) return;
+        states.resize(std::max(states.size(), size_t(pos) + 1));
+        states[size_t(pos)] = undo::Capture(d, false);
+        --pos;
+        ++redo;
+        undo::Apply(d, states[size_t(pos)], false);
+    }
+    void Redo(IconDocument& d)
+    {
+        if (redo == 0) return;
+        --redo;
+        ++pos;
+        undo::Apply(d, states[size_t(pos)], true);
+    }
+};
+
+int LayerWithKey(const IconDocument& d, uint64_t key)
+{
+    for (size_t i = 0; i < d.Layers.size(); ++i)
+        if (d.Layers[i].Key == key) return int(i);
+    return -1;
+}
+
+IconDocument Holding(const UndoSnapshot& s)
+{
+    IconDocument d;
+    d.Layers = s.Layers;
+    d.SelectedLayer = s.SelectedLayer;
+    return d;
+}
+
+}  // namespace
+
+// Strokes step only their pixels; mixed at random with whole-state commands, hidden layers and
+// selections that record nothing, Undo and Redo give back what full states give, every slot
+// reads back as the full state, and a stroke's Undo and Redo write the layer's own bitmap.
+TEST(UndoHistory, StrokeStepsGiveBackWhatFullStatesGive)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        IconDocument d = ThreeLayers();
+        d.Layers[2].BaseWidth = 4;  // drawn larger than its base: recorded cropped, never linked
+        IconDocument ref = d;
+        UndoHistory h;
+        FullStates full;
+        std::vector<uint64_t> strokes;  // per step: the stroked layer's key, 0 for another step
+        // Undo or Redo of a stroke on a bitmap the document alone holds leaves it where it is.
+        const auto step = [&](bool back) {
+            const size_t k = size_t(back ? h.UndoPos() - 1 : h.UndoPos());
+            const int i = k < strokes.size() && strokes[k] ? LayerWithKey(d, strokes[k]) : -1;
+            const bool alone = i >= 0 && d.Layers[size_t(i)].Image.isDetached();
+            const uchar* bits = i >= 0 ? d.Layers[size_t(i)].Image.constBits() : nullptr;
+            if (back) {
+                h.Undo(d);
+                full.Undo(ref);
+            } else {
+                h.Redo(d);
+                full.Redo(ref);
+            }
+            if (alone) {
+                EXPECT_EQ(d.Layers[size_t(LayerWithKey(d, strokes[k]))].Image.constBits(), bits) << (back ? "undo" : "redo") << " of step " << k;
+            }
+        };
+        for (int op = 0; op < 400; ++op) {
+            const int kind = pick(10);
+            if (kind < 4 && d.HasSelection()) {
+                // A stroke of one to three rectangles on the selected layer.
+                const int i = d.SelectedLayer;
+                ASSERT_EQ(ref.Layers[size_t(i)].Key, d.Layers[size_t(i)].Key);
+                full.Record(ref);
+                PixelPatch before;
+                QRect changed;
+                const QRgb c = 0xFF000000u | rng();
+                for (int n = pick(3); n >= 0; --n) {
+                    QImage& img = d.Layers[size_t(i)].Image;
+                    const QRect r = QRect(pick(30) - 4, pick(20) - 4, 1 + pick(9), 1 + pick(9)) & img.rect();
+                    before.Keep(img, r);
+                    changed |= r;
+                    for (IconDocument* x : {&d, &ref})
+                        for (int y = r.top(); y <= r.bottom(); ++y)
+                            for (int xx = r.left(); xx <= r.right(); ++xx) x->Layers[size_t(i)].Image.setPixel(xx, y, c);
+                }
+                h.ClearRedo();
+                strokes.resize(size_t(h.UndoPos()));
+                strokes.push_back(d.Layers[size_t(i)].Key);
+                if (!h.RecordStroke(d, d.Layers[size_t(i)].Key, before.Cropped(changed))) {
+                    strokes.back() = 0;
+                    QImage drawn = d.Layers[size_t(i)].Image;
+                    d.Layers[size_t(i)].Image = drawn.copy();
+                    before.RestoreAll(d.Layers[size_t(i)].Image);
+                    h.Record(d);
+                    d.Layers[size_t(i)].Image = drawn;
+                }
+            } else if (kind == 4) {
+                const int what = pick(5);
+                const auto command = [what](IconDocument& x) {
+                    if (what == 0) layerops::FlipRotateSelected(x, layerops::FlipVertical);
+                    else if (what == 1 && x.LayerCount() < 5) layerops::InsertBlank(x, 24, 16);
+                    else if (what == 2 && x.LayerCount() > 1) layerops::DeleteSelected(x);
+                    else if (what == 3) layerops::Arrange(x, layerops::ToBack);
+                    else if (x.HasSelection()) x.Selected()->Hue += 5;
+                };
+                if (!d.HasSelection() && what != 1) continue;
+                full.Record(ref);
+                h.ClearRedo();
+                strokes.resize(size_t(h.UndoPos()));
+                strokes.push_back(0);
+                h.Record(d);
+                command(d);
+                command(ref);
+                // Blank layers take fresh keys: the copy follows the document's.
+                for (size_t k = 0; k < d.Layers.size(); ++k) ref.Layers[k].Key = d.Layers[k].Key;
+            } else if (kind == 5 && d.LayerCount() > 0) {
+                const int i = pick(d.LayerCount());
+                d.Layers[size_t(i)].Visible = ref.Layers[size_t(i)].Visible = d.Layers[size_t(i)].Visible ? 0 : -1;
+            } else if (kind == 6) {
+                d.SelectedLayer = ref.SelectedLayer = int16_t(pick(d.LayerCount() + 1) - 1);
+            } else if (kind < 9) {
+                if (h.CanUndo()) step(true);
+            } else if (h.CanRedo()) {
+                step(false);
+            }
+            ASSERT_EQ(Fingerprint(d), Fingerprint(ref)) << "op " << op << " kind " << kind;
+            ASSERT_EQ(h.UndoPos(), full.pos);
+            ASSERT_EQ(h.RedoCount(), full.redo);
+        }
+        const int count = h.SlotCount();
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(Fingerprint(Holding(h.State(i, d))), Fingerprint(Holding(full.states[size_t(i)]))) << "slot " << i;
+    }
+}
+
+// A 4096 page: a thousand small strokes all stay undoable within the default budget, the
+// history holding their pixels only; undoing and redoing them all writes the one bitmap.
+TEST(UndoHistory, AThousandSmallStrokesStayUndoableAt4096)
+{
+    IconDocument d;
+    d.Layers = {Painted(64, 64, 0, 0, 1)};
+    IconLayer& l = d.Layers[0];
+    l.Image = QImage(4096, 4096, QImage::Format_ARGB32);
+    l.Image.fill(0xFF336699u);
+    l.Width = l.Height = 4096;
+    l.BaseWidth = l.BaseHeight = 4096;
+    d.SelectedLayer = 0;
+    const QImage start = l.Image.copy();
+    const uchar* bits = l.Image.constBits();
+    UndoHistory h;
+    for (int i = 0; i < 1000; ++i) {
+        const QRect r((i * 397) % 4090, (i * 211) % 4090, 6, 6);
+        PixelPatch before;
+        before.Keep(l.Image, r);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) l.Image.setPixel(x, y, 0xFF000000u | unsigned(i));
+        h.ClearRedo();
+        ASSERT_TRUE(h.RecordStroke(d, l.Key, before.Cropped(r)));
+    }
+    EXPECT_EQ(h.UndoPos(), 1000);
+    EXPECT_LE(h.HeldBytes(d), 1000 * 6 * 6 * 4);
+    const QImage end = l.Image.copy();
+    while (h.Undo(d)) {}
+    EXPECT_TRUE(d.Layers[0].Image == start);
+    EXPECT_EQ(d.Layers[0].Image.constBits(), bits);
+    // Both ways held: the pixels before and after each stroke.
+    EXPECT_LE(h.HeldBytes(d), 2 * 1000 * 6 * 6 * 4);
+    while (h.Redo(d)) {}
+    EXPECT_TRUE(d.Layers[0].Image == end);
+    EXPECT_EQ(d.Layers[0].Image.constBits(), bits);
+}
+
 TEST(UndoHistory, StepsShareUnchangedLayersAndCountOnlyChangedOnes)
 {
     IconDocument d;
@@ -236,6 +428,19 @@ TEST(UndoHistory, OldestStepsDropPastStepLimitAndBudget)
     d.Layers[0].Image.setPixel(0, 0, 0xFF0000FF);
     h.Record(d);
     EXPECT_EQ(h.UndoPos(), 1);
+
+    // Stroke steps count at the size of the pixels they keep: three 6 x 6 patches fit.
+    h.Clear();
+    h.SetBudget(Bytes(6, 6) * 7 / 2);
+    for (int i = 0; i < 6; ++i) {
+        const QRect r(i, i, 6, 6);
+        PixelPatch before;
+        before.Keep(d.Layers[0].Image, r);
+        d.Layers[0].Image.fill(0xFF000000u | unsigned(i));
+        ASSERT_TRUE(h.RecordStroke(d, d.Layers[0].Key, before.Cropped(r)));
+        EXPECT_LE(h.HeldBytes(d), Bytes(6, 6) * 7 / 2);
+    }
+    EXPECT_EQ(h.UndoPos(), 3);
 }
 
 // ---- the main window ----
@@ -396,6 +601,94 @@ TEST(MainWindowUndo, LayerCommandsTheSameWhicheverWayAStateIsReached)
         EXPECT_EQ(f->History.UndoPos(), c.merge ? steps + 1 : steps) << c.name;
         f->close();
     }
+}
+
+// Strokes, a style and slider runs in one history, through the window: each Undo and Redo
+// gives back its state exactly, and a stroke's Undo and Redo write the layer's bitmap in place.
+TEST(MainWindowUndo, StrokesStylesAndSliderRunsInOneHistory)
+{
+    auto f = WindowWithPage(48, 40);
+    Toolbar(*f, 1);
+    f->RenderDocument(5, true);
+    f->ColorSlots[0] = 0xC0FF4020u;
+    f->SelectedSlot = 0;
+    const auto at = [&f](QPoint p) {
+        const canvas::PageView v = f->SceneView();
+        return QPointF(v.x0 + (p.x() + 0.5) * v.zoom, v.y0 + (p.y() + 0.5) * v.zoom);
+    };
+    const auto stroke = [&](int tool, const std::vector<QPoint>& path) {
+        f->Tools.Current = tool;
+        f->Scene_MouseDown(1, 0, float(at(path[0]).x()), float(at(path[0]).y()));
+        for (size_t i = 1; i < path.size(); ++i) f->Scene_MouseMove(1, 0, float(at(path[i]).x()), float(at(path[i]).y()));
+        f->Scene_MouseUp(1, 0, float(at(path.back()).x()), float(at(path.back()).y()));
+    };
+    const auto hue = [&](int value) {
+        f->HUEscroll_MouseDown();
+        f->ui.HUEscroll->setValue(int16_t(value));
+        f->HUEscroll_Change();
+        QApplication::processEvents();
+        f->HUEscroll_MouseUp();
+    };
+    const auto style = [&](const char* caption) {
+        f->menu_Style_Click();
+        QAction* a = f->FindAction(f->ui.menu_Style, QString::fromLatin1(caption));
+        ASSERT_NE(a, nullptr) << caption;
+        a->trigger();
+    };
+    const std::vector<std::function<void()>> script = {
+        [&] { stroke(canvas::Pencil, {{3, 3}, {9, 5}, {20, 30}}); },
+        [&] { stroke(canvas::FilledEllipse, {{10, 8}, {30, 20}, {26, 33}}); },
+        [&] { hue(30); },
+        [&] { style("Sharpen"); },
+        [&] {
+            hue(-25);
+            SelectRow(*f, 0);  // no step of its own: part of the state the next one records
+        },
+        [&] { stroke(canvas::Rectangle, {{2, 2}, {40, 12}, {44, 36}}); },
+        [&] { hue(12); },
+        [&] { stroke(canvas::Pencil, {{46, 1}, {0, 39}}); },
+        [&] { stroke(canvas::Line, {{5, 30}, {40, 4}}); },
+    };
+    std::vector<QString> states{Fingerprint(f->Doc)};
+    const int start = f->History.UndoPos();
+    for (const auto& run : script) {
+        run();
+        states.push_back(Fingerprint(f->Doc));
+        ASSERT_NE(states.back(), states[states.size() - 2]);
+    }
+    const int steps = int(script.size());
+    ASSERT_EQ(f->History.UndoPos(), start + steps);
+    for (int i = steps - 1; i >= 0; --i) {
+        const uchar* bits = f->Doc.Layers[0].Image.constBits();
+        f->m_Undo_Click();
+        EXPECT_EQ(Fingerprint(f->Doc), states[size_t(i)]) << "undo to " << i;
+        if (i >= 7) {
+            EXPECT_EQ(f->Doc.Layers[0].Image.constBits(), bits) << "undo to " << i;  // a stroke: in place
+        }
+    }
+    for (int i = 1; i <= steps; ++i) {
+        const uchar* bits = f->Doc.Layers[0].Image.constBits();
+        f->m_Redo_Click();
+        EXPECT_EQ(Fingerprint(f->Doc), states[size_t(i)]) << "redo to " << i;
+        if (i >= 8) {
+            EXPECT_EQ(f->Doc.Layers[0].Image.constBits(), bits) << "redo to " << i;
+        }
+    }
+    // Back three, a new stroke, and back and forth over it.
+    for (int i = 0; i < 3; ++i) f->m_Undo_Click();
+    ASSERT_EQ(Fingerprint(f->Doc), states[size_t(steps - 3)]);
+    const QString before = Fingerprint(f->Doc);
+    stroke(canvas::FilledRectangle, {{20, 20}, {28, 26}});
+    const QString after = Fingerprint(f->Doc);
+    EXPECT_FALSE(f->History.CanRedo());
+    f->m_Undo_Click();
+    EXPECT_EQ(Fingerprint(f->Doc), before);
+    f->m_Undo_Click();
+    EXPECT_EQ(Fingerprint(f->Doc), states[size_t(steps - 4)]);
+    f->m_Redo_Click();
+    f->m_Redo_Click();
+    EXPECT_EQ(Fingerprint(f->Doc), after);
+    f->close();
 }
 
 TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
