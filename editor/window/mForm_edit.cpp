@@ -109,7 +109,7 @@ UndoHistory::InPlaceWrite mForm::HistoryWrite()
     return [this](int layer, const QRect& rect, const std::function<void()>& write) {
         const IconLayer& l = Doc.Layers[size_t(layer)];
         ui.LayerPanel->UpdateImage(QImage(), num::CLng(l.Width), num::CLng(l.Height), layer, LayerRowOpacity(l), l.Visible != 0);
-        const auto token = LayerWillChange(layer, rect);
+        LayerWillChange(layer, rect);
         write();
     };
 }
