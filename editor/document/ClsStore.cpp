@@ -258,8 +258,7 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
     std::vector<uchar> row(rowBytes);
     const std::vector<uchar> zeros(size_t(img.bytesPerLine()), 0);  // the row above the first
     z_stream z{};
-    // The largest window whatever the stream's header says, as Qt's decoder reads.
-    if (inflateInit2(&z, 15) != Z_OK) return PlainPng::Refused;
+    if (inflateInit(&z) != Z_OK) return PlainPng::Refused;
     const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
     int y = 0;
     bool ended = false;
