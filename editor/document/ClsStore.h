@@ -109,6 +109,14 @@ public:
     // A width x height ARGB32 image from PNG bytes (transparent where the PNG has no pixels).
     static bool PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t height, QImage& image,
                                 const Limits& limits = Limits());
+    // How DecodePlainPng ended: Other (not such a PNG: the caller decodes it another way),
+    // Refused (damaged: its pixel data is short, runs past the image or is corrupt) or Decoded.
+    enum class PlainPng { Other, Refused, Decoded };
+    // Decodes the PNGs the program writes itself, and any alike: 8-bit RGBA, or RGB without
+    // tRNS, not interlaced, whose other chunks change no pixel (pHYs, text, tIME). The pixel
+    // data is inflated once, row by row, into a Format_ARGB32 image: the same image and dots
+    // per metre Qt's decoder gives. The caller checks the declared size against its limits.
+    static PlainPng DecodePlainPng(const QByteArray& png, QImage& image);
 
     // A native document is told by its first five bytes, whatever its name.
     static bool IsDocumentFile(const QString& path);

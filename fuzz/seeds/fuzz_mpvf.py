@@ -16,7 +16,7 @@ def png(w, h, color_type=6):
     channels = {6: 4, 2: 3, 0: 1}[color_type]
     raw = bytearray()
     for y in range(h):
-        raw.append(0)
+        raw.append(y % 5)  # every row filter; any bytes are valid data for each
         for x in range(w):
             px = [x * 40 & 255, y * 60 & 255, (x + y) * 20 & 255, 255 if (x + y) % 3 else 5]
             raw += bytes(px[:channels])

@@ -65,13 +65,20 @@ ClsStore::Document Sentinel()
     return d;
 }
 
+// What Qt's PNG writer makes of `img`.
+QByteArray QtPng(const QImage& img)
+{
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return out;
+}
+
 // PNG bytes of `img` with a gAMA chunk (gamma 1/2.2) after the header, as other tools write.
 QByteArray PngWithGamma(const QImage& img)
 {
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
+    QByteArray png = QtPng(img);
     QByteArray chunk("gAMA\0\0\0\0", 8);
     qToBigEndian<uint32_t>(45455, chunk.data() + 4);
     uint32_t crc = 0xFFFFFFFFu;
@@ -700,6 +707,186 @@ TEST(DocFile, LayerPngDataMustInflateToItsImageExactly)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+QByteArray Deflate(const QByteArray& raw)
+{
+    QByteArray packed(int(compressBound(uLong(raw.size()))), '\0');
+    uLongf size = uLongf(packed.size());
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
+                       uLong(raw.size())),
+              Z_OK);
+    packed.truncate(qsizetype(size));
+    return packed;
+}
+
+// The pixel data of `img` as a PNG encoder stores it, 8-bit RGBA or RGB, row y filtered with
+// filterOf(y) (any byte; 0 to 4 are the PNG filters).
+QByteArray FilteredRows(const QImage& img, bool alpha, const std::function<int(int)>& filterOf)
+{
+    const int bpp = alpha ? 4 : 3, n = img.width() * bpp;
+    QByteArray out, prev(n, '\0');
+    for (int y = 0; y < img.height(); ++y) {
+        QByteArray cur;
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            cur += char(qRed(p)), cur += char(qGreen(p)), cur += char(qBlue(p));
+            if (alpha) cur += char(qAlpha(p));
+        }
+        const int f = filterOf(y);
+        out += char(f);
+        for (int i = 0; i < n; ++i) {
+            const int a = i >= bpp ? uchar(cur[i - bpp]) : 0, b = uchar(prev[i]);
+            const int c = i >= bpp ? uchar(prev[i - bpp]) : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predict[] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
+            out += char(uchar(cur[i]) - (f >= 0 && f <= 4 ? predict[f] : 0));
+        }
+        prev = cur;
+    }
+    return out;
+}
+
+// A PNG of w x h pixels of the colour type, depth 8, from chunks after the header (`before`),
+// the compressed pixel data in IDAT chunks of at most `split` bytes, and chunks after (`after`).
+QByteArray Png(int w, int h, int colour, const QByteArray& packed, const QByteArray& before = {},
+               const QByteArray& after = {}, int split = 1 << 30, int interlace = 0)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<uint32_t>(uint32_t(w), ihdr.data());
+    qToBigEndian<uint32_t>(uint32_t(h), ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = char(colour);
+    ihdr[12] = char(interlace);
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + before;
+    for (qsizetype at = 0; at < packed.size() || at == 0; at += split) png += Chunk("IDAT", packed.mid(at, split));
+    return png + after + Chunk("IEND", {});
+}
+
+QImage Noise(int w, int h, QImage::Format format, uint32_t seed)
+{
+    QImage img(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            img.setPixel(x, y, format == QImage::Format_RGB32 ? (seed >> 8) | 0xFF000000u : seed);
+        }
+    return img;
+}
+
+QImage Gradient(int w, int h, QImage::Format format)
+{
+    QImage img(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgba(x * 255 / std::max(1, w - 1), y * 3 & 255, (x ^ y) & 255, (x + y) * 5 & 255));
+    return img;
+}
+
+}  // namespace
+
+// The reader's own decoder for plain 8-bit RGB(A) PNGs gives exactly Qt's image (pixels,
+// format, dots per metre) for what Qt writes and for every filter; it refuses the pixel data
+// PngDataFits refuses; any PNG whose decode Qt would change is left to Qt.
+TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
+{
+    using P = ClsStore::PlainPng;
+    const QImage noise = Noise(7, 5, QImage::Format_ARGB32, 3), opaque = Noise(9, 6, QImage::Format_RGB32, 5);
+    QImage transparent = Gradient(33, 17, QImage::Format_ARGB32);
+    transparent.fill(qRgba(200, 10, 30, 0));  // colour under alpha 0 is kept, not premultiplied
+    transparent.setPixel(3, 4, qRgba(1, 2, 3, 4));
+    QImage dense = Noise(64, 64, QImage::Format_ARGB32, 9);
+    dense.setDotsPerMeterX(5000);
+    dense.setDotsPerMeterY(2000);
+    QImage texts = Gradient(5, 5, QImage::Format_ARGB32);
+    texts.setText("Short", "t");
+    texts.setText("Long", QString(300, 'x'));  // zTXt
+    texts.setText("Wide", QString::fromUtf8("\xe2\x82\xac long enough to be packed"));  // iTXt
+    const auto rows = [](const QImage& img, bool alpha, const std::function<int(int)>& f) {
+        return Deflate(FilteredRows(img, alpha, f));
+    };
+    const auto each = [](int y) { return y % 5; };
+    const QByteArray good = rows(noise, true, each);
+    QByteArray overByte = FilteredRows(noise, true, each) + '\0', shortByte = FilteredRows(noise, true, each);
+    shortByte.chop(1);
+    QByteArray badCrc = Png(7, 5, 6, good);
+    badCrc[badCrc.size() - 13] = char(badCrc[badCrc.size() - 13] ^ 1);  // the IDAT chunk's CRC
+    QByteArray noEnd = good;
+    noEnd.chop(4);  // without the stream's checksum: the stream never ends
+    QByteArray phys(9, '\0');
+    qToBigEndian<uint32_t>(4000, phys.data()), qToBigEndian<uint32_t>(3000, phys.data() + 4), phys[8] = 1;
+    QByteArray text = Chunk("tEXt", QByteArray("Comment\0hi", 10));
+    text[text.size() - 1] = char(text[text.size() - 1] ^ 1);
+    QByteArray hugeTail(1 << 20, '\0');
+    const struct {
+        const char* name;
+        QByteArray png;
+        P want;
+    } cases[] = {
+        {"Qt's noise 7x5", QtPng(noise), P::Decoded},
+        {"Qt's transparent 33x17", QtPng(transparent), P::Decoded},
+        {"Qt's gradient 1x1", QtPng(Gradient(1, 1, QImage::Format_ARGB32)), P::Decoded},
+        {"Qt's gradient wide 301x2", QtPng(Gradient(301, 2, QImage::Format_ARGB32)), P::Decoded},
+        {"Qt's gradient tall 3x257", QtPng(Gradient(3, 257, QImage::Format_ARGB32)), P::Decoded},
+        {"Qt's noise 64x64, own dots per metre", QtPng(dense), P::Decoded},
+        {"Qt's opaque RGB 9x6", QtPng(opaque), P::Decoded},
+        {"Qt's texts", QtPng(texts), P::Decoded},
+        {"filter None", Png(7, 5, 6, rows(noise, true, [](int) { return 0; })), P::Decoded},
+        {"filter Sub", Png(7, 5, 6, rows(noise, true, [](int) { return 1; })), P::Decoded},
+        {"filter Up", Png(7, 5, 6, rows(noise, true, [](int) { return 2; })), P::Decoded},
+        {"filter Average", Png(7, 5, 6, rows(noise, true, [](int) { return 3; })), P::Decoded},
+        {"filter Paeth", Png(7, 5, 6, rows(noise, true, [](int) { return 4; })), P::Decoded},
+        {"RGB, every filter", Png(9, 6, 2, rows(opaque, false, each)), P::Decoded},
+        {"1 wide, every filter", Png(1, 5, 6, rows(noise.copy(0, 0, 1, 5), true, each)), P::Decoded},
+        {"1-byte IDATs, pHYs in inches, tIME after", Png(7, 5, 6, good, Chunk("pHYs", QByteArray(9, '\x01')),
+                                                         Chunk("tIME", QByteArray(7, '\x01')), 1), P::Decoded},
+        {"pHYs in metres", Png(7, 5, 6, good, Chunk("pHYs", phys)), P::Decoded},
+        {"bytes after the stream's end", Png(7, 5, 6, good + "junk"), P::Decoded},
+        {"one byte short", Png(7, 5, 6, Deflate(shortByte)), P::Refused},
+        {"one byte over", Png(7, 5, 6, Deflate(overByte)), P::Refused},
+        {"a megabyte over", Png(7, 5, 6, Deflate(FilteredRows(noise, true, each) + hugeTail)), P::Refused},
+        {"filter 5", Png(7, 5, 6, rows(noise, true, [](int y) { return y == 3 ? 5 : 0; })), P::Refused},
+        {"stream never ends", Png(7, 5, 6, noEnd), P::Refused},
+        {"corrupt stream", Png(7, 5, 6, good.left(2) + QByteArray(good.size() - 2, '\xff')), P::Refused},
+        {"IDAT CRC wrong", badCrc, P::Refused},
+        {"text CRC wrong", Png(7, 5, 6, good, text), P::Other},
+        {"tRNS", Png(9, 6, 2, rows(opaque, false, each), Chunk("tRNS", QByteArray(6, '\0'))), P::Other},
+        {"gAMA", PngWithGamma(noise), P::Other},
+        {"sBIT", Png(7, 5, 6, good, Chunk("sBIT", QByteArray(4, '\x05'))), P::Other},
+        {"interlaced", QByteArray(), P::Other},
+        {"pHYs after the data", Png(7, 5, 6, good, {}, Chunk("pHYs", phys)), P::Other},
+        {"16-bit", QtPng(Noise(4, 4, QImage::Format_ARGB32, 1).convertToFormat(QImage::Format_RGBA64)), P::Other},
+        {"grey", QtPng(Gradient(4, 4, QImage::Format_Grayscale8)), P::Other},
+    };
+    for (const auto& c : cases) {
+        QByteArray png = c.png;
+        if (png.isEmpty()) {  // interlaced: no pass of a 1 x 1 image but the first has pixels
+            QByteArray raw("\0\x10\x20\x30\x40", 5);
+            png = Png(1, 1, 6, Deflate(raw), {}, {}, 1 << 30, 1);
+        }
+        QImage fast, read;
+        const QSize size = ClsStore::PngHeaderSize(png.constData(), png.size());
+        EXPECT_EQ(ClsStore::DecodePlainPng(png, fast), c.want) << c.name;
+        const bool opened = ClsStore::PngBytesToImage(png, size.width(), size.height(), read);
+        EXPECT_EQ(opened, c.want != P::Refused) << c.name;
+        QImage qt;
+        ASSERT_EQ(qt.loadFromData(png, "PNG"), c.want != P::Refused || c.name == std::string("one byte over") ||
+                                                   c.name == std::string("a megabyte over"))
+            << c.name;
+        if (c.want == P::Refused) continue;
+        qt.convertTo(QImage::Format_ARGB32);
+        EXPECT_EQ(read, qt) << c.name;
+        EXPECT_EQ(read.dotsPerMeterX(), qt.dotsPerMeterX()) << c.name;
+        EXPECT_EQ(read.dotsPerMeterY(), qt.dotsPerMeterY()) << c.name;
+        if (c.want != P::Decoded) continue;
+        EXPECT_EQ(fast.format(), QImage::Format_ARGB32) << c.name;
+        EXPECT_EQ(fast, qt) << c.name;
+        EXPECT_EQ(std::memcmp(fast.constBits(), qt.constBits(), size_t(qt.sizeInBytes())), 0) << c.name;
+        EXPECT_EQ(fast.dotsPerMeterX(), qt.dotsPerMeterX()) << c.name;
+        EXPECT_EQ(fast.dotsPerMeterY(), qt.dotsPerMeterY()) << c.name;
     }
 }
 
