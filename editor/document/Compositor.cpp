@@ -108,8 +108,15 @@ void Compositor::Draw(QPainter& g, const Layer& l) const
         return;
     }
     // Within the painter's own clip (the part composed), under each rounded square in force.
+    // Bands draw at once on several threads, and a painter caches its converted form inside the
+    // path it clips with: each draw clips with a path of its own, never one shared with a band.
     g.save();
-    for (const QPainterPath& clip : l.clips) g.setClipPath(clip, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    for (const QPainterPath& clip : l.clips) {
+        QPainterPath own;
+        own.setFillRule(clip.fillRule());
+        own.addPath(clip);
+        g.setClipPath(own, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
     DrawPart(g, l.dst, image, l.src);
     g.restore();
 }
