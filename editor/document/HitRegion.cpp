@@ -1,7 +1,12 @@
 #include "editor/document/HitRegion.h"
 
+#include "editor/document/PagePixel.h"
 #include "imaging/ClsFilters.h"
 #include "platform/Numeric.h"
+
+#include <QPainterPath>
+#include <utility>
+#include <vector>
 
 namespace hitregion {
 
@@ -16,6 +21,30 @@ QRegion Build(const IconLayer& layer, int32_t level)
 }
 
 void Rebuild(IconLayer& layer) { layer.HitRegion = Build(layer); }
+
+int TopLayerAt(const IconDocument& doc, QPoint p)
+{
+    // The rounded squares and the layer from which each is in force, bottom up.
+    ClsFilters filters;
+    std::vector<std::pair<int, QPainterPath>> squares;
+    const int n = doc.LayerCount();
+    for (int i = 1; i < n; ++i) {
+        QPainterPath square;
+        if (render::ClipComesIn(doc, i, filters, square)) squares.emplace_back(i, std::move(square));
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const IconLayer& l = doc.Layers[size_t(i)];
+        if (!l.Visible) continue;
+        const render::Placement at = render::Place(l);
+        if (at.src.isEmpty() || !at.dst.contains(p) || !l.HitRegion.contains(at.Source(p) + at.dst.topLeft()))
+            continue;
+        std::vector<QPainterPath> clips;
+        for (const auto& [from, square] : squares)
+            if (from <= i) clips.push_back(square);
+        if (render::ClipCovers(clips, p)) return i;
+    }
+    return -1;
+}
 
 void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo)
 {

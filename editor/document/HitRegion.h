@@ -1,7 +1,8 @@
 #pragma once
-// A layer's hit region: the region of its pixels whose alpha reaches the hit level, in page
-// coordinates (the bitmap's region moved to the layer's position). Every place that gives a
-// layer its region from its pixels builds it here.
+// A layer's hit region: the region of its pixels whose alpha reaches the hit level, the
+// bitmap's region moved to the layer's position (page coordinates for a layer drawn at its own
+// size). Every place that gives a layer its region from its pixels builds it here, and the
+// pointer's hit test reads it through the layer's placement.
 #include "editor/document/IconLayer.h"
 
 #include <QImage>
@@ -23,6 +24,11 @@ QRegion Build(const IconLayer& layer, int32_t level = kLevel);
 
 // Sets the layer's hit region to Build(layer).
 void Rebuild(IconLayer& layer);
+
+// Top-most visible layer shown at page pixel `p` with a pixel its hit region holds, or -1: the
+// layer pixel is the one the page shows there (the drawn rectangle, through the layer's
+// scale), and the rounded squares in force for the layer must let it through.
+int TopLayerAt(const IconDocument& doc, QPoint p);
 
 // The hit region a refresh last left on a layer, and what it was built from.
 struct Memo {

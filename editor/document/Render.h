@@ -119,7 +119,8 @@ private:
         bool SamePlace(const Layer& o) const;  // drawn the same way
     };
     static Layer Describe(const IconLayer& l);
-    void Draw(QPainter& g, const Layer& l) const;
+    // Draws the layer's pixels within `area` (page pixels).
+    void Draw(QPainter& g, const Layer& l, const QRect& area) const;
     // Sets `r` of `into` to the same part of `start` (transparent without one), then draws
     // layers [from, to) over it.
     void ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start = nullptr) const;

@@ -135,3 +135,44 @@ TEST(CompositorInPlace, AWriteOutlivesTheLayerRecordsItWasToldOf)
     EXPECT_TRUE(c.Compose(doc, filters).contains(QRect(24, 24, 3, 3)));
     EXPECT_EQ(Page(c), Fresh(doc));
 }
+
+// A bitmap drawn a few pixels wider than it is, written in place near its right edge, on a
+// plain page and above a clip layer: the rectangle recomposed holds the pixels a composition
+// from scratch makes, column for column.
+TEST(CompositorInPlace, AStretchedLayerWrittenInPlaceComposesAsFromScratch)
+{
+    for (bool clip : {false, true}) {
+        SCOPED_TRACE(clip ? "clipped" : "plain");
+        IconDocument doc;
+        doc.PageWidth = 1040;
+        doc.PageHeight = 24;
+        doc.Layers = {Layer(0, 0, 1040, 0xFF2040, 1.0f)};
+        doc.Layers[0].Image = doc.Layers[0].Image.copy(0, 0, 1040, 24);
+        doc.Layers[0].Height = 24;
+        doc.Layers[0].BaseHeight = 24;
+        doc.Layers[0].HasClipPath = clip ? -1 : 0;
+        IconLayer wide = Layer(3, 2, 20, 0x40FF60, 1.0f);
+        wide.Image = QImage(1024, 20, QImage::Format_ARGB32);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 1024; ++x) wide.Image.setPixel(x, y, qRgba(x & 255, (x >> 2) & 255, y * 12, 255));
+        wide.BaseWidth = 1024;
+        wide.Width = 1035;
+        doc.Layers.push_back(wide);
+        render::Compositor c;
+        ClsFilters filters;
+        c.Compose(doc, filters);
+        ASSERT_EQ(Page(c), Fresh(doc));
+        // A stroke down every column of the right part, one column at a time.
+        QImage& img = doc.Layers[1].Image;
+        int differs = 0;
+        for (int x = 940; x < 1024; ++x) {
+            const QRect r(x, 3 + x % 9, 1, 3);
+            c.WillChange(1, img, r);
+            Paint(img, r, 0xFF000000u | uint32_t(x));
+            c.Compose(doc, filters);
+            c.Settle();
+            differs += Page(c) != Fresh(doc);
+        }
+        EXPECT_EQ(differs, 0);
+    }
+}
