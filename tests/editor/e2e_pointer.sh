@@ -7,7 +7,8 @@
 # colour under each pointer position names its page pixel); what it painted is read from the
 # saved document. Each zoom's strokes are undone before the next. At the end IOS Style and the
 # strokes show that a first start draws in visible colours. Last, layers drawn larger and
-# smaller than their bitmaps take the same table at zoom 1.
+# smaller than their bitmaps take the same table at zoom 1, among them at 1:2 and 3:2, where
+# some pixel centres fall on the border of two bitmap pixels.
 # usage: e2e_pointer.sh <vellumcraft executable> <output folder>
 set -u
 exe="$1"
@@ -30,7 +31,9 @@ import json, math, os, re, struct, subprocess, sys, zlib
 PAGE_W, PAGE_H = 200, 150
 W, H, DRAWN = {"plain": (200, 150, (0, 0, 200, 150)),
                "larger": (97, 61, (0, 0, 155.2, 97.6)),
-               "smaller": (200, 150, (40, 30, 120, 90))}[os.environ.get("POINTER_DOC", "plain")]
+               "smaller": (200, 150, (40, 30, 120, 90)),
+               "half": (240, 180, (40, 30, 120, 90)),
+               "threehalves": (100, 70, (25, 25, 150, 105))}[os.environ.get("POINTER_DOC", "plain")]
 CELL = 26
 
 def png(w, h, pixel):
@@ -313,9 +316,10 @@ python3 "$cases" ios "$doc" || e2e_fail "IOS Style"
 e2e_stop_app
 
 # A layer whose bitmap is drawn at another size (a document written elsewhere: the program's own
-# resize resamples): 97 x 61 drawn at 155.2 x 97.6, and 200 x 150 drawn at 120 x 90. The tools
-# act on the bitmap pixel shown under the pointer.
-for kind in larger:1.6 smaller:0.6; do
+# resize resamples): 97 x 61 drawn at 155.2 x 97.6, 200 x 150 drawn at 120 x 90, 240 x 180 drawn
+# at 120 x 90 and 100 x 70 drawn at 150 x 105. The tools act on the bitmap pixel shown under the
+# pointer.
+for kind in larger:1.6 smaller:0.6 half:0.5 threehalves:1.5; do
     export POINTER_DOC=${kind%%:*}
     python3 "$cases" doc "$doc" || e2e_fail "fixture document $POINTER_DOC"
     e2e_start_app "$log" "$doc"
