@@ -276,13 +276,18 @@ python3 "$cases" doc "$doc" || e2e_fail "fixture document"
 
 # ---- the program, first start: no settings at all ----
 [ ! -e "$conf" ] || e2e_fail "the settings folder is not empty"
-e2e_start_app "$log" "$doc"
-sleep 1
-xdotool windowmove --sync "$wid" 0 0
-sleep 1.5  # the zoom animation
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-WX=$X
-WY=$Y
+
+# Starts the program on the document, its window at the screen's top-left corner (sets WX, WY).
+start_on_doc() {
+    e2e_start_app "$log" "$doc"
+    sleep 1
+    xdotool windowmove --sync "$wid" 0 0
+    sleep 1.5  # the zoom animation
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    WX=$X
+    WY=$Y
+}
+start_on_doc
 
 # Moves the pointer and waits for it, unless it is already there: xdotool would wait seconds for
 # a move that never happens.
@@ -361,13 +366,7 @@ e2e_stop_app
 for kind in larger:1.6 smaller:0.6 half:0.5 threehalves:1.5; do
     export POINTER_DOC=${kind%%:*}
     python3 "$cases" doc "$doc" || e2e_fail "fixture document $POINTER_DOC"
-    e2e_start_app "$log" "$doc"
-    sleep 1
-    xdotool windowmove --sync "$wid" 0 0
-    sleep 1.5
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    WX=$X
-    WY=$Y
+    start_on_doc
     table "$POINTER_DOC" "${kind##*:}"
     E2E_WHERE=""
     save
@@ -379,13 +378,7 @@ done
 # above it shown only inside the rounded square, a drag where the bottom layer shows (outside
 # the square) moves the bottom layer, one inside the square the layer above.
 python3 "$cases" clipdoc "$doc" || e2e_fail "fixture document with a rounded background"
-e2e_start_app "$log" "$doc"
-sleep 1
-xdotool windowmove --sync "$wid" 0 0
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-WX=$X
-WY=$Y
+start_on_doc
 E2E_WHERE=" (move tool on a rounded background)"
 move_to $((WX + 700)) $((WY + 400))
 sleep 0.4
