@@ -180,17 +180,30 @@ QRegion PolylinePixels(const std::vector<QPointF>& points, const QRect& bounds)
 // that curve folds back.
 QPainterPath EllipseBand(const QRectF& r, double hw)
 {
-    constexpr double kTau = 6.283185307179586;
+    constexpr double kTau = 6.283185307179586, kQuarter = kTau / 4;
     const double a = r.width() / 2, b = r.height() / 2;
     const QPointF c = r.center();
-    // Outline points no further apart than half a pixel, for a drag far off the bitmap too.
-    const int steps = 4 * int(std::clamp(std::ceil(kTau * std::max(a, b) * 2 / 4), 16.0, 16384.0));
+    // Parameters of the outline's points over a quarter, the rest mirrored: as far apart as
+    // keeps both edges within a fiftieth of a pixel of their curves, and never more than 4096.
+    std::vector<double> ts;
+    for (double t = 0; t < kQuarter;) {
+        ts.push_back(t);
+        const double st = std::sin(t), ct = std::cos(t);
+        const double speed = std::sqrt(a * a * st * st + b * b * ct * ct);
+        const double rho = speed * speed * speed / std::max(a * b, 1e-12);  // radius of curvature
+        const double ds = rho * std::sqrt(8 * 0.02 / (rho + hw));
+        t += std::clamp(speed > 0 ? ds / speed : kQuarter, kQuarter / 4096, kQuarter / 16);
+    }
+    const size_t quarter = ts.size();
+    for (size_t k = 0; k < quarter; ++k) ts.push_back(kQuarter * 2 - (k ? ts[k] : kQuarter));
+    for (size_t k = 0; k < 2 * quarter; ++k) ts.push_back(ts[k] + kQuarter * 2);
+    std::sort(ts.begin(), ts.end());
+
     constexpr int kFan = 512;
     std::vector<double> dirs;
-    dirs.reserve(size_t(steps + kFan));
+    dirs.reserve(ts.size() + kFan);
     for (int k = 0; k < kFan; ++k) dirs.push_back(kTau * k / kFan);
-    for (int k = 0; k < steps; ++k) {
-        const double t = kTau * k / steps;
+    for (const double t : ts) {
         double phi = std::atan2(a * std::sin(t), b * std::cos(t));
         if (phi < 0) phi += kTau;
         dirs.push_back(phi);
@@ -211,10 +224,9 @@ QPainterPath EllipseBand(const QRectF& r, double hw)
     if (hw >= std::min(a, b)) return band;  // no point of the ellipse lies further than hw inside
 
     std::vector<std::pair<double, QPointF>> inner;  // by angle around the centre
-    inner.reserve(size_t(steps + 4));
+    inner.reserve(ts.size() + 4);
     auto add = [&](double x, double y) { inner.emplace_back(std::atan2(y, x), QPointF(x, y)); };
-    for (int k = 0; k < steps; ++k) {
-        const double t = kTau * k / steps;
+    for (const double t : ts) {
         const double ct = std::cos(t), st = std::sin(t);
         const double n = std::sqrt(b * b * ct * ct + a * a * st * st);
         const double fx = a - hw * b / n, fy = b - hw * a / n;
