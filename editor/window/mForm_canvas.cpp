@@ -345,9 +345,8 @@ void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
     const QRect before = ui.Scene->Shape2Visible ? ui.Scene->Shape2 : QRect();
     const QPoint d = v.ToDocument(X, Y);
     if (Tools.Current == canvas::BrushEraser) {
-        const int size = std::max(1, int(ui.CtlScroll23->Value()));
-        const int h = num::IDiv(size, 2);
-        ui.Scene->Shape2 = v.ToCanvas(QRect(d.x() - h, d.y() - h, size, size));
+        // The disc the eraser clears around that pixel.
+        ui.Scene->Shape2 = v.ToCanvas(ClsFilters::EraseToolBox(d.x(), d.y(), std::max(1, int(ui.CtlScroll23->Value()))));
     } else {
         ui.Scene->Shape2 = v.ToCanvas(QRect(d, QSize(1, 1)));
     }
