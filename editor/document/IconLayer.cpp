@@ -51,7 +51,7 @@ void Fold(BitmapWrites& later, const BitmapWrites& earlier)
 
 LayerStack::LayerStack() : m_journal(std::make_shared<Journal>()) {}
 
-LayerStack::LayerStack(std::initializer_list<IconLayer> records) : LayerStack() { Assign(Records(records)); }
+LayerStack::LayerStack(std::initializer_list<IconLayer> records) : LayerStack() { *this = records; }
 
 LayerStack::LayerStack(const LayerStack& o) : m_records(o.m_records), m_journal(std::make_shared<Journal>()) {}
 
@@ -68,13 +68,37 @@ void LayerStack::Own(IconLayer& r, size_type skip) const
     if (held) r.Key = IconLayer::NewKey();
 }
 
-LayerStack& LayerStack::Assign(Records records)
+void LayerStack::OwnAll()
 {
+    // Most lists (an undo step's) hold keys of their own already: one sort tells.
+    std::vector<uint64_t> keys;
+    keys.reserve(m_records.size());
+    for (const IconLayer& r : m_records) keys.push_back(r.Key);
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) == keys.end() && (keys.empty() || keys.front() != 0)) return;
     std::unordered_set<uint64_t> seen;
-    seen.reserve(records.size());
-    for (IconLayer& r : records)
+    for (IconLayer& r : m_records)
         if (r.Key == 0 || !seen.insert(r.Key).second) r.Key = IconLayer::NewKey();
+}
+
+LayerStack& LayerStack::operator=(const Records& records)
+{
+    if (&records != &m_records) m_records = records;
+    OwnAll();
+    return *this;
+}
+
+LayerStack& LayerStack::operator=(Records&& records)
+{
     m_records = std::move(records);
+    OwnAll();
+    return *this;
+}
+
+LayerStack& LayerStack::operator=(std::initializer_list<IconLayer> records)
+{
+    m_records.assign(records);
+    OwnAll();
     return *this;
 }
 
@@ -96,8 +120,9 @@ void LayerStack::resize(size_type n, const IconLayer& record)
         m_records.resize(n);
         return;
     }
+    const IconLayer copy = record;  // `record` may be one of the records moved by the growth
     m_records.reserve(n);
-    while (m_records.size() < n) push_back(record);
+    while (m_records.size() < n) push_back(copy);
 }
 
 void LayerStack::Replace(size_type i, IconLayer record)

@@ -94,11 +94,11 @@ public:
     LayerStack(LayerStack&& o) noexcept;
     // Assigning replaces every record (keys kept as the identity rule allows); the stack keeps
     // its notices and listeners and notes the change of the whole stack.
-    LayerStack& operator=(const LayerStack& o) { return Assign(Records(o.m_records)); }
-    LayerStack& operator=(LayerStack&& o) { return Assign(std::move(o.m_records)); }
-    LayerStack& operator=(const Records& records) { return Assign(Records(records)); }
-    LayerStack& operator=(Records&& records) { return Assign(std::move(records)); }
-    LayerStack& operator=(std::initializer_list<IconLayer> records) { return Assign(Records(records)); }
+    LayerStack& operator=(const LayerStack& o) { return *this = o.m_records; }
+    LayerStack& operator=(LayerStack&& o) { return *this = std::move(o.m_records); }
+    LayerStack& operator=(const Records& records);
+    LayerStack& operator=(Records&& records);
+    LayerStack& operator=(std::initializer_list<IconLayer> records);
     ~LayerStack();
 
     // Reading, as a vector.
@@ -154,7 +154,8 @@ public:
     struct Journal;
 
 private:
-    LayerStack& Assign(Records records);
+    // Gives a new Key to every record whose Key is 0 or held by a record before it.
+    void OwnAll();
     // Gives `r` a new Key when it is 0 or among the records (skipping index `skip`).
     void Own(IconLayer& r, size_type skip) const;
     void Note(uint64_t layer, const QRect& rect, bool whole, qint64 before, qint64 after);
