@@ -239,9 +239,11 @@ LayerCommandState LayerCommands(const IconDocument& doc, bool clipboardHasImage)
 {
     LayerCommandState s;
     s.menu = EditMenu(doc, clipboardHasImage);
-    s.merge = s.menu.merge;
     if (const IconLayer* l = doc.Selected()) {
         const int n = doc.LayerCount(), i = doc.SelectedLayer;
+        // The merge keeps the pixels of both layers, a hidden lower one's too (they show in
+        // the merged layer): the button asks only that the layer merged down is visible.
+        s.merge = i > 0 && l->Visible != 0;
         s.remove = true;
         s.hide = true;
         s.shown = l->Visible != 0;

@@ -214,7 +214,7 @@ void mForm::FlipRotateLayer(int mode, bool noRedraw)
 
 void mForm::CombineIcon()
 {
-    // Refused where the Edit menu and the toolbar disable it: both layers must be visible.
+    // Refused where the toolbar shows it off; the Edit menu's item has its own, narrower rule.
     if (!layerops::LayerCommands(Doc, false).merge) return;
     BusyPointer busy;
     // Merged on a copy (its images shared): a merge that cannot be made records nothing.
@@ -241,7 +241,10 @@ void mForm::ReplaceLayerImage(const QImage& image, int32_t width, int32_t height
 
 // ---- menu handlers ----
 
-void mForm::menu_Merge_Click() { CombineIcon(); }
+void mForm::menu_Merge_Click()
+{
+    if (layerops::EditMenu(Doc, false).merge) CombineIcon();  // the layer below visible too
+}
 void mForm::menu_FlipH_Click() { FlipRotateLayer(layerops::FlipHorizontal, false); }
 void mForm::menu_FlipV_Click() { FlipRotateLayer(layerops::FlipVertical, false); }
 void mForm::m_90CW_Click() { FlipRotateLayer(layerops::Rotate90CW, false); }
