@@ -77,7 +77,9 @@ TEST(CompositorInPlace, TakesTheAnnouncedRectangleAndCatchesReplacedBitmaps)
             if (k == 0 && s.replace) img = Layer(0, 0, 32, 0x303030u, 1.0f).Image;
         }
         const QRect changed = c.Compose(doc, filters);
-        if (!s.replace) EXPECT_EQ(changed, (s.rect | s.rect.translated(2, 1)).translated(6, 5));
+        if (!s.replace) {
+            EXPECT_EQ(changed, (s.rect | s.rect.translated(2, 1)).translated(6, 5));
+        }
         c.Settle();
         EXPECT_EQ(Page(c), Fresh(doc)) << s.rect.x() << "," << s.rect.y();
     }
