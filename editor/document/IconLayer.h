@@ -75,10 +75,10 @@ struct BitmapWrites {
 // holds that Key or it is 0: then it gets a new one. So a copy of a layer inserted is a layer
 // of its own, while a whole list put back (an undo step's) keeps its layers' keys.
 //
-// Change notices: a bitmap is written in place only through Write, which first tells the
-// listeners (so that each lets go of its reference and the write copies nothing), then notes
-// which layer changed where. The compositor, the hit regions and the layer list read the notes
-// since their own cursor instead of comparing bitmaps; where nothing was told they still do.
+// Change notices: a bitmap is written in place through Write, which first tells the listeners
+// (the compositor and the layer list let go of their references, so the write copies nothing),
+// then notes which layer changed where. The compositor and the hit regions read the notes since
+// their own cursor instead of comparing bitmaps; where nothing was told they still compare.
 class LayerStack {
 public:
     using Records = std::vector<IconLayer>;
