@@ -3,6 +3,8 @@
 #include "imaging/ClsFilters.h"
 #include "platform/Numeric.h"
 
+#include <unordered_map>
+
 namespace hitregion {
 
 QPoint Origin(const IconLayer& layer) { return QPoint(num::CLng(layer.Left), num::CLng(layer.Top)); }
@@ -17,17 +19,16 @@ QRegion Build(const IconLayer& layer, int32_t level)
 
 void Rebuild(IconLayer& layer) { layer.HitRegion = Build(layer); }
 
-void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo)
-{
-    Refresh(layer, before.cacheKey(), before.size(), changed, memo);
-}
-
-void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const QRect& changed, Memo& memo)
+void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo)
 {
     const QPoint at = Origin(layer);
-    const QRect area = changed & layer.Image.rect();
-    const bool kept = memo.layerKey != 0 && memo.layerKey == layer.Key && memo.imageKey == beforeKey &&
-                      memo.at == at && beforeSize == layer.Image.size() &&
+    std::unordered_map<uint64_t, BitmapWrites> writes;
+    const bool known = stack.WritesSince(memo.seen, writes);
+    const auto w = writes.find(layer.Key);
+    const qint64 now = layer.Image.cacheKey();
+    const bool same = w == writes.end() ? memo.imageKey == now : w->second.Explain(memo.imageKey, now);
+    const QRect area = w == writes.end() ? QRect() : w->second.rect & layer.Image.rect();
+    const bool kept = known && same && memo.layerKey != 0 && memo.layerKey == layer.Key && memo.at == at &&
                       layer.Image.format() == QImage::Format_ARGB32 && memo.region == layer.HitRegion;
     if (!kept) {
         Rebuild(layer);
@@ -43,7 +44,7 @@ void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const 
         const QPoint offset = at + area.topLeft();
         layer.HitRegion = layer.HitRegion.subtracted(area.translated(at)).united(runs.translated(offset));
     }
-    memo = {layer.Key, layer.Image.cacheKey(), at, layer.HitRegion};
+    memo = {layer.Key, stack.Now(), layer.Image.cacheKey(), at, layer.HitRegion};
 }
 
 }  // namespace hitregion
