@@ -82,6 +82,7 @@ static void BM_ComposeStretchedLayer(benchmark::State& state)
         doc.Layers.push_back(l);
     }
     render::Compositor c;
+    const auto listening = doc.Layers.Listen([&c](int, uint64_t key) { c.LetGo(key); });
     ClsFilters filters;
     c.Compose(doc, filters);
     int k = 0;
@@ -89,8 +90,7 @@ static void BM_ComposeStretchedLayer(benchmark::State& state)
         if (partial) {
             QImage& img = doc.Layers[1].Image;
             const QRect r((k * 97) % (bitmap - 16), (k * 61) % (bitmap - 16), 16, 16);
-            c.WillChange(1, img, r);
-            img.setPixel(r.topLeft(), qRgba(k & 255, 0, 0, 255));
+            doc.Layers.Write(1, r, [&img, &r, k] { img.setPixel(r.topLeft(), qRgba(k & 255, 0, 0, 255)); });
             ++k;
         } else {
             c.Reset();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace render {
@@ -44,10 +45,6 @@ QRect ChangedArea(const QImage& a, const QImage& b)
     if (top < 0) return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
-
-// The serial of an image's data: kept by writes in place, new for any other bitmap (even one
-// in the memory of a bitmap let go).
-qint64 DataSerial(const QImage& image) { return image.cacheKey() >> 32; }
 
 void FillRect(QImage& image, const QRect& r)
 {
@@ -89,6 +86,8 @@ Compositor::Layer Compositor::Describe(const IconLayer& l)
 {
     Layer d;
     d.image = l.Image;
+    d.layer = l.Key;
+    d.imageKey = l.Image.cacheKey();
     d.size = l.Image.size();
     d.format = l.Image.format();
     d.opacity = std::min(1.0f, l.Opacity);
@@ -208,19 +207,13 @@ bool Compositor::HoldsComposites(const QSize& page) const
     return qint64(page.width()) * page.height() * 4 * 3 <= m_budget;
 }
 
-void Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
+void Compositor::LetGo(uint64_t layer)
 {
-    if (index < 0 || size_t(index) >= m_layers.size()) return;  // the next Compose is a full one
-    Layer& l = m_layers[size_t(index)];
-    // Whatever else happened to the bitmap shows in its key (held until the first write) or in
-    // its data (the one written since).
-    const bool other = l.told ? DataSerial(image) != l.data : l.image.cacheKey() != image.cacheKey();
-    l.replaced = l.replaced || other;
-    l.told = true;
-    l.image = QImage();
-    platform::bitmappool::Detach(image);
-    l.data = DataSerial(image);
-    l.pending |= imageRect;
+    for (Layer& l : m_layers)
+        if (l.layer == layer) {
+            l.told = true;
+            l.image = QImage();
+        }
 }
 
 void Compositor::Reset()
@@ -293,6 +286,11 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         cur.premultiplied = cur.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
 
+    // What the document told of writes to the layers' bitmaps since the last composition.
+    std::unordered_map<uint64_t, BitmapWrites> writes;
+    const bool known = doc.Layers.WritesSince(m_seen, writes);
+    m_seen = doc.Layers.Now();
+
     const bool full = m_page.size() != size || m_layers.size() != n;
     QRect dirty;
     int changed = -1, changedCount = 0;
@@ -300,12 +298,16 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         for (size_t i = 0; i < n; ++i) {
             Layer& old = m_layers[i];
             Layer& cur = now[i];
-            // A bitmap WillChange was told of changed in place only where the caller said, unless
-            // something replaced it.
-            const bool same = !old.told && old.image.cacheKey() == cur.image.cacheKey();
-            const bool inPlace = old.told && !old.replaced && DataSerial(cur.image) == old.data && cur.size == old.size &&
-                                 cur.format == old.format;
-            const bool sameImage = old.told ? inPlace && old.pending.isEmpty() : same;
+            // A bitmap the document told of writes to changed only where it said, when those
+            // writes lead from the bitmap composed to the one here (nothing else wrote or
+            // replaced it); any other told of bitmap changed whole.
+            const auto w = old.layer == cur.layer ? writes.find(cur.layer) : writes.end();
+            const bool told = old.told || w != writes.end();
+            const bool same = !told && old.image.cacheKey() == cur.image.cacheKey();
+            const bool inPlace = told && known && w != writes.end() && w->second.Explain(old.imageKey, cur.imageKey) &&
+                                 cur.size == old.size && cur.format == old.format;
+            const QRect pending = inPlace ? w->second.rect : QRect();
+            const bool sameImage = told ? inPlace && pending.isEmpty() : same;
             if (sameImage && cur.copy) {
                 cur.premultiplied = std::move(old.premultiplied);
                 cur.straight = old.straight;
@@ -323,8 +325,8 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
                 premultiply(cur, nullptr, QRect());
             }
             if (!sameImage) {
-                if (inPlace) imageChange = old.pending & cur.image.rect();
-                else if (old.told) imageChange = cur.image.rect();
+                if (inPlace) imageChange = pending & cur.image.rect();
+                else if (told) imageChange = cur.image.rect();
                 else imageChange = ChangedArea(old.image, cur.image);
                 if (imageChange.isEmpty() && old.size == cur.size) {
                     if (cur.copy) {  // the same pixels

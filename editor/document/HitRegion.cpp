@@ -5,6 +5,7 @@
 #include "platform/Numeric.h"
 
 #include <QPainterPath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,17 +47,16 @@ int TopLayerAt(const IconDocument& doc, QPoint p)
     return -1;
 }
 
-void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo)
-{
-    Refresh(layer, before.cacheKey(), before.size(), changed, memo);
-}
-
-void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const QRect& changed, Memo& memo)
+void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo)
 {
     const QPoint at = Origin(layer);
-    const QRect area = changed & layer.Image.rect();
-    const bool kept = memo.layerKey != 0 && memo.layerKey == layer.Key && memo.imageKey == beforeKey &&
-                      memo.at == at && beforeSize == layer.Image.size() &&
+    std::unordered_map<uint64_t, BitmapWrites> writes;
+    const bool known = stack.WritesSince(memo.seen, writes);
+    const auto w = writes.find(layer.Key);
+    const qint64 now = layer.Image.cacheKey();
+    const bool same = w == writes.end() ? memo.imageKey == now : w->second.Explain(memo.imageKey, now);
+    const QRect area = w == writes.end() ? QRect() : w->second.rect & layer.Image.rect();
+    const bool kept = known && same && memo.layerKey != 0 && memo.layerKey == layer.Key && memo.at == at &&
                       layer.Image.format() == QImage::Format_ARGB32 && memo.region == layer.HitRegion;
     if (!kept) {
         Rebuild(layer);
@@ -72,7 +72,7 @@ void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const 
         const QPoint offset = at + area.topLeft();
         layer.HitRegion = layer.HitRegion.subtracted(area.translated(at)).united(runs.translated(offset));
     }
-    memo = {layer.Key, layer.Image.cacheKey(), at, layer.HitRegion};
+    memo = {layer.Key, stack.Now(), layer.Image.cacheKey(), at, layer.HitRegion};
 }
 
 }  // namespace hitregion

@@ -33,17 +33,17 @@ int TopLayerAt(const IconDocument& doc, QPoint p);
 // The hit region a refresh last left on a layer, and what it was built from.
 struct Memo {
     uint64_t layerKey = 0;
-    qint64 imageKey = 0;  // cacheKey of the bitmap, which any write to it changes
+    ChangeCursor seen;    // the layer stack's notices up to the refresh
+    qint64 imageKey = 0;  // cacheKey of the bitmap then (equal keys: the same pixels)
     QPoint at;            // the layer's page position
     QRegion region;       // shared with the layer's hit region while nothing replaced it
 };
 
-// Brings a layer's hit region up to date after its bitmap changed only inside `changed` (layer
-// pixels) since it was `before`. When `memo` shows the region is the one built from `before`
-// at this position, only the changed rectangle is read again; otherwise the whole bitmap is.
-// Either way the region ends as Rebuild's, rectangle for rectangle, and `memo` holds it.
-void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo);
-// The same, `before` given by its cache key and size.
-void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const QRect& changed, Memo& memo);
+// Brings the hit region of `layer`, a record of `stack`, up to date with its bitmap. When `memo`
+// shows the region is the one built at this position from a bitmap that the stack's notices
+// since say was written only in some rectangles, only those are read again; otherwise the
+// whole bitmap is. Either way the region ends as Rebuild's, rectangle for rectangle, and
+// `memo` holds it.
+void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo);
 
 }  // namespace hitregion

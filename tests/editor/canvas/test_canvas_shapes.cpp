@@ -676,6 +676,23 @@ TEST(ShapeDraw, PenPaintsItsWidthWithTheEvenPensExtraPixelUpAndLeft)
                     EXPECT_EQ(outward, side.far ? (pen - 1) / 2 : pen / 2) << side.name;
                 }
             }
+    // Small boxes: a pen at least as wide as the box covers all of it, a box two pixels wider
+    // than the pen keeps a hole (a rectangle's exactly the pixels inside the band), alike in
+    // the preview and the final.
+    for (const int tool : {canvas::Rectangle, canvas::Ellipse})
+        for (const int n : {2, 3, 4, 5, 6, 8, 11})
+            for (int pen = 1; pen <= 12; ++pen)
+                for (const bool final : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "tool " << tool << " box " << n << " pen " << pen
+                                                    << (final ? " final" : " preview"));
+                    const QImage img = Draw(tool, {40, 20}, {40 + n - 1, 20 + n - 1}, 0, 0, final, final, pen, {80, 60});
+                    int unpainted = 0;
+                    for (int y = 20; y < 20 + n; ++y)
+                        for (int x = 40; x < 40 + n; ++x) unpainted += qAlpha(img.pixel(x, y)) < (final ? 128 : 255);
+                    if (n <= pen) EXPECT_EQ(unpainted, 0);
+                    if (tool == canvas::Rectangle) EXPECT_EQ(unpainted, std::max(0, n - pen - 1) * std::max(0, n - pen - 1));
+                    if (n >= pen + 3) EXPECT_LT(qAlpha(img.pixel(40 + (n - 1) / 2, 20 + (n - 1) / 2)), final ? 96 : 1);
+                }
 }
 
 TEST(ShapeDraw, ClicksAndOneRowOutlinesPaintThePensBand)
@@ -717,3 +734,4 @@ TEST(ShapeDraw, ClicksAndOneRowOutlinesPaintThePensBand)
             else if (c.pen > 4) EXPECT_LT(opaque, area);  // round: the corners are left out
         }
 }
+

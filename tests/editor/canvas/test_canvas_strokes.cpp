@@ -223,6 +223,37 @@ TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
     }
 }
 
+TEST(CanvasStroke, BrushEraserClearsTheDiscItsOutlineShows)
+{
+    // The outline under the pointer frames exactly the pixels one dab changes, at every brush
+    // size and zoom; at full strength the middle becomes transparent.
+    for (const double zoom : {1.0, 3.0})
+        for (const int size : {1, 2, 5, 10, 25}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " size " << size);
+            Window w;
+            mForm& f = *w.f;
+            f.Zoom.Factor = zoom;
+            f.Form_Resize();
+            w.Drawn().Image = testsupport::solidImage(50, 40, 0xFF2080C0u);
+            f.RenderDocument(5, true);
+            f.Tools.Current = canvas::BrushEraser;
+            f.ui.CtlScroll23->setValue(size);
+            f.ui.CtlScroll22->setValue(100);
+            const QPointF at = w.At({30, 24});  // layer pixel (25, 20)
+            f.Scene_MouseMove(0, 0, float(at.x()), float(at.y()));
+            const QRect outline = f.ui.Scene->Shape2;
+            f.Scene_MouseDown(1, 0, float(at.x()), float(at.y()));
+            f.Scene_MouseUp(1, 0, float(at.x()), float(at.y()));
+            QRect erased;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 50; ++x)
+                    if (qAlpha(w.Drawn().Image.pixel(x, y)) != 255) erased |= QRect(x + 5, y + 4, 1, 1);
+            EXPECT_EQ(outline, f.SceneView().ToCanvas(erased));
+            EXPECT_EQ(erased.width(), size);
+            EXPECT_EQ(qAlpha(w.Drawn().Image.pixel(25, 20)), 0);
+        }
+}
+
 TEST(CanvasStroke, ErasersChangeTheLayersOwnBitmapWhereTheyReach)
 {
     for (bool brush : {false, true}) {

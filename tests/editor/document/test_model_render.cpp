@@ -318,6 +318,7 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
                                  : budget == Budget::None              ? 0
                                  : budget == Budget::CompositesAndSome ? 3 * pageBytes + someCopies
                                                                        : pageBytes + std::min(someCopies, 2 * pageBytes - 4));
+            const auto listening = d.Layers.Listen([&c](int, uint64_t key) { c.LetGo(key); });
             QImage straight;
             int favourite = pick(0, n - 1);
             // A wide page takes mostly strokes in place, each recomposing a narrow run far along.
@@ -372,10 +373,11 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
                     const QPoint at = render::LayerPixel(l, {pick(0, d.PageWidth - 1), pick(0, d.PageHeight - 1)});
                     const QRect r = QRect(at - QPoint(pick(0, 2), pick(0, 2)), QSize(pick(1, 4), pick(1, 4))) &
                                     l.Image.rect();
-                    c.WillChange(index, l.Image, r);
                     const QRgb colour = qRgba(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
-                    for (int y = r.top(); y <= r.bottom(); ++y)
-                        for (int x = r.left(); x <= r.right(); ++x) l.Image.setPixel(x, y, colour);
+                    d.Layers.Write(index, r, [&l, &r, colour] {
+                        for (int y = r.top(); y <= r.bottom(); ++y)
+                            for (int x = r.left(); x <= r.right(); ++x) l.Image.setPixel(x, y, colour);
+                    });
                     break;
                 }
                 default: {
