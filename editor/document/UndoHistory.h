@@ -72,6 +72,8 @@ public:
     // Slot i as Undo and Redo would give it back, `doc` being the document now.
     UndoSnapshot State(int i, const IconDocument& doc) const;
 
+    // True when a step holds the bitmap whose QImage::cacheKey is `key`.
+    bool Holds(qint64 key) const { return m_held.count(key) != 0; }
     // Bytes of pixels the history holds that `doc` does not also hold.
     int64_t HeldBytes(const IconDocument& doc) const;
     // Bytes of pixels the history holds, each shared bitmap counted once.

@@ -127,6 +127,9 @@ void AdjustDragEnd(mForm& f, layeradjust::AdjustRun& run, int32_t IconLayer::*fi
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
     run.EndDrag(l, f.History.Serial());
+    // The drag's first step took the buffer the pool kept (the next stroke's copy); another is
+    // written in the background while the pointer goes back to the canvas.
+    if (l) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
 }
 }  // namespace
 

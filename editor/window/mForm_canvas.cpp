@@ -197,11 +197,13 @@ void mForm::Scene_MouseDown(int Button, int Shift, float X, float Y)
         if (IconLayer* l = Doc.Selected()) {
             m_input.Drag.Start(Tools.Current, Doc.SelectedLayer, X, Y);
             m_input.Drag.layerKey = l->Key;
-            // The layer list's row shows a copy of its own (memory from the bitmap pool, back
-            // there at the release for the next stroke) while the stroke draws on the layer's
-            // bitmap in place.
+            // The layer list's row shows the stroke-start bitmap while the stroke draws on the
+            // layer's. A bitmap the history holds too (after Ctrl+Z of a whole-layer step) is
+            // copied for the layer at the first write, so the row keeps it as it is; otherwise
+            // the row takes a copy of its own (memory from the bitmap pool, back there at the
+            // release for the next stroke).
             QImage row = l->Image;
-            platform::bitmappool::Detach(row);
+            if (!History.Holds(row.cacheKey())) platform::bitmappool::Detach(row);
             ui.LayerPanel->UpdateImage(row, num::CLng(l->Width), num::CLng(l->Height), Doc.SelectedLayer, LayerRowOpacity(*l),
                                        l->Visible != 0);
             m_input.Drag.stroke.Begin(l->Image);
@@ -395,6 +397,9 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
             m_input.Drag.stroke.End();
+            // The next stroke's copy: the row's came back to the pool just now, unless the
+            // layer took it (its bitmap was shared); then one is written in the background.
+            platform::bitmappool::Prepare(drawn.Image.size(), QImage::Format_ARGB32);
         } else if (tool == canvas::PencilEraser || tool == canvas::BrushEraser) {
             UpdateLayerThumbnail();
             toStep3 = true;

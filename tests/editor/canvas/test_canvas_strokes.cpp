@@ -428,3 +428,46 @@ TEST(CanvasStroke, StrokesOnAScaledLayerLandOnThePixelsShown)
         w.ExpectPageComposedAfresh(c.name);
     }
 }
+
+// A step that gives the layer a new bitmap (a slider drag takes pooled memory for it; its Ctrl+Z
+// brings back a bitmap the history still holds) leaves the next stroke memory already written:
+// its press takes no fresh buffer, and the stroke and its Undo act as ever.
+TEST(CanvasStroke, FirstStrokeAfterAWholeLayerStepTakesNoFreshMemory)
+{
+    enum Step { HueDrag, UndoOfAHueDrag };
+    for (const Step step : {HueDrag, UndoOfAHueDrag}) {
+        SCOPED_TRACE(step == HueDrag ? "slider drag" : "Ctrl+Z of a slider drag");
+        platform::bitmappool::SetMinBytesForTest(1);
+        platform::bitmappool::Release();
+        Window w;
+        mForm& f = *w.f;
+        f.Tools.Current = canvas::Pencil;
+        auto stroke = [&](int y, bool release) {
+            f.Scene_MouseDown(1, 0, float(w.At({10, y}).x()), float(w.At({10, y}).y()));
+            f.Scene_MouseMove(1, 0, float(w.At({40, y}).x()), float(w.At({40, y}).y()));
+            if (release) f.Scene_MouseUp(1, 0, float(w.At({40, y}).x()), float(w.At({40, y}).y()));
+        };
+        stroke(10, true);  // the pool keeps the row's copy for the next stroke
+        int16_t b = 1, s = 0;
+        float x = 0, y = 0;
+        bool arg = false;
+        emit f.ui.HUEscroll->MouseDown(b, s, x, y);
+        f.ui.HUEscroll->setValue(40);
+        emit f.ui.HUEscroll->Change(arg);
+        QCoreApplication::sendPostedEvents();
+        emit f.ui.HUEscroll->MouseUp(b, s, x, y);
+        if (step == UndoOfAHueDrag) f.m_Undo_Click();
+        const QImage before = w.Drawn().Image.copy();
+        platform::bitmappool::Settle();
+        const int allocations = platform::bitmappool::Allocations();
+        stroke(30, false);
+        EXPECT_EQ(platform::bitmappool::Allocations(), allocations) << "fresh memory at the stroke's start";
+        EXPECT_NE(w.Drawn().Image, before);
+        w.ExpectPageComposedAfresh("move");
+        f.Scene_MouseUp(1, 0, float(w.At({40, 30}).x()), float(w.At({40, 30}).y()));
+        f.m_Undo_Click();
+        EXPECT_EQ(w.Drawn().Image, before) << "undo";
+        w.ExpectPageComposedAfresh("undo");
+        platform::bitmappool::SetMinBytesForTest(0);
+    }
+}
