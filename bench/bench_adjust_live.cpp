@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
@@ -261,40 +262,78 @@ void BM_SliderStepParts(benchmark::State& state)
 BENCHMARK(BM_SliderStepParts)->ArgsProduct({{4096, 8192}, {0, 1, 2}})->ArgNames({"side", "part"})
     ->Unit(benchmark::kMillisecond);
 
+// 100 moves 4 ms apart, each delivered once it is due and the window takes input; the
+// iteration's time is from the last move to the canvas's last paint.
+void FastDrag(benchmark::State& state, SliderDrag& d, int& i, double& dragMs)
+{
+    constexpr int kMoves = 100;
+    const qint64 start = d.canvas.clock.nsecsElapsed();
+    int sent = 0;
+    while (sent < kMoves) {
+        const int due = std::min<int>(kMoves, int((d.canvas.clock.nsecsElapsed() - start) / 4'000'000) + 1);
+        while (sent < due) {
+            d.Move(++i);
+            ++sent;
+        }
+        if (sent == kMoves) break;
+        QApplication::processEvents();
+        d.Count();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const qint64 last = d.canvas.clock.nsecsElapsed();
+    const qint64 painted = std::max(d.Settle(), last);
+    state.SetIterationTime(double(painted - last) / 1e9);
+    dragMs += double(painted - start) / 1e6;
+}
+
 // A fast drag: 100 moves 4 ms apart, each delivered once it is due and the window takes input
 // (as a mouse sends them). Measured: the time from the last move to the canvas's last paint.
 // Counters: recomputations of the layer per drag and the whole drag's duration.
 void BM_SliderFastDragToLastValue(benchmark::State& state)
 {
     SliderDrag d(int(state.range(0)));
-    constexpr int kMoves = 100;
     int i = 0;
     double dragMs = 0;
     d.recomputes = 0;
     for (auto _ : state) {
-        const qint64 start = d.canvas.clock.nsecsElapsed();
-        int sent = 0;
-        while (sent < kMoves) {
-            const int due = std::min<int>(kMoves, int((d.canvas.clock.nsecsElapsed() - start) / 4'000'000) + 1);
-            while (sent < due) {
-                d.Move(++i);
-                ++sent;
-            }
-            if (sent == kMoves) break;
-            QApplication::processEvents();
-            d.Count();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        const qint64 last = d.canvas.clock.nsecsElapsed();
-        const qint64 painted = std::max(d.Settle(), last);
-        state.SetIterationTime(double(painted - last) / 1e9);
-        dragMs += double(painted - start) / 1e6;
+        FastDrag(state, d, i, dragMs);
     }
     state.counters["recomputes"] = benchmark::Counter(d.recomputes, benchmark::Counter::kAvgIterations);
     state.counters["drag_ms"] = benchmark::Counter(dragMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SliderFastDragToLastValue)->Arg(2048)->Arg(4096)->Arg(8192)->ArgName("side")->UseManualTime()
     ->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same fast drag, each one a drag of its own: released after its last value shows and,
+// 300 ms later, pressed again, as a user drags the thumb again (each drag is an undo step that
+// keeps the layer's bitmap, so the next one's first step needs new memory). Measured as above.
+void BM_SliderFastDragsOfTheirOwnToLastValue(benchmark::State& state)
+{
+    SliderDrag d(int(state.range(0)));
+    int i = 0;
+    double dragMs = 0;
+    d.recomputes = 0;
+    const auto release = [&] {
+        d.Send(QEvent::MouseButtonRelease, Qt::LeftButton);
+        d.Settle();
+        QTest::qWait(300);
+    };
+    release();
+    for (auto _ : state) {
+        d.at = QPointF(d.slider->thumbRect().center()) + QPointF(0.5, 0.5);
+        d.Send(QEvent::MouseMove, Qt::NoButton);  // over the thumb
+        d.Send(QEvent::MouseButtonPress, Qt::LeftButton);
+        FastDrag(state, d, i, dragMs);
+        state.PauseTiming();
+        release();
+        state.ResumeTiming();
+    }
+    d.Send(QEvent::MouseButtonPress, Qt::LeftButton);  // the destructor releases
+    state.counters["recomputes"] = benchmark::Counter(d.recomputes, benchmark::Counter::kAvgIterations);
+    state.counters["drag_ms"] = benchmark::Counter(dragMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SliderFastDragsOfTheirOwnToLastValue)->Arg(4096)->Arg(8192)->ArgName("side")->UseManualTime()
+    ->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

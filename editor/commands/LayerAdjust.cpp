@@ -87,14 +87,16 @@ void ApplyChange(QImage& image, ClsFilters& filters, const Change& change, const
 
 namespace {
 
-// Runs fn(firstRow, endRow) over bands of `rows` rows, one per core for a large image; returns
-// when every band is done.
+// Runs fn(firstRow, endRow) over bands of `rows` rows on every core; returns when every band is
+// done. A large image gets a few bands per core, taken in turn, so that a core other programs
+// hold back leaves its share to the others instead of holding up the whole.
 template <class Fn>
 void InBands(int rows, int64_t pixels, Fn fn)
 {
     constexpr int64_t kPixelsPerBand = 128 * 1024;
+    constexpr int kBandsPerCore = 4;
     const int bands = int(std::clamp<int64_t>(std::min<int64_t>(pixels / kPixelsPerBand, rows), 1,
-                                              std::max(1, QThread::idealThreadCount())));
+                                              std::max(1, QThread::idealThreadCount()) * kBandsPerCore));
     platform::ParallelFor(bands, [&](int i) { fn(int(int64_t(rows) * i / bands), int(int64_t(rows) * (i + 1) / bands)); });
 }
 
