@@ -456,8 +456,10 @@ bool ClsStore::EncodeDocument(int32_t pageWidth, int32_t pageHeight, int32_t pag
         error = refused;
         return false;
     }
+    // The PNG bytes live only while the file is made: a record keeps their length, never them
+    // (an undo step copying the record would hold them for as long as it lives).
     for (int32_t i = 0; i < count; ++i) {
-        layers[size_t(i)].PngData = pngs[size_t(i)];
+        layers[size_t(i)].PngData = QByteArray();
         layers[size_t(i)].PngUpper = int32_t(pngs[size_t(i)].size());
     }
     out = file;

@@ -49,8 +49,8 @@ public:
 
     // The whole file for the first `count` layers. Fails (with the reason in `error`) when a
     // layer image cannot be encoded or the file would be one the reader does not read whole
-    // (CheckEncoded). On success every written layer's PngData/PngUpper hold
-    // its PNG bytes.
+    // (CheckEncoded). On success every written layer's PngUpper holds its PNG's length and its
+    // PngData is empty.
     bool EncodeDocument(int32_t pageWidth, int32_t pageHeight, int32_t pageColor, std::vector<IconLayer>& layers,
                         int32_t count, QByteArray& out, QString& error) const;
     // Writes the file in one go through a temporary file: on any failure the file at `path`

@@ -139,7 +139,7 @@ TEST(DocFile, GoldenHeaderAndRecordBytes)
     EXPECT_TRUE(b.mid(r + 76, 8).startsWith("\x89PNG"));
     EXPECT_EQ(b.back(), '\0');
     EXPECT_EQ(layers[0].PngUpper, n);
-    EXPECT_EQ(layers[0].PngData, b.mid(r + 76, n));
+    EXPECT_TRUE(layers[0].PngData.isEmpty());  // the bytes lived only while the file was made
 }
 
 TEST(DocFile, RoundTripRestoresFieldsPixelsAndNeutralAdjustments)
