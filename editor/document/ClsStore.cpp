@@ -192,22 +192,54 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
 QString ClsStore::DamageMessage(const ReadResult& r)
 {
     const auto layers = [](int64_t n) { return n == 1 ? QStringLiteral("layer") : QStringLiteral("layers"); };
+    const int64_t maxLayers = doclimits::kMaxLayers;
+    // Whole records past the layer limit, after the layers read.
+    const QString leftOut = QStringLiteral("%1 more whole %2 %3 left out, as a document holds at most %4 layers.")
+                                .arg(r.pastLimit)
+                                .arg(layers(r.pastLimit))
+                                .arg(r.pastLimit == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                                .arg(maxLayers);
     QStringList lines;
     if (r.countOutOfRange) {
-        lines << QStringLiteral("The file is damaged: it declares %1 %2. The whole layers it holds were read.")
-                     .arg(r.count)
-                     .arg(layers(r.count));
+        if (r.pastLimit > 0)
+            lines << QStringLiteral("The file is damaged: it declares %1 %2. The first %3 whole layers it holds were "
+                                    "read; %4")
+                         .arg(r.count)
+                         .arg(layers(r.count))
+                         .arg(maxLayers)
+                         .arg(leftOut);
+        else
+            lines << QStringLiteral("The file is damaged: it declares %1 %2. The whole layers it holds were read.")
+                         .arg(r.count)
+                         .arg(layers(r.count));
         if (r.lost > 0) lines << QStringLiteral("%1 %2 in it could not be read.").arg(r.lost).arg(layers(r.lost));
     } else if (r.lost > 0) {
         lines << QStringLiteral("%1 of %2 %3 could not be read.").arg(r.lost).arg(r.count).arg(layers(r.count));
     }
-    if (r.extra == 1)
-        lines << QStringLiteral("The file is damaged: 1 more layer follows the %1 it declares. It was read as well.")
-                     .arg(r.count);
-    else if (r.extra > 1)
-        lines << QStringLiteral("The file is damaged: %1 more layers follow the %2 it declares. They were read as well.")
-                     .arg(r.extra)
-                     .arg(r.count);
+    const int64_t more = int64_t(r.extra) + r.lostExtra;
+    if (more > 0) {
+        QString line = more == 1 ? QStringLiteral("The file is damaged: 1 more layer follows the %1 it declares.").arg(r.count)
+                                 : QStringLiteral("The file is damaged: %1 more layers follow the %2 it declares.")
+                                       .arg(more)
+                                       .arg(r.count);
+        if (r.lostExtra == 0)
+            line += more == 1 ? QStringLiteral(" It was read as well.") : QStringLiteral(" They were read as well.");
+        else if (r.extra == 0)
+            line += more == 1 ? QStringLiteral(" It could not be read.") : QStringLiteral(" They could not be read.");
+        else
+            line += QStringLiteral(" %1 of them could not be read; the others were read as well.").arg(r.lostExtra);
+        if (r.pastLimit > 0) line += QLatin1Char(' ') + leftOut;
+        lines << line;
+    } else if (r.pastLimit > 0 && !r.countOutOfRange) {
+        lines << QStringLiteral("The file is damaged: %1 more whole %2 %3 the %4 it declares. %5 left out, as a "
+                                "document holds at most %6 layers.")
+                     .arg(r.pastLimit)
+                     .arg(layers(r.pastLimit))
+                     .arg(r.pastLimit == 1 ? QStringLiteral("follows") : QStringLiteral("follow"))
+                     .arg(r.count)
+                     .arg(r.pastLimit == 1 ? QStringLiteral("It was") : QStringLiteral("They were"))
+                     .arg(maxLayers);
+    }
     if (r.resized == 1)
         lines << QStringLiteral("The file is damaged: the image of one layer is not the size its record declares. "
                                 "It was cut or filled to that size.");

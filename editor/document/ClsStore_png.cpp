@@ -38,8 +38,17 @@ int64_t PngDataBytes(const char* ihdr)
 // Whether a PNG's pixel data (its IDAT chunks) ends, inflated, at exactly the bytes its
 // header's image holds. The decoder inflates all of it whatever the size, so a few hundred
 // kilobytes could otherwise keep it busy for seconds; this pass stops at the first byte too many.
-bool PngDataFits(const QByteArray& png)
+bool PngDataFits(const QByteArray& png, int64_t* inflated = nullptr)
 {
+    int64_t got = 0;
+    struct Report {
+        int64_t* to;
+        const int64_t& got;
+        ~Report()
+        {
+            if (to) *to = got;
+        }
+    } report{inflated, got};
     if (png.size() < 33) return false;  // signature and IHDR chunk
     const int64_t want = PngDataBytes(png.constData() + 16);
     if (want < 0) return false;
@@ -47,7 +56,6 @@ bool PngDataFits(const QByteArray& png)
     if (inflateInit(&z) != Z_OK) return false;
     const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
     std::vector<Bytef> out(64 * 1024);
-    int64_t got = 0;
     for (qsizetype at = 8; at + 12 <= png.size();) {
         const uint32_t len = qFromBigEndian<uint32_t>(png.constData() + at);
         if (len > uint64_t(png.size() - at - 12)) return false;
@@ -124,8 +132,9 @@ bool IsChunk(const char* chunk, const char* name) { return std::memcmp(chunk + 4
 
 }  // namespace
 
-ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image)
+ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image, int* rows)
 {
+    if (rows) *rows = 0;
     const QSize size = PngHeaderSize(png.constData(), png.size());
     if (!size.isValid() || png.size() < 33) return PlainPng::Other;
     const char* data = png.constData();
@@ -203,6 +212,7 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
                                               : UnfilterRow<3>(row[0], row.data() + 1, up, out, w);
                 if (!ok) return PlainPng::Refused;
                 ++y;
+                if (rows) *rows = y;
                 z.next_out = y < h ? row.data() : &past;
                 z.avail_out = y < h ? uInt(rowBytes) : 1;
             }
@@ -260,19 +270,31 @@ bool ClsStore::ImageToPngBytes(const IconLayer& layer, QByteArray& bytes)
 }
 
 bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t height, QImage& image,
-                               const Limits& limits)
+                               const Limits& limits, int64_t* work)
 {
+    if (work) *work = 0;
     if (!FitsLimits(width, height, 0, limits)) return false;
     const QSize size = PngHeaderSize(bytes.constData(), bytes.size());
     if (!size.isValid() || !FitsLimits(size.width(), size.height(), 0, limits)) return false;
+    // What a failed decode did: the image's pixels up to where it stopped.
+    const int64_t all = doclimits::ImageBytes(size.width(), size.height());
     QImage decoded;
-    switch (DecodePlainPng(bytes, decoded)) {
+    int rows = 0;
+    switch (DecodePlainPng(bytes, decoded, &rows)) {
     case PlainPng::Refused:
+        if (work) *work = all / size.height() * rows;
         return false;
     case PlainPng::Decoded:
         break;
     case PlainPng::Other: {
-        if (!PngDataFits(bytes)) return false;
+        int64_t inflated = 0;
+        const bool fits = PngDataFits(bytes, &inflated);
+        if (work) {
+            const int64_t want = PngDataBytes(bytes.constData() + 16);
+            *work = want > 0 ? int64_t(double(all) * double(std::min(inflated, want)) / double(want)) : 0;
+        }
+        if (!fits) return false;
+        if (work) *work = all;
         QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
@@ -294,4 +316,20 @@ bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t h
     if (result.isNull()) return false;
     image = result;
     return true;
+}
+
+bool ClsStore::PngChunksIntact(const QByteArray& png)
+{
+    if (!PngHeaderSize(png.constData(), png.size()).isValid()) return false;
+    for (qsizetype at = 8; at < png.size();) {
+        if (png.size() - at < 12) return false;
+        const char* chunk = png.constData() + at;
+        const uint32_t len = qFromBigEndian<uint32_t>(chunk);
+        if (len > uint64_t(png.size() - at - 12)) return false;
+        // A critical chunk's name starts with a capital; the decoders pass over the others.
+        if ((uchar(chunk[4]) & 0x20) == 0 && !CrcOk(chunk, len)) return false;
+        if (IsChunk(chunk, "IEND")) return true;
+        at += 12 + qsizetype(len);
+    }
+    return false;
 }

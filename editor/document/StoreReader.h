@@ -1,6 +1,14 @@
 #pragma once
 // Reads one document file (the layout is in ClsStore.h) within the document's limits: the
 // reader behind ClsStore::ReadDocument. Widget-free.
+//
+// It walks the file twice. The first walk reads every record's fields and its PNG's header,
+// passing over the PNG bytes: it finds the whole records, and what is damaged between and
+// after them, before any pixel is decoded. The second reads the PNGs of the records that may
+// become layers, the smallest first, and decodes them a batch at a time on several threads.
+// So damaged records, however many and wherever they sit, never cost a sound layer its place:
+// a smaller layer is judged before a larger one, a PNG whose chunks are broken is refused
+// before it is decoded, and a decode that fails is charged only as far as it went.
 #include "editor/document/ClsStore.h"
 #include "editor/document/StoreCursor.h"
 
@@ -18,7 +26,7 @@ public:
 
 private:
     // What one open may hold and decode: the layers kept (and those being decoded) fit the
-    // document's pixel budget; all it decodes fits kDecodeFactor times that.
+    // document's pixel budget, and all it decodes fits kDecodeFactor times that.
     struct Budget {
         int64_t used = 0;     // pixels of the layers kept so far and of those being decoded
         int64_t decoded = 0;  // pixels this open has decoded or is decoding
@@ -28,42 +36,39 @@ private:
             return r.kept <= maxUsed - used && r.decode <= maxDecoded - decoded;
         }
     };
-    // A record whose pixels wait to be decoded.
-    struct Pending {
-        IconLayer layer;
-        QByteArray png;
+    // A whole record that may become a layer, found by the first walk.
+    struct Candidate {
+        StoreCursor::Record rec;
         int32_t order = 0;     // the record's place in the file
-        bool ok = false;
         bool extra = false;    // found after the records the header declares
         bool resized = false;  // its PNG is another size than the record: cut or filled to it
-        int64_t kept = 0;      // charged to the document until its decode fails
     };
-    // A record whose PNG is another size than the record itself, met in the first pass.
-    struct Deferred {
-        StoreCursor::Record rec;
-        int32_t order = 0;
-        bool extra = false;
+    // A record whose pixels wait to be decoded.
+    struct Pending {
+        Candidate c;
+        QByteArray png;
+        bool ok = false;
+        int64_t work = 0;  // pixel bytes its decode went through
     };
-    // One record: Taken (its pixels wait in the batch, or it waits for the second pass),
-    // Skipped (whole but refused) or End (the file holds no further whole record).
-    enum class Rec { Taken, Skipped, End };
+    // How the first walk met a record: Candidate (whole and within the limits), Refused
+    // (whole but not), or End (no further whole record).
+    enum class Walk { Candidate, Refused, End };
 
-    Rec ReadRecord(bool extra, int32_t order);
+    Walk WalkRecord(StoreCursor::Record& r);
+    void WalkRecords(int32_t count);
+    void Decode(Candidate& c);
     bool Admit(const StoreCursor::Record& r);
-    void MakeRoom(const StoreCursor::Record& r);
-    void Queue(StoreCursor::Record& r, QByteArray&& png, int32_t order, bool extra);
     void Flush();
-    void Lose(bool extra);
+    void Lose(const Candidate& c);
 
     QIODevice& m_in;
     StoreLimits m_limits;
     StoreCursor m_cursor;
     ClsStore::ReadResult m_res;
     Budget m_budget;
+    std::vector<Candidate> m_candidates;
     std::vector<Pending> m_batch;
     int64_t m_batchBytes = 0, m_batchPixelBytes = 0;
-    std::vector<Deferred> m_deferred;
     std::vector<std::pair<int32_t, IconLayer>> m_layers;  // the layers read whole, with their places
     int64_t m_regionRects = 0;
-    int32_t m_damagedExtra = 0;  // records after the declared ones that did not decode
 };

@@ -26,7 +26,7 @@ endif()
 # The hostile-document test writes its PNGs with zlib, row by row; the document-file test
 # writes PNGs of every pixel layout.
 find_package(ZLIB REQUIRED)
-foreach(_t editor_test_hostile_open editor_test_docfile)
+foreach(_t editor_test_hostile_open editor_test_docfile editor_test_docfile_damage)
   if(TARGET ${_t})
     target_link_libraries(${_t} PRIVATE ZLIB::ZLIB)
   endif()

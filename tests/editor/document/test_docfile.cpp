@@ -1,6 +1,7 @@
 // The native document file: exact bytes, round trip, malformed files, failed writes.
 #include "editor/document/ClsStore.h"
 #include "editor/document/LayerOps.h"
+#include "PngBuild.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -638,15 +639,7 @@ TEST(DocFile, OneOpenDecodesAtMostTwiceThePixelBudget)
 
 namespace {
 
-QByteArray Chunk(const char* tag, const QByteArray& data)
-{
-    const QByteArray body = QByteArray(tag, 4) + data;
-    QByteArray c(4, '\0'), crc(4, '\0');
-    qToBigEndian<uint32_t>(uint32_t(data.size()), c.data());
-    qToBigEndian<uint32_t>(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
-                           crc.data());
-    return c + body + crc;
-}
+using pngbuild::Chunk;
 
 // The bytes a PNG's pixel data inflates to, counted pixel by pixel: each pixel falls in one
 // interlace pass, and each row of a pass has a filter byte.

@@ -5,6 +5,7 @@
 #include "editor/window/mForm.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/MessageBox.h"
+#include "PngBuild.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -29,46 +30,11 @@ constexpr qint64 kMaxAnswerMs = 2000;
 
 using RowFill = std::function<void(int y, uchar* rgba)>;
 
-QByteArray Chunk(const char* tag, const QByteArray& data)
-{
-    QByteArray c(4, '\0');
-    qToBigEndian<uint32_t>(uint32_t(data.size()), c.data());
-    const QByteArray body = QByteArray(tag, 4) + data;
-    c += body;
-    QByteArray crc(4, '\0');
-    qToBigEndian<uint32_t>(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
-                           crc.data());
-    return c + crc;
-}
+using pngbuild::Chunk;
+using pngbuild::RowFill;
 
-// An RGBA PNG of w x h whose rows `fill` gives, compressed as it goes (no w x h buffer).
-QByteArray Png(int w, int h, const RowFill& fill, int level = 1)
-{
-    QByteArray ihdr(13, '\0');
-    qToBigEndian<uint32_t>(uint32_t(w), ihdr.data());
-    qToBigEndian<uint32_t>(uint32_t(h), ihdr.data() + 4);
-    ihdr[8] = 8;
-    ihdr[9] = 6;
-    z_stream z{};
-    deflateInit(&z, level);
-    QByteArray idat, row(1 + qsizetype(w) * 4, '\0');
-    std::vector<Bytef> out(1 << 20);
-    for (int y = 0; y < h; ++y) {
-        row[0] = 0;
-        fill(y, reinterpret_cast<uchar*>(row.data() + 1));
-        z.next_in = reinterpret_cast<Bytef*>(row.data());
-        z.avail_in = uInt(row.size());
-        const int flush = y == h - 1 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = out.data();
-            z.avail_out = uInt(out.size());
-            deflate(&z, flush);
-            idat.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", {});
-}
+// An RGBA PNG of w x h whose rows `fill` gives.
+QByteArray Png(int w, int h, const RowFill& fill, int level = 1) { return pngbuild::Png(w, h, fill, 8, -1, level); }
 
 const RowFill kClear = [](int, uchar*) {};  // rows come zeroed
 
