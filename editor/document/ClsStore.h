@@ -107,24 +107,32 @@ public:
     static bool RecordOk(const IconLayer& l, const Limits& limits = Limits());
     // The pixel size a PNG's header (its IHDR chunk) declares; invalid when there is none.
     static QSize PngHeaderSize(const char* data, qsizetype size);
+    // Pixel bytes a PNG's decode holds, from its first 29 bytes: 4 a pixel, and for a 16-bit
+    // PNG that Qt's decoder takes (interlaced, or grey) 12: its 16-bit image and the copy.
+    // -1 without a header.
+    static int64_t PngDecodeBytes(const char* data, qsizetype size);
 
     // PNG bytes of the top-left BaseWidth x BaseHeight pixels of the layer image.
     static bool ImageToPngBytes(const IconLayer& layer, QByteArray& bytes);
     // A width x height ARGB32 image from PNG bytes (transparent where the PNG has no pixels).
     // `work`, when given, receives the pixel bytes the decode went through (of the PNG's own
-    // image, 4 a pixel): all of them on success, as far as it got on failure.
+    // image, 4 a pixel): all of them on success, as far as it got on failure. A PNG that only
+    // Qt's decoder takes and whose decode would hold more than `allowance` pixel bytes is not
+    // decoded: false, and `work` receives minus what it would hold.
     static bool PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t height, QImage& image,
-                                const Limits& limits = Limits(), int64_t* work = nullptr);
+                                const Limits& limits = Limits(), int64_t* work = nullptr,
+                                int64_t allowance = INT64_MAX);
     // Whether a PNG's chunks lie whole in its bytes up to its IEND chunk and each critical
     // chunk's CRC holds: a check of its bytes alone, before anything is decoded.
     static bool PngChunksIntact(const QByteArray& png);
     // How DecodePlainPng ended: Other (not such a PNG: the caller decodes it another way),
     // Refused (damaged: its pixel data is short, runs past the image or is corrupt) or Decoded.
     enum class PlainPng { Other, Refused, Decoded };
-    // Decodes the PNGs the program writes itself, and any alike: 8-bit RGBA, or RGB without
-    // tRNS, not interlaced, whose other chunks change no pixel (pHYs, text, tIME). The pixel
-    // data is inflated once, row by row, into a Format_ARGB32 image: the same image and dots
-    // per metre Qt's decoder gives. The caller checks the declared size against its limits.
+    // Decodes the PNGs the program writes itself, and any alike: 8- or 16-bit RGBA, or RGB
+    // without tRNS, not interlaced, whose other chunks change no pixel (pHYs, text, tIME). The
+    // pixel data is inflated once, row by row, into a Format_ARGB32 image (16-bit rows narrowed
+    // as they come): the same image and dots per metre Qt's decoder gives, converted to
+    // ARGB32. The caller checks the declared size against its limits.
     // `rows`, when given, receives the rows decoded (as far as it got when Refused).
     static PlainPng DecodePlainPng(const QByteArray& png, QImage& image, int* rows = nullptr);
 

@@ -122,6 +122,43 @@ template <int Channels> bool UnfilterRow(int filter, const uchar* in, const ucha
     return true;
 }
 
+// Undoes one row's filter on its stored bytes in place (`bpp` bytes a pixel), `up` the row
+// above as unfiltered (zeros above the first).
+bool UnfilterBytes(int filter, uchar* row, const uchar* up, size_t n, size_t bpp)
+{
+    switch (filter) {
+    case 0: break;
+    case 1:
+        for (size_t i = bpp; i < n; ++i) row[i] = uchar(row[i] + row[i - bpp]);
+        break;
+    case 2:
+        for (size_t i = 0; i < n; ++i) row[i] = uchar(row[i] + up[i]);
+        break;
+    case 3:
+        for (size_t i = 0; i < n; ++i) row[i] = uchar(row[i] + (((i < bpp ? 0 : row[i - bpp]) + up[i]) >> 1));
+        break;
+    case 4:
+        for (size_t i = 0; i < n; ++i)
+            row[i] = uchar(row[i] + (i < bpp ? up[i] : Paeth(row[i - bpp], up[i], up[i - bpp])));
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+// A row of 16-bit channels (big-endian) as ARGB32 pixels, each channel narrowed as Qt narrows
+// a 16-bit image's: v * 255 / 65535, rounded.
+void NarrowRow(const uchar* in, uchar* out, int w, int channels)
+{
+    for (int x = 0; x < w; ++x, in += 2 * channels, out += 4) {
+        for (int c = 0; c < channels; ++c) {
+            const unsigned v = unsigned(in[2 * c]) << 8 | in[2 * c + 1];
+            out[kArgbAt[c]] = uchar((v * 255u + 32767u) / 65535u);
+        }
+        if (channels == 3) out[kArgbAt[3]] = 0xFF;
+    }
+}
+
 bool CrcOk(const char* chunk, uint32_t len)
 {
     const uint32_t stored = qFromBigEndian<uint32_t>(chunk + 8 + len);
@@ -139,12 +176,15 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
     if (!size.isValid() || png.size() < 33) return PlainPng::Other;
     const char* data = png.constData();
     const uchar* ihdr = reinterpret_cast<const uchar*>(data + 16);
-    // 8-bit RGBA or RGB, deflate, the standard filters, no interlace; within what the decoder
-    // takes at all.
-    if (ihdr[8] != 8 || (ihdr[9] != 6 && ihdr[9] != 2) || ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] != 0 ||
-        size.width() > 1000000 || size.height() > 1000000 || !CrcOk(data + 8, 13))
+    // 8- or 16-bit RGBA or RGB, deflate, the standard filters, no interlace; within what the
+    // decoder takes at all.
+    if ((ihdr[8] != 8 && ihdr[8] != 16) || (ihdr[9] != 6 && ihdr[9] != 2) || ihdr[10] != 0 || ihdr[11] != 0 ||
+        ihdr[12] != 0 || size.width() > 1000000 || size.height() > 1000000 || !CrcOk(data + 8, 13))
         return PlainPng::Other;
     const int channels = ihdr[9] == 6 ? 4 : 3;
+    // 16-bit rows are unfiltered as stored and narrowed to 8 bits one at a time: no 16-bit
+    // image is ever held.
+    const bool wide = ihdr[8] == 16;
 
     // The chunks: after the header any of pHYs (once, before the pixel data), text and tIME,
     // then the IDAT chunks one after the other, then again text and tIME, and IEND. Anything
@@ -185,8 +225,9 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
     const int w = size.width(), h = size.height();
     QImage img(w, h, QImage::Format_ARGB32);
     if (img.isNull()) return PlainPng::Refused;
-    const size_t rowBytes = 1 + size_t(w) * size_t(channels);
+    const size_t rowBytes = 1 + size_t(w) * size_t(channels) * (wide ? 2 : 1);
     std::vector<uchar> row(rowBytes);
+    std::vector<uchar> above(wide ? rowBytes : 0, 0);  // a 16-bit row above, as unfiltered
     const std::vector<uchar> zeros(size_t(img.bytesPerLine()), 0);  // the row above the first
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return PlainPng::Refused;
@@ -207,9 +248,16 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
             if (full) {
                 if (y == h) return PlainPng::Refused;  // a byte past the image
                 uchar* out = img.scanLine(y);
-                const uchar* up = y == 0 ? zeros.data() : img.constScanLine(y - 1);
-                const bool ok = channels == 4 ? UnfilterRow<4>(row[0], row.data() + 1, up, out, w)
-                                              : UnfilterRow<3>(row[0], row.data() + 1, up, out, w);
+                bool ok;
+                if (wide) {
+                    ok = UnfilterBytes(row[0], row.data() + 1, above.data() + 1, rowBytes - 1, size_t(channels) * 2);
+                    if (ok) NarrowRow(row.data() + 1, out, w, channels);
+                    row.swap(above);
+                } else {
+                    const uchar* up = y == 0 ? zeros.data() : img.constScanLine(y - 1);
+                    ok = channels == 4 ? UnfilterRow<4>(row[0], row.data() + 1, up, out, w)
+                                       : UnfilterRow<3>(row[0], row.data() + 1, up, out, w);
+                }
                 if (!ok) return PlainPng::Refused;
                 ++y;
                 if (rows) *rows = y;
@@ -269,8 +317,19 @@ bool ClsStore::ImageToPngBytes(const IconLayer& layer, QByteArray& bytes)
     return true;
 }
 
+int64_t ClsStore::PngDecodeBytes(const char* data, qsizetype size)
+{
+    const QSize s = PngHeaderSize(data, size);
+    if (!s.isValid() || size < 29) return -1;
+    const int64_t pixels = doclimits::ImageBytes(s.width(), s.height());
+    const int depth = uchar(data[24]), colour = uchar(data[25]), interlace = uchar(data[28]);
+    const bool plain = (colour == 2 || colour == 6) && interlace == 0;
+    if (depth != 16 || plain) return pixels;
+    return pixels > INT64_MAX / 3 ? INT64_MAX : pixels * 3;
+}
+
 bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t height, QImage& image,
-                               const Limits& limits, int64_t* work)
+                               const Limits& limits, int64_t* work, int64_t allowance)
 {
     if (work) *work = 0;
     if (!FitsLimits(width, height, 0, limits)) return false;
@@ -287,6 +346,12 @@ bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t h
     case PlainPng::Decoded:
         break;
     case PlainPng::Other: {
+        // Qt's decoder holds a 16-bit PNG at 8 bytes a pixel, then the copy.
+        const int64_t need = bytes.size() > 24 && uchar(bytes[24]) == 16 ? (all > INT64_MAX / 3 ? INT64_MAX : all * 3) : all;
+        if (need > allowance) {
+            if (work) *work = -need;
+            return false;
+        }
         int64_t inflated = 0;
         const bool fits = PngDataFits(bytes, &inflated);
         if (work) {

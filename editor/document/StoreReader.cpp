@@ -82,7 +82,7 @@ void StoreReader::Flush()
     platform::ParallelFor(int32_t(m_batch.size()), [&](int32_t i) {
         Pending& p = m_batch[size_t(i)];
         IconLayer& l = p.c.rec.layer;
-        p.ok = ClsStore::PngBytesToImage(p.png, l.BaseWidth, l.BaseHeight, l.Image, m_limits, &p.work);
+        p.ok = ClsStore::PngBytesToImage(p.png, l.BaseWidth, l.BaseHeight, l.Image, m_limits, &p.work, p.c.rec.decode);
         p.png = QByteArray();
         return true;
     });
@@ -94,7 +94,14 @@ void StoreReader::Flush()
         if (!p.ok) {
             // What the layer would have kept is given back, and what its decode did not go through.
             m_budget.used -= p.c.rec.kept;
-            m_budget.decoded -= std::max<int64_t>(0, p.c.rec.decode - p.work);
+            m_budget.decoded -= std::max<int64_t>(0, p.c.rec.decode - std::max<int64_t>(0, p.work));
+            if (p.work < 0 && !m_retrying) {
+                // Its decode would hold more than its header showed: judged again at that.
+                const int64_t need = -p.work, cut = p.c.resized ? p.c.rec.kept : 0;
+                p.c.rec.decode = need > INT64_MAX - cut ? INT64_MAX : need + cut;
+                m_retry.push_back(std::move(p.c));
+                continue;
+            }
             Lose(p.c);
             continue;
         }
@@ -165,6 +172,11 @@ ClsStore::ReadResult StoreReader::Read(ClsStore::Document& doc)
     for (Candidate& c : m_candidates) Decode(c);
     Flush();
     m_candidates.clear();
+    m_retrying = true;
+    std::stable_sort(m_retry.begin(), m_retry.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.rec.decode < b.rec.decode; });
+    for (Candidate& c : m_retry) Decode(c);
+    Flush();
     std::sort(m_layers.begin(), m_layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     d.Layers.reserve(m_layers.size());
     for (auto& [order, layer] : m_layers) d.Layers.push_back(std::move(layer));

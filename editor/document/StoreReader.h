@@ -67,6 +67,8 @@ private:
     ClsStore::ReadResult m_res;
     Budget m_budget;
     std::vector<Candidate> m_candidates;
+    std::vector<Candidate> m_retry;  // decodes that would hold more than their header showed
+    bool m_retrying = false;
     std::vector<Pending> m_batch;
     int64_t m_batchBytes = 0, m_batchPixelBytes = 0;
     std::vector<std::pair<int32_t, IconLayer>> m_layers;  // the layers read whole, with their places

@@ -770,6 +770,21 @@ QImage Noise(int w, int h, QImage::Format format, uint32_t seed)
     return img;
 }
 
+// 16-bit noise in every channel (`format` RGBA64 or RGBX64), values no 8-bit image holds.
+QImage Noise16(int w, int h, QImage::Format format, uint32_t seed)
+{
+    QImage img(w, h, format);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgba64*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            quint16 c[4];
+            for (quint16& v : c) v = quint16((seed = seed * 1664525u + 1013904223u) >> 16);
+            row[x] = QRgba64::fromRgba64(c[0], c[1], c[2], format == QImage::Format_RGBX64 ? 65535 : c[3]);
+        }
+    }
+    return img;
+}
+
 QImage Gradient(int w, int h, QImage::Format format)
 {
     QImage img(w, h, format);
@@ -781,8 +796,9 @@ QImage Gradient(int w, int h, QImage::Format format)
 
 }  // namespace
 
-// The reader's own decoder for plain 8-bit RGB(A) PNGs gives exactly Qt's image (pixels,
-// format, dots per metre) for what Qt writes and for every filter; it refuses the pixel data
+// The reader's own decoder for plain 8- and 16-bit RGB(A) PNGs gives exactly Qt's image
+// (pixels, format, dots per metre; 16-bit ones converted to ARGB32) for what Qt writes and for
+// every filter; it refuses the pixel data
 // PngDataFits refuses; any PNG whose decode Qt would change is left to Qt.
 TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
 {
@@ -851,7 +867,11 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
         {"sBIT", Png(7, 5, 6, good, Chunk("sBIT", QByteArray(4, '\x05'))), P::Other},
         {"interlaced", QByteArray(), P::Other},
         {"pHYs after the data", Png(7, 5, 6, good, {}, Chunk("pHYs", phys)), P::Other},
-        {"16-bit", QtPng(Noise(4, 4, QImage::Format_ARGB32, 1).convertToFormat(QImage::Format_RGBA64)), P::Other},
+        {"Qt's 16-bit 4x4", QtPng(Noise(4, 4, QImage::Format_ARGB32, 1).convertToFormat(QImage::Format_RGBA64)),
+         P::Decoded},
+        {"Qt's 16-bit noise 37x23", QtPng(Noise16(37, 23, QImage::Format_RGBA64, 4)), P::Decoded},
+        {"Qt's 16-bit opaque noise 19x31", QtPng(Noise16(19, 31, QImage::Format_RGBX64, 6)), P::Decoded},
+        {"16-bit interlaced", QByteArray("i16"), P::Other},
         {"grey", QtPng(Gradient(4, 4, QImage::Format_Grayscale8)), P::Other},
     };
     for (const auto& c : cases) {
@@ -859,6 +879,11 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
         if (png.isEmpty()) {  // interlaced: no pass of a 1 x 1 image but the first has pixels
             QByteArray raw("\0\x10\x20\x30\x40", 5);
             png = Png(1, 1, 6, Deflate(raw), {}, {}, 1 << 30, 1);
+        } else if (png == "i16") {
+            QByteArray raw("\0\x10\x20\x30\x40\x50\x60\x70\x80", 9);
+            png = Png(1, 1, 6, Deflate(raw), {}, {}, 1 << 30, 1);
+            png[24] = 16;  // the header's depth, and its CRC again
+            png.replace(29, 4, Chunk("IHDR", png.mid(16, 13)).right(4));
         }
         QImage fast, read;
         const QSize size = ClsStore::PngHeaderSize(png.constData(), png.size());
