@@ -908,6 +908,39 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
     }
 }
 
+// A 16-bit PNG only Qt decodes (here for its gAMA chunk) holds its 16-bit image and the copy
+// while it is decoded: one such layer is kept, with Qt's pixels; two are more than one open
+// decodes, though their layers fit the budget.
+TEST(DocFile, A16BitPngOnlyQtDecodesIsChargedWhatItsDecodeHolds)
+{
+    const ClsStore::Limits limits = SmallLimits();
+    const QByteArray png = PngWithGamma(Noise16(150, 150, QImage::Format_RGBA64, 8));
+    QImage expected;
+    ASSERT_TRUE(expected.loadFromData(png, "PNG"));
+    expected.convertTo(QImage::Format_ARGB32);
+    for (int wide : {1, 2}) {
+        SCOPED_TRACE(wide);
+        std::vector<IconLayer> layers(size_t(wide), PatternLayer(150, 150));
+        layers.push_back(PatternLayer(32, 32));
+        QByteArray b = Encode(layers);
+        // Each 150 x 150 record's PNG replaced by the 16-bit one, the last record first.
+        const std::vector<int> rec = RecordOffsets(b);
+        for (int i = wide - 1; i >= 0; --i) {
+            const int at = rec[size_t(i)];
+            b.replace(at + 76, I32(b, at + 72), png);
+            Put32(b, at + 72, int32_t(png.size()));
+        }
+        QBuffer buffer(&b);
+        buffer.open(QIODevice::ReadOnly);
+        ClsStore::Document d;
+        const ClsStore::ReadResult r = ClsStore::ReadDocument(buffer, d, limits);
+        ASSERT_EQ(d.Layers.size(), 2u);
+        EXPECT_EQ(d.Layers[0].Image, expected);
+        EXPECT_EQ(d.Layers[1].Image, PatternLayer(32, 32).Image);
+        EXPECT_EQ(r.lost, wide - 1);
+    }
+}
+
 // The reader reads a PNG's size from its header; what the program makes round-trips at
 // the limits themselves.
 TEST(DocFile, PngHeaderSizeAndTheLimitsThemselves)
