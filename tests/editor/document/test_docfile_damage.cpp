@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -91,6 +93,7 @@ TEST(DocFileDamage, DamagedRecordsNeverCostTheSoundLayersHoweverManyWhereverThey
         const char* name;
         QByteArray png;
     } kinds[] = {{"png of one row", oneRow(8)}, {"16-bit png of one row", oneRow(16)}, {"last IDAT's CRC broken", badCrc}};
+    qint64 slowest = 0;
     for (const Kind& k : kinds) {
         for (int damaged : {1, 2, 6}) {
             for (int pos : {0, 1, 3}) {
@@ -106,9 +109,11 @@ TEST(DocFileDamage, DamagedRecordsNeverCostTheSoundLayersHoweverManyWhereverThey
                 for (const IconLayer& l : d.Layers) EXPECT_EQ(l.Image.size(), QSize(32, 32));
                 EXPECT_EQ(r.lost, damaged);
                 EXPECT_LT(ms, 10000);  // a bound no sound machine comes near: an open takes milliseconds here
+                slowest = std::max(slowest, ms);
             }
         }
     }
+    std::printf("slowest open: %lld ms\n", static_cast<long long>(slowest));
 }
 
 // A count too low, then a record the reader refuses among sound ones: the reader passes over it
