@@ -31,6 +31,10 @@ foreach(_t editor_test_hostile_open editor_test_docfile editor_test_docfile_dama
     target_link_libraries(${_t} PRIVATE ZLIB::ZLIB)
   endif()
 endforeach()
+# The undo history's save cycles press keys on the real window.
+if(TARGET editor_test_undo)
+  target_link_libraries(editor_test_undo PRIVATE Qt6::Test)
+endif()
 
 # The editor's layering: the real tree passes the check, and the check catches each kind of break.
 add_test(NAME editor_layers
@@ -40,8 +44,7 @@ add_test(NAME editor_layers_check_cases
                  -DWORK=${CMAKE_BINARY_DIR}/layers_check_cases -P ${CMAKE_CURRENT_LIST_DIR}/layers_check_cases.cmake)
 
 # Real key and pointer input (QTest) on the window's sliders, value boxes and canvas.
-foreach(_t editor_test_drags editor_test_render_window editor_test_layer_identity editor_test_mainwindow
-           editor_test_undo)
+foreach(_t editor_test_drags editor_test_render_window editor_test_layer_identity editor_test_mainwindow)
   if(TARGET ${_t})
     target_link_libraries(${_t} PRIVATE Qt6::Test)
   endif()
