@@ -62,3 +62,46 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
+
+// A layer drawn at another size than its bitmap on a 4096 page: composed whole by the kept
+// composition, then one 16 x 16 stroke's rectangle of it recomposed. Bitmap 2048 drawn 4096
+// (enlarged) or 4096 drawn 4000 (reduced), over an opaque page-sized layer.
+static void BM_ComposeStretchedLayer(benchmark::State& state)
+{
+    const int bitmap = int(state.range(0)), drawn = int(state.range(1));
+    const bool partial = state.range(2) != 0;
+    IconDocument doc;
+    doc.PageWidth = doc.PageHeight = 4096;
+    doc.DocumentOpen = -1;
+    for (int side : {4096, bitmap}) {
+        IconLayer l;
+        l.Image = QImage(side, side, QImage::Format_ARGB32);
+        l.Image.fill(QColor::fromHsv(side % 360, 200, 220, side == 4096 ? 255 : 160));
+        l.BaseWidth = l.BaseHeight = side;
+        l.Width = l.Height = float(side == bitmap ? drawn : side);
+        doc.Layers.push_back(l);
+    }
+    render::Compositor c;
+    const auto listening = doc.Layers.Listen([&c](int, uint64_t key) { c.LetGo(key); });
+    ClsFilters filters;
+    c.Compose(doc, filters);
+    int k = 0;
+    for (auto _ : state) {
+        if (partial) {
+            QImage& img = doc.Layers[1].Image;
+            const QRect r((k * 97) % (bitmap - 16), (k * 61) % (bitmap - 16), 16, 16);
+            doc.Layers.Write(1, r, [&img, &r, k] { img.setPixel(r.topLeft(), qRgba(k & 255, 0, 0, 255)); });
+            ++k;
+        } else {
+            c.Reset();
+        }
+        benchmark::DoNotOptimize(c.Compose(doc, filters));
+    }
+}
+BENCHMARK(BM_ComposeStretchedLayer)
+    ->Args({2048, 4096, 0})
+    ->Args({4096, 4000, 0})
+    ->Args({2048, 4096, 1})
+    ->Args({4096, 4000, 1})
+    ->ArgNames({"bitmap", "drawn", "partial"})
+    ->Unit(benchmark::kMillisecond);

@@ -57,6 +57,8 @@ public:
                                  float height, float srcX, float srcY, float srcWidth, float srcHeight);
 
     int32_t rowCount() const { return int32_t(m_rows.size()); }
+    // The image row Index was given (a null one for no row).
+    QImage RowImage(int32_t Index) const { return Index >= 0 && Index < rowCount() ? m_rows[size_t(Index)].image : QImage(); }
     // Height of all rows together (two pixels more than the rows), and the width they are drawn at.
     int32_t contentHeight() const;
     int32_t contentWidth() const;

@@ -169,13 +169,32 @@ void CtlScroll::updateStep()
 
 void CtlScroll::arrowPress(bool up, int16_t button, int16_t shift, float x, float y)
 {
-    // 64-bit step so the ends of the 32-bit range stay put instead of wrapping.
-    int64_t v = int64_t(m_value) + (up ? 1 : -1);
-    if (up && v > m_maxValue) v = m_maxValue;
-    if (!up && v < m_minValue) v = m_minValue;
+    // One step from the value, held at the bound the arrow points to. A value already past
+    // that bound (typed, or set by the host) steps on from where it is: an arrow never moves
+    // the value against its own direction. 64-bit, so the ends of the 32-bit range stay put.
+    const int32_t bound = up ? m_maxValue : m_minValue;
+    int64_t v = m_value;
+    if (m_value != bound) v += up ? 1 : -1;
     if (!fitsInt32(v)) v = m_value;
     setBoxText(QString::number(v));
     emit MouseUp(button, shift, x, y);
+}
+
+bool CtlScroll::refusesKey(const QKeyEvent& ke)
+{
+    // Backspace and Delete edit; Tab moves the focus on, as it never reaches the box as a
+    // character.
+    const int key = ke.key();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
+    // Enter and Esc never reach the box as text; they go on to the dialog's buttons.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) return false;
+    const QString t = ke.text();
+    const bool command = ke.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (command) return true;  // paste, cut, undo shortcuts and other control characters
+    if (t.isEmpty()) return false;  // caret and editing keys carry no character
+    for (QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
+    return false;
 }
 
 void CtlScroll::layoutInner()
@@ -221,23 +240,10 @@ bool CtlScroll::eventFilter(QObject* watched, QEvent* e)
 
     if (watched == m_valueCap) {
         switch (e->type()) {
-        case QEvent::KeyPress: {
-            auto* ke = static_cast<QKeyEvent*>(e);
-            // Backspace and Delete edit; Tab moves the focus on, as it never reaches the box as a
-            // character.
-            if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete || ke->key() == Qt::Key_Tab ||
-                ke->key() == Qt::Key_Backtab)
-                return false;
-            // Enter and Esc never reach the box as text; they go on to the dialog's buttons.
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter || ke->key() == Qt::Key_Escape) return false;
-            const QString t = ke->text();
-            const bool command = ke->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-            if (command) return true;  // paste, cut, undo shortcuts and other control characters
-            if (t.isEmpty()) return false;  // caret and editing keys carry no character
-            for (QChar c : t)
-                if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
-            return false;
-        }
+        // A key the box refuses is not claimed as a shortcut either: the window's shortcuts
+        // (Undo, Cut, ...) take it as they would anywhere else.
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress: return refusesKey(*static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease: emit MouseKeyUp(); return false;
         case QEvent::FocusIn:
             m_valueCap->selectAll();

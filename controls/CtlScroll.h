@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -78,6 +79,8 @@ private:
     void updateStep();
     void setBoxText(const QString& text);
     void arrowPress(bool up, int16_t button, int16_t shift, float x, float y);
+    // Whether the value box discards a key: everything but digits and the editing keys.
+    static bool refusesKey(const QKeyEvent& ke);
     void layoutInner();
 
     int32_t m_scrollType = 1;

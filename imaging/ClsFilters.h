@@ -38,9 +38,13 @@ public:
     // Scales the alpha of pixel (x, y) by Opacity percent; a result outside 0..255 or a
     // position outside the image changes nothing.
     void EraseColor(QImage& img, int32_t x, int32_t y, int32_t Opacity);
-    // Soft round eraser: lowers alpha by Pressure * 5 at (x, y), linearly less up to the
-    // radius nearest(1.5 * d). `hdc` and `isLoad` are not used.
+    // Soft round eraser of diameter d around pixel (x, y): lowers alpha by Pressure * 5 at the
+    // middle (fully from Pressure 50 on), linearly less towards the rim. The disc fills
+    // EraseToolBox. `hdc` and `isLoad` are not used.
     void EraseTool(QPainter* hdc, QImage& img, int32_t x, int32_t y, int32_t d, int32_t Pressure, bool isLoad);
+    // The d x d pixels the eraser of diameter d at (x, y) may change, an even size's extra
+    // pixel to the left and top; empty for a size below 1 or beyond any image.
+    static QRect EraseToolBox(int32_t x, int32_t y, int32_t d);
     // Fresh style: the Fresh engine on a copy of `mImg`, on a canvas of the image's own size.
     // rX/rY hand back oX/oY, rW/rH the image size. oW/oH (the page) do not size the result.
     bool FreshStyle(const QImage& mImg, float oX, float oY, int32_t oW, int32_t oH, QImage& rImg, float& rX,

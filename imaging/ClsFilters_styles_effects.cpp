@@ -9,6 +9,9 @@
 
 namespace {
 
+// Brush sizes beyond any image's side erase nothing.
+constexpr int32_t kMaxEraser = 1 << 21;
+
 QImage argbCopy(const QImage& img)
 {
     if (img.isNull()) return {};
@@ -123,33 +126,40 @@ void ClsFilters::EraseColor(QImage& img, int32_t x, int32_t y, int32_t Opacity)
     p.a = uint8_t(val);
 }
 
+QRect ClsFilters::EraseToolBox(int32_t x, int32_t y, int32_t d)
+{
+    if (d < 1 || d > kMaxEraser) return {};
+    // Held far off any image where a side would not fit an int.
+    const auto at = [](int64_t v) { return int(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); };
+    const int64_t left = int64_t(x) - d / 2, top = int64_t(y) - d / 2;
+    return QRect(QPoint(at(left), at(top)), QPoint(at(left + d - 1), at(top + d - 1)));
+}
+
 void ClsFilters::EraseTool(QPainter* /*hdc*/, QImage& img, int32_t x, int32_t y, int32_t d, int32_t Pressure,
                            bool /*isLoad*/)
 {
     if (img.isNull()) return;
     if (img.format() != QImage::Format_ARGB32) img = img.convertToFormat(QImage::Format_ARGB32);
-    const int W = img.width(), H = img.height();
-    const double rr = std::nearbyint(double(d) * 0.5 + d);
-    if (rr <= 0 || rr > 1.0e6) return;  // radius 0 erases nothing
-    const int r = int(rr);
-    const double P = double(Pressure) * 5;
-
-    const int64_t left = std::max<int64_t>(0, int64_t(x) - r);
-    const int64_t top = std::max<int64_t>(0, int64_t(y) - r);
-    const int64_t right = std::min<int64_t>(W - 1, int64_t(x) + r);
-    const int64_t bottom = std::min<int64_t>(H - 1, int64_t(y) + r);
-    if (right <= left || bottom <= top) return;
+    const QRect box = EraseToolBox(x, y, d);
+    const QRect area = box & img.rect();
+    if (area.isEmpty()) return;
+    // The disc fills the box: its middle is pixel (x, y)'s centre for an odd size, the corner
+    // above and left of it for an even one, where the four pixels around it take the full
+    // strength.
+    const double r = d / 2.0;
+    const double cx = double(x) - d / 2 + (d - 1) / 2.0, cy = double(y) - d / 2 + (d - 1) / 2.0;
+    const double full = d % 2 ? 0.0 : std::sqrt(0.5);
+    const double P = Pressure >= 50 ? 255.0 : double(Pressure) * 5;
 
     PixelView v(img);
-    const float fx = float(x), fy = float(y);
-    for (int py = int(top); py <= int(bottom); ++py) {
+    for (int py = area.top(); py <= area.bottom(); ++py) {
         BGRA* row = v.row(py);
-        const float dy = float(py) - fy;
-        for (int px = int(left); px <= int(right); ++px) {
-            const float dx = float(px) - fx;
-            const double dist = std::sqrt(double(dx) * dx + double(dy) * dy);
+        const double dy = py - cy;
+        for (int px = area.left(); px <= area.right(); ++px) {
+            const double dx = px - cx;
+            const double dist = std::sqrt(dx * dx + dy * dy);
             if (dist >= r) continue;
-            double val = std::nearbyint(row[px].a - (1.0 - dist / r) * P);
+            double val = std::nearbyint(row[px].a - std::min(1.0, (r - dist) / (r - full)) * P);
             if (val < 0) val = 0;
             // A negative pressure would raise alpha; the eraser never does.
             if (val < row[px].a) row[px].a = uint8_t(val);

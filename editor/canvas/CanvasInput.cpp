@@ -1,5 +1,6 @@
 #include "editor/canvas/CanvasInput.h"
 
+#include "editor/document/HitRegion.h"
 #include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
 #include "platform/Numeric.h"
@@ -66,14 +67,7 @@ int FindLayer(const IconDocument& doc, uint64_t key)
     return -1;
 }
 
-int HitTest(const IconDocument& doc, const QPoint& p)
-{
-    for (int i = doc.LayerCount() - 1; i >= 0; --i) {
-        const IconLayer& l = doc.Layers[size_t(i)];
-        if (l.Visible && l.HitRegion.contains(p)) return i;
-    }
-    return -1;
-}
+int HitTest(const IconDocument& doc, const QPoint& p) { return hitregion::TopLayerAt(doc, p); }
 
 ToolButton ToolButtonInfo(int index)
 {

@@ -171,6 +171,85 @@ QRegion PolylinePixels(const std::vector<QPointF>& points, const QRect& bounds)
     return PixelRuns(rects);
 }
 
+// The band a pen of half width `hw` paints around the outline of the ellipse in `r`: the
+// ellipse grown by hw less the ellipse shrunk by hw. (Qt's stroker turns the inner edge inside
+// out where the pen is wider than the outline's curve, which leaves a hole in a pen wider than
+// the shape.) The grown edge is traced through the outward directions of the outline's points
+// and of a fixed fan, so a flat or thin ellipse gets round ends; the shrunk edge keeps the
+// part of the inner parallel curve that lies hw from the outline, meeting on an axis where
+// that curve folds back.
+QPainterPath EllipseBand(const QRectF& r, double hw)
+{
+    constexpr double kTau = 6.283185307179586, kQuarter = kTau / 4;
+    const double a = r.width() / 2, b = r.height() / 2;
+    const QPointF c = r.center();
+    // Parameters of the outline's points over a quarter, the rest mirrored: as far apart as
+    // keeps both edges within a fiftieth of a pixel of their curves, and never more than 4096.
+    std::vector<double> ts;
+    for (double t = 0; t < kQuarter;) {
+        ts.push_back(t);
+        const double st = std::sin(t), ct = std::cos(t);
+        const double speed = std::sqrt(a * a * st * st + b * b * ct * ct);
+        const double rho = speed * speed * speed / std::max(a * b, 1e-12);  // radius of curvature
+        const double ds = rho * std::sqrt(8 * 0.02 / (rho + hw));
+        t += std::clamp(speed > 0 ? ds / speed : kQuarter, kQuarter / 4096, kQuarter / 16);
+    }
+    const size_t quarter = ts.size();
+    for (size_t k = 0; k < quarter; ++k) ts.push_back(kQuarter * 2 - (k ? ts[k] : kQuarter));
+    for (size_t k = 0; k < 2 * quarter; ++k) ts.push_back(ts[k] + kQuarter * 2);
+    std::sort(ts.begin(), ts.end());
+
+    constexpr int kFan = 512;
+    std::vector<double> dirs;
+    dirs.reserve(ts.size() + kFan);
+    for (int k = 0; k < kFan; ++k) dirs.push_back(kTau * k / kFan);
+    for (const double t : ts) {
+        double phi = std::atan2(a * std::sin(t), b * std::cos(t));
+        if (phi < 0) phi += kTau;
+        dirs.push_back(phi);
+    }
+    std::sort(dirs.begin(), dirs.end());
+    QPolygonF outer;
+    outer.reserve(qsizetype(dirs.size()));
+    for (const double phi : dirs) {
+        const double ux = std::cos(phi), uy = std::sin(phi);
+        const double h = std::sqrt(a * a * ux * ux + b * b * uy * uy);  // how far the ellipse reaches along u
+        const QPointF s = h > 0 ? QPointF(a * a * ux / h, b * b * uy / h) : QPointF();
+        outer << c + s + hw * QPointF(ux, uy);
+    }
+    QPainterPath band;
+    band.setFillRule(Qt::OddEvenFill);
+    band.addPolygon(outer);
+    band.closeSubpath();
+    if (hw >= std::min(a, b)) return band;  // no point of the ellipse lies further than hw inside
+
+    std::vector<std::pair<double, QPointF>> inner;  // by angle around the centre
+    inner.reserve(ts.size() + 4);
+    auto add = [&](double x, double y) { inner.emplace_back(std::atan2(y, x), QPointF(x, y)); };
+    for (const double t : ts) {
+        const double ct = std::cos(t), st = std::sin(t);
+        const double n = std::sqrt(b * b * ct * ct + a * a * st * st);
+        const double fx = a - hw * b / n, fy = b - hw * a / n;
+        if (fx >= 0 && fy >= 0) add(ct * fx, st * fy);
+    }
+    // Where the curve folds back it meets its mirror image on the long axis.
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    const double s2 = hi > lo ? ((hw * hi / lo) * (hw * hi / lo) - lo * lo) / (hi * hi - lo * lo) : 0;
+    if (s2 > 0 && s2 < 1) {
+        const double m = std::sqrt(1 - s2) * (hi - lo * lo / hi);
+        if (a >= b) add(m, 0), add(-m, 0);
+        else add(0, m), add(0, -m);
+    }
+    if (inner.size() < 3) return band;
+    std::sort(inner.begin(), inner.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    QPolygonF hole;
+    hole.reserve(qsizetype(inner.size()));
+    for (const auto& q : inner) hole << c + q.second;
+    band.addPolygon(hole);
+    band.closeSubpath();
+    return band;
+}
+
 // Where a shape lies, in layer pixels.
 struct Layout {
     int x1, y1;          // the press pixel
@@ -319,7 +398,7 @@ void DrawShape(QImage& img, const ShapeParams& p, std::vector<QPointF>& points)
                 if (l.penWidth == 1) g.setClipRect(QRectF(box).translated(-offset), Qt::IntersectClip);
                 g.drawLine(path.elementAt(0), path.elementAt(1));
             }
-            else g.drawEllipse(QRectF(left, top, w - 2, h - 2));
+            else g.fillPath(EllipseBand(QRectF(left, top, w - 2, h - 2), pen.width / 2), *brush);
             return;
         }
         switch (p.tool) {

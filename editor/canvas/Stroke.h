@@ -23,7 +23,6 @@ public:
     void Begin(const QImage& layer)
     {
         m_active = true;
-        m_baseKey = layer.cacheKey();
         m_size = layer.size();
         m_before = PixelPatch();
         // A bitmap in another format is drawn whole, from a kept copy of its start.
@@ -42,9 +41,6 @@ public:
     bool Active() const { return m_active; }
     // The stroke drew its bitmap whole (one not in straight ARGB): Before() holds nothing.
     bool Whole() const { return !m_base.isNull(); }
-    // The cache key and size of the layer's bitmap as the stroke found it.
-    qint64 BaseKey() const { return m_baseKey; }
-    QSize BaseSize() const { return m_size; }
     // The stroke-start pixels of every tile the stroke changed (none when it drew whole).
     const PixelPatch& Before() const { return m_before; }
     // The layer's bitmap as the stroke found it, given the bitmap now.
@@ -62,7 +58,6 @@ private:
     // in `fresh` those not marked before.
     void Cover(const QImage& layer, const std::vector<QPointF>& points, size_t i, std::vector<QRect>* fresh);
     bool m_active = false;
-    qint64 m_baseKey = 0;
     QSize m_size;
     PixelPatch m_before;
     QImage m_base;  // drawn whole: the stroke-start bitmap

@@ -178,8 +178,7 @@ std::optional<QRect> EraseInPlace(IconLayer& layer, ClsFilters& filters, int kin
     if (kind == ErasePixel) {
         r = QRect(x, y, 1, 1);
     } else {
-        const double rr = std::nearbyint(double(erase.diameter) * 0.5 + erase.diameter);  // the dab's radius
-        if (rr > 0 && rr <= 1.0e6) r = QRect(QPoint(x, y) - QPoint(int(rr), int(rr)), QPoint(x, y) + QPoint(int(rr), int(rr)));
+        r = ClsFilters::EraseToolBox(x, y, erase.diameter);
     }
     r &= img.rect();
     if (area || r.isEmpty()) return r;

@@ -110,7 +110,7 @@ Outcome Background(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot
     f.AntialiasEdge(S.Image, 3);
     hitregion::Rebuild(S);
     // The icon, unchanged, one place up: a layer made from S, so not S's identity.
-    doc.Layers[size_t(n)] = IconLayer::MadeFrom(icon);
+    doc.Layers.Replace(size_t(n), icon);
     doc.SelectedLayer = int16_t(s);
     host.newLayer();
     Outcome o;
@@ -247,7 +247,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         // the icon one pixel off.
         sh.HasClipPath = 0;
         sh.ClipPath = QPainterPath();
-        doc.Layers[size_t(n)] = IconLayer::MadeFrom(icon);  // the icon one place up, as above
+        doc.Layers.Replace(size_t(n), icon);  // the icon one place up, as above
         doc.SelectedLayer = int16_t(s);
         o.done = true;
         o.opacitySlider = 40;

@@ -13,12 +13,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 namespace render {
 
 using compose::ComposeWhole;
-using compose::DrawPart;
+using compose::DrawLayer;
 using compose::PageSize;
 
 namespace {
@@ -44,10 +45,6 @@ QRect ChangedArea(const QImage& a, const QImage& b)
     if (top < 0) return {};
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
-
-// The serial of an image's data: kept by writes in place, new for any other bitmap (even one
-// in the memory of a bitmap let go).
-qint64 DataSerial(const QImage& image) { return image.cacheKey() >> 32; }
 
 void FillRect(QImage& image, const QRect& r)
 {
@@ -89,22 +86,25 @@ Compositor::Layer Compositor::Describe(const IconLayer& l)
 {
     Layer d;
     d.image = l.Image;
+    d.layer = l.Key;
+    d.imageKey = l.Image.cacheKey();
     d.size = l.Image.size();
     d.format = l.Image.format();
     d.opacity = std::min(1.0f, l.Opacity);
-    d.dst = QRect(num::CLng(l.Left), num::CLng(l.Top), num::CLng(l.Width), num::CLng(l.Height));
-    d.src = QRect(0, 0, num::CLng(float(l.BaseWidth)), num::CLng(float(l.BaseHeight)));
+    const Placement at = Place(l);
+    d.dst = at.dst;
+    d.src = at.src;
     d.drawn = l.Visible && !l.Image.isNull() && l.Opacity > 0.0f && !d.dst.isEmpty() && !d.src.isEmpty();
     return d;
 }
 
-void Compositor::Draw(QPainter& g, const Layer& l) const
+void Compositor::Draw(QPainter& g, const Layer& l, const QRect& area) const
 {
     if (!l.drawn) return;
     g.setOpacity(l.opacity);
     const QImage& image = l.premultiplied.isNull() || l.straight ? l.image : l.premultiplied;
     if (l.clips.empty()) {
-        DrawPart(g, l.dst, image, l.src);
+        DrawLayer(g, image, {l.dst, l.src}, area);
         return;
     }
     // Within the painter's own clip (the part composed), under each rounded square in force.
@@ -117,7 +117,7 @@ void Compositor::Draw(QPainter& g, const Layer& l) const
         own.addPath(clip);
         g.setClipPath(own, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
-    DrawPart(g, l.dst, image, l.src);
+    DrawLayer(g, image, {l.dst, l.src}, area);
     g.restore();
 }
 
@@ -154,28 +154,23 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
             }
         }
     };
-    const auto drawLayers = [&](QPainter& g) {
+    const auto drawLayers = [&](QPainter& g, const QRect& area) {
         for (int i = from; i < to; ++i) {
             g.setCompositionMode(i == from && !covered.isEmpty() ? QPainter::CompositionMode_Source
                                                                  : QPainter::CompositionMode_SourceOver);
-            Draw(g, m_layers[size_t(i)]);
+            Draw(g, m_layers[size_t(i)], area);
         }
     };
-    // Layers drawn at their own size blend each page pixel from one pixel of each layer, so
+    // Each page pixel is blended from the one pixel of each layer its placement gives it, so
     // bands of rows can be composed apart, across the cores, to the same pixels.
-    bool unscaled = true;
-    for (int i = from; i < to && unscaled; ++i) {
-        const Layer& l = m_layers[size_t(i)];
-        unscaled = !l.drawn || (l.dst.size() == l.src.size() && l.src.width() > 1 && l.src.height() > 1);
-    }
     constexpr qint64 kPixelsPerBand = 512 * 1024;
-    const int bands = unscaled ? int(std::clamp<qint64>(qint64(r.width()) * r.height() / kPixelsPerBand, 1, r.height())) : 1;
+    const int bands = int(std::clamp<qint64>(qint64(r.width()) * r.height() / kPixelsPerBand, 1, r.height()));
     if (bands == 1) {
         begin(r.top(), r.bottom() + 1);
         if (from >= to) return;
         QPainter g(&into);
         if (r != into.rect()) g.setClipRect(r);
-        drawLayers(g);
+        drawLayers(g, r);
         return;
     }
     platform::ParallelFor(bands, [&](int b) {
@@ -187,7 +182,7 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
         QPainter g(&band);
         g.setClipRect(QRect(r.left(), 0, r.width(), y1 - y0));
         g.translate(0, -y0);
-        drawLayers(g);
+        drawLayers(g, QRect(r.left(), y0, r.width(), y1 - y0));
     });
 }
 
@@ -202,7 +197,7 @@ void Compositor::ComposeRect(const QRect& r, bool useAbove)
     else FillRect(m_page, r);
     QPainter g(&m_page);
     g.setClipRect(r);
-    Draw(g, m_layers[size_t(m_active)]);
+    Draw(g, m_layers[size_t(m_active)], r);
     g.setOpacity(1.0);
     g.drawImage(r.topLeft(), m_above, r);
 }
@@ -212,19 +207,13 @@ bool Compositor::HoldsComposites(const QSize& page) const
     return qint64(page.width()) * page.height() * 4 * 3 <= m_budget;
 }
 
-void Compositor::WillChange(int index, QImage& image, const QRect& imageRect)
+void Compositor::LetGo(uint64_t layer)
 {
-    if (index < 0 || size_t(index) >= m_layers.size()) return;  // the next Compose is a full one
-    Layer& l = m_layers[size_t(index)];
-    // Whatever else happened to the bitmap shows in its key (held until the first write) or in
-    // its data (the one written since).
-    const bool other = l.told ? DataSerial(image) != l.data : l.image.cacheKey() != image.cacheKey();
-    l.replaced = l.replaced || other;
-    l.told = true;
-    l.image = QImage();
-    platform::bitmappool::Detach(image);
-    l.data = DataSerial(image);
-    l.pending |= imageRect;
+    for (Layer& l : m_layers)
+        if (l.layer == layer) {
+            l.told = true;
+            l.image = QImage();
+        }
 }
 
 void Compositor::Reset()
@@ -255,12 +244,12 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     std::vector<QPainterPath> clips;
     for (size_t i = 0; i < n; ++i) {
         const IconLayer& l = doc.Layers[i];
-        if (i > 0 && l.Visible && doc.Layers[i - 1].HasClipPath) {
+        QPainterPath square;
+        if (ClipComesIn(doc, int(i), filters, square)) {
             IconLayer& below = doc.Layers[i - 1];
-            const ClipSource at{num::CLng(below.Width), num::CLng(below.Height), below.Left, below.Top};
-            filters.UpdateiOSstylePath(nullptr, at.w, at.h, at.left, at.top, below.ClipPath);
-            clipKey.push_back(at);
-            clips.push_back(below.ClipPath);
+            below.ClipPath = square;
+            clipKey.push_back({num::CLng(below.Width), num::CLng(below.Height), below.Left, below.Top});
+            clips.push_back(square);
         }
         now.push_back(Describe(l));
         now.back().clipKey = clipKey;
@@ -269,10 +258,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     const qint64 pageBytes = qint64(size.width()) * size.height() * 4;
     qint64 room = m_budget - pageBytes * (HoldsComposites(size) ? 3 : 1);
     for (Layer& cur : now) {
-        // A stretched layer is drawn straight: Qt samples a premultiplied image cut by the page
-        // or a clip a pixel off where a pixel centre falls on the border of two source pixels.
-        if (cur.image.format() != QImage::Format_ARGB32 || cur.image.sizeInBytes() > room || cur.dst.size() != cur.src.size())
-            continue;
+        if (cur.image.format() != QImage::Format_ARGB32 || cur.image.sizeInBytes() > room) continue;
         cur.copy = true;
         room -= cur.image.sizeInBytes();
     }
@@ -300,6 +286,11 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         cur.premultiplied = cur.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
 
+    // What the document told of writes to the layers' bitmaps since the last composition.
+    std::unordered_map<uint64_t, BitmapWrites> writes;
+    const bool known = doc.Layers.WritesSince(m_seen, writes);
+    m_seen = doc.Layers.Now();
+
     const bool full = m_page.size() != size || m_layers.size() != n;
     QRect dirty;
     int changed = -1, changedCount = 0;
@@ -307,12 +298,16 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
         for (size_t i = 0; i < n; ++i) {
             Layer& old = m_layers[i];
             Layer& cur = now[i];
-            // A bitmap WillChange was told of changed in place only where the caller said, unless
-            // something replaced it.
-            const bool same = !old.told && old.image.cacheKey() == cur.image.cacheKey();
-            const bool inPlace = old.told && !old.replaced && DataSerial(cur.image) == old.data && cur.size == old.size &&
-                                 cur.format == old.format;
-            const bool sameImage = old.told ? inPlace && old.pending.isEmpty() : same;
+            // A bitmap the document told of writes to changed only where it said, when those
+            // writes lead from the bitmap composed to the one here (nothing else wrote or
+            // replaced it); any other told of bitmap changed whole.
+            const auto w = old.layer == cur.layer ? writes.find(cur.layer) : writes.end();
+            const bool told = old.told || w != writes.end();
+            const bool same = !told && old.image.cacheKey() == cur.image.cacheKey();
+            const bool inPlace = told && known && w != writes.end() && w->second.Explain(old.imageKey, cur.imageKey) &&
+                                 cur.size == old.size && cur.format == old.format;
+            const QRect pending = inPlace ? w->second.rect : QRect();
+            const bool sameImage = told ? inPlace && pending.isEmpty() : same;
             if (sameImage && cur.copy) {
                 cur.premultiplied = std::move(old.premultiplied);
                 cur.straight = old.straight;
@@ -330,8 +325,8 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
                 premultiply(cur, nullptr, QRect());
             }
             if (!sameImage) {
-                if (inPlace) imageChange = old.pending & cur.image.rect();
-                else if (old.told) imageChange = cur.image.rect();
+                if (inPlace) imageChange = pending & cur.image.rect();
+                else if (told) imageChange = cur.image.rect();
                 else imageChange = ChangedArea(old.image, cur.image);
                 if (imageChange.isEmpty() && old.size == cur.size) {
                     if (cur.copy) {  // the same pixels

@@ -1,7 +1,13 @@
 #include "editor/document/HitRegion.h"
 
+#include "editor/document/PagePixel.h"
 #include "imaging/ClsFilters.h"
 #include "platform/Numeric.h"
+
+#include <QPainterPath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace hitregion {
 
@@ -17,17 +23,40 @@ QRegion Build(const IconLayer& layer, int32_t level)
 
 void Rebuild(IconLayer& layer) { layer.HitRegion = Build(layer); }
 
-void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo)
+int TopLayerAt(const IconDocument& doc, QPoint p)
 {
-    Refresh(layer, before.cacheKey(), before.size(), changed, memo);
+    // The rounded squares and the layer from which each is in force, bottom up.
+    ClsFilters filters;
+    std::vector<std::pair<int, QPainterPath>> squares;
+    const int n = doc.LayerCount();
+    for (int i = 1; i < n; ++i) {
+        QPainterPath square;
+        if (render::ClipComesIn(doc, i, filters, square)) squares.emplace_back(i, std::move(square));
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const IconLayer& l = doc.Layers[size_t(i)];
+        if (!l.Visible) continue;
+        const render::Placement at = render::Place(l);
+        if (at.src.isEmpty() || !at.dst.contains(p) || !l.HitRegion.contains(at.Source(p) + at.dst.topLeft()))
+            continue;
+        std::vector<QPainterPath> clips;
+        for (const auto& [from, square] : squares)
+            if (from <= i) clips.push_back(square);
+        if (render::ClipCovers(clips, p)) return i;
+    }
+    return -1;
 }
 
-void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const QRect& changed, Memo& memo)
+void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo)
 {
     const QPoint at = Origin(layer);
-    const QRect area = changed & layer.Image.rect();
-    const bool kept = memo.layerKey != 0 && memo.layerKey == layer.Key && memo.imageKey == beforeKey &&
-                      memo.at == at && beforeSize == layer.Image.size() &&
+    std::unordered_map<uint64_t, BitmapWrites> writes;
+    const bool known = stack.WritesSince(memo.seen, writes);
+    const auto w = writes.find(layer.Key);
+    const qint64 now = layer.Image.cacheKey();
+    const bool same = w == writes.end() ? memo.imageKey == now : w->second.Explain(memo.imageKey, now);
+    const QRect area = w == writes.end() ? QRect() : w->second.rect & layer.Image.rect();
+    const bool kept = known && same && memo.layerKey != 0 && memo.layerKey == layer.Key && memo.at == at &&
                       layer.Image.format() == QImage::Format_ARGB32 && memo.region == layer.HitRegion;
     if (!kept) {
         Rebuild(layer);
@@ -43,7 +72,7 @@ void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const 
         const QPoint offset = at + area.topLeft();
         layer.HitRegion = layer.HitRegion.subtracted(area.translated(at)).united(runs.translated(offset));
     }
-    memo = {layer.Key, layer.Image.cacheKey(), at, layer.HitRegion};
+    memo = {layer.Key, stack.Now(), layer.Image.cacheKey(), at, layer.HitRegion};
 }
 
 }  // namespace hitregion

@@ -1,7 +1,8 @@
 #pragma once
-// A layer's hit region: the region of its pixels whose alpha reaches the hit level, in page
-// coordinates (the bitmap's region moved to the layer's position). Every place that gives a
-// layer its region from its pixels builds it here.
+// A layer's hit region: the region of its pixels whose alpha reaches the hit level, the
+// bitmap's region moved to the layer's position (page coordinates for a layer drawn at its own
+// size). Every place that gives a layer its region from its pixels builds it here, and the
+// pointer's hit test reads it through the layer's placement.
 #include "editor/document/IconLayer.h"
 
 #include <QImage>
@@ -24,20 +25,25 @@ QRegion Build(const IconLayer& layer, int32_t level = kLevel);
 // Sets the layer's hit region to Build(layer).
 void Rebuild(IconLayer& layer);
 
+// Top-most visible layer shown at page pixel `p` with a pixel its hit region holds, or -1: the
+// layer pixel is the one the page shows there (the drawn rectangle, through the layer's
+// scale), and the rounded squares in force for the layer must let it through.
+int TopLayerAt(const IconDocument& doc, QPoint p);
+
 // The hit region a refresh last left on a layer, and what it was built from.
 struct Memo {
     uint64_t layerKey = 0;
-    qint64 imageKey = 0;  // cacheKey of the bitmap, which any write to it changes
+    ChangeCursor seen;    // the layer stack's notices up to the refresh
+    qint64 imageKey = 0;  // cacheKey of the bitmap then (equal keys: the same pixels)
     QPoint at;            // the layer's page position
     QRegion region;       // shared with the layer's hit region while nothing replaced it
 };
 
-// Brings a layer's hit region up to date after its bitmap changed only inside `changed` (layer
-// pixels) since it was `before`. When `memo` shows the region is the one built from `before`
-// at this position, only the changed rectangle is read again; otherwise the whole bitmap is.
-// Either way the region ends as Rebuild's, rectangle for rectangle, and `memo` holds it.
-void Refresh(IconLayer& layer, const QImage& before, const QRect& changed, Memo& memo);
-// The same, `before` given by its cache key and size.
-void Refresh(IconLayer& layer, qint64 beforeKey, const QSize& beforeSize, const QRect& changed, Memo& memo);
+// Brings the hit region of `layer`, a record of `stack`, up to date with its bitmap. When `memo`
+// shows the region is the one built at this position from a bitmap that the stack's notices
+// since say was written only in some rectangles, only those are read again; otherwise the
+// whole bitmap is. Either way the region ends as Rebuild's, rectangle for rectangle, and
+// `memo` holds it.
+void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo);
 
 }  // namespace hitregion

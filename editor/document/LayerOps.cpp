@@ -37,7 +37,7 @@ int InsertBlank(IconDocument& doc, int32_t width, int32_t height)
     IconLayer l;
     int at = doc.LayerCount();
     if (const IconLayer* sel = doc.Selected()) {
-        l = IconLayer::MadeFrom(*sel);
+        l = *sel;  // taken in, the copy gets a key of its own
         at = doc.SelectedLayer + 1;
     }
     l.Width = float(width);
@@ -179,7 +179,7 @@ bool MergeDown(IconDocument& doc)
             render::DrawImageOpacity(g, p->Image, p->Opacity, float(p->Left - R.x()), float(p->Top - R.y()), p->Width,
                                      p->Height, 0, 0, float(p->BaseWidth), float(p->BaseHeight));
     }
-    IconLayer m = IconLayer::MadeFrom(L);  // neither of the two: a layer of its own
+    IconLayer m = L;  // neither of the two: put in L's place, it gets a key of its own
     m.HitRegion = L.HitRegion.united(U.HitRegion);
     m.Left = m.OldLeft = float(R.x());
     m.Top = m.OldTop = float(R.y());
@@ -191,7 +191,7 @@ bool MergeDown(IconDocument& doc)
     m.ScaleOffset = 0;
     m.Visible = -1;
     m.Image = merged;
-    doc.Layers[size_t(li)] = std::move(m);
+    doc.Layers.Replace(size_t(li), std::move(m));
     doc.Layers.erase(doc.Layers.begin() + ui);
     doc.SelectedLayer = int16_t(li);
     doc.ResetLayerAdjust(li);
@@ -239,9 +239,11 @@ LayerCommandState LayerCommands(const IconDocument& doc, bool clipboardHasImage)
 {
     LayerCommandState s;
     s.menu = EditMenu(doc, clipboardHasImage);
-    s.merge = s.menu.merge;
     if (const IconLayer* l = doc.Selected()) {
         const int n = doc.LayerCount(), i = doc.SelectedLayer;
+        // The merge keeps the pixels of both layers, a hidden lower one's too (they show in
+        // the merged layer): the button asks only that the layer merged down is visible.
+        s.merge = i > 0 && l->Visible != 0;
         s.remove = true;
         s.hide = true;
         s.shown = l->Visible != 0;

@@ -80,7 +80,7 @@ struct LayerCommandState {
     bool hide = false;        // toolbar "Hide Layer": a layer selected
     bool shown = false;       // "Hide Layer" drawn pressed: the selected layer is visible
     bool order = false;       // toolbar "Set Order": more than one layer, the selected one visible
-    bool merge = false;       // toolbar "Merge Down": as the menu's (both layers visible)
+    bool merge = false;       // toolbar "Merge Down": a layer above the bottom one, visible
     bool orderBack = false;   // pop-up "Back One", "To Back"
     bool orderFront = false;  // pop-up "Foward One", "To Front"
     bool operator==(const LayerCommandState&) const = default;

@@ -3,6 +3,7 @@
 
 #include "editor/document/DocLimits.h"
 #include "editor/document/PageMapping.h"
+#include "editor/document/PagePixel.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/DIBSave.h"
 #include "platform/Numeric.h"
@@ -11,6 +12,8 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace render {
 
@@ -36,6 +39,30 @@ SceneGeometry ComputeScene(int bufferW, int bufferH, double zoom, int sceneW, in
     return g;
 }
 
+namespace {
+// The part of the device a painter can reach, in its own coordinates. Without a plain
+// translation-free transform the whole page is treated as visible.
+QRect VisibleArea(const QPainter& g)
+{
+    constexpr int kHuge = 1 << 29;
+    const QRect everything(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge);
+    if (!g.device() || !g.worldTransform().isIdentity()) return everything;
+    QRect r(0, 0, g.device()->width(), g.device()->height());
+    if (g.hasClipping()) r &= g.clipBoundingRect().toAlignedRect();
+    return r;
+}
+
+// The drawn columns (rows) of [first, last] whose source lies in [0, size): a span, as the
+// source index grows with the column.
+template <class SourceOf>
+bool SourceSpan(int& first, int& last, int size, SourceOf source)
+{
+    while (first <= last && source(first) < 0) ++first;
+    while (last >= first && source(last) >= size) --last;
+    return first <= last;
+}
+}  // namespace
+
 namespace compose {
 // Draws `src` of `image` into `dst` at the painter's opacity. Qt fills a one-pixel source as a
 // solid colour, with the opacity rounded a level below what an image of any other size gets:
@@ -49,18 +76,59 @@ void DrawPart(QPainter& g, const QRect& dst, const QImage& image, const QRect& s
     }
     g.drawImage(dst, image, src);
 }
+
+void DrawLayer(QPainter& g, const QImage& image, const Placement& at, const QRect& area)
+{
+    if (image.isNull() || at.dst.isEmpty() || at.src.isEmpty()) return;
+    if (!at.Scaled() || g.testRenderHint(QPainter::SmoothPixmapTransform)) {
+        DrawPart(g, at.dst, image, at.src);
+        return;
+    }
+    // Scaled: the pixels of the drawn rectangle within `area` are picked from the source here,
+    // a strip of rows at a time, and drawn at their own size. Whatever part is drawn, each page
+    // pixel gets the source pixel Placement gives it.
+    QRect v = at.dst & (area.isNull() ? VisibleArea(g) : area);
+    if (v.isEmpty()) return;
+    const QImage source = image.depth() == 32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    int left = v.left(), right = v.right(), top = v.top(), bottom = v.bottom();
+    if (!SourceSpan(left, right, source.width(), [&](int x) { return at.SourceX(x); }) ||
+        !SourceSpan(top, bottom, source.height(), [&](int y) { return at.SourceY(y); }))
+        return;
+    v = QRect(QPoint(left, top), QPoint(right, bottom));
+    std::vector<int> cols(size_t(v.width()));
+    for (int i = 0; i < v.width(); ++i) cols[size_t(i)] = at.SourceX(v.left() + i);
+    constexpr qint64 kStripPixels = 64 * 1024;
+    const int stripRows = int(std::clamp<qint64>(kStripPixels / v.width(), 1, v.height()));
+    QImage strip(v.width(), stripRows, source.format());
+    if (strip.isNull()) return;
+    for (int y0 = v.top(); y0 <= v.bottom(); y0 += stripRows) {
+        const int rows = std::min(stripRows, v.bottom() + 1 - y0);
+        int last = -1;
+        for (int j = 0; j < rows; ++j) {
+            auto* dst = reinterpret_cast<uint32_t*>(strip.scanLine(j));
+            const int sy = at.SourceY(y0 + j);
+            if (sy == last) {
+                std::memcpy(dst, strip.constScanLine(j - 1), size_t(v.width()) * 4);
+                continue;
+            }
+            const auto* s = reinterpret_cast<const uint32_t*>(source.constScanLine(sy));
+            for (int i = 0; i < v.width(); ++i) dst[i] = s[cols[size_t(i)]];
+            last = sy;
+        }
+        DrawPart(g, QRect(v.left(), y0, v.width(), rows), strip, QRect(0, 0, v.width(), rows));
+    }
+}
 }  // namespace compose
 
 void DrawImageOpacity(QPainter& g, const QImage& image, float opacity, float dstX, float dstY, float dstW, float dstH,
                       float srcX, float srcY, float srcW, float srcH)
 {
     if (image.isNull() || opacity <= 0.0f) return;
-    const QRect dst(num::CLng(dstX), num::CLng(dstY), num::CLng(dstW), num::CLng(dstH));
-    const QRect src(num::CLng(srcX), num::CLng(srcY), num::CLng(srcW), num::CLng(srcH));
-    if (dst.isEmpty() || src.isEmpty()) return;
+    const Placement at = Place(dstX, dstY, dstW, dstH, srcX, srcY, srcW, srcH);
+    if (at.dst.isEmpty() || at.src.isEmpty()) return;
     const qreal old = g.opacity();
     g.setOpacity(std::min(1.0f, opacity));
-    compose::DrawPart(g, dst, image, src);
+    compose::DrawLayer(g, image, at, QRect());
     g.setOpacity(old);
 }
 
@@ -68,17 +136,6 @@ namespace {
 // Rounds a quotient up (toward positive infinity); b > 0.
 int CeilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
-// The part of the device a painter can reach, in its own coordinates. Without a plain
-// translation-free transform the whole page is treated as visible.
-QRect VisibleArea(const QPainter& g)
-{
-    constexpr int kHuge = 1 << 29;
-    const QRect everything(-kHuge, -kHuge, 2 * kHuge, 2 * kHuge);
-    if (!g.device() || !g.worldTransform().isIdentity()) return everything;
-    QRect r(0, 0, g.device()->width(), g.device()->height());
-    if (g.hasClipping()) r &= g.clipBoundingRect().toAlignedRect();
-    return r;
-}
 }  // namespace
 
 void DrawPageBackground(QPainter& g, int32_t pageColor, int x, int y, int w, int h, int z2)
@@ -129,13 +186,10 @@ QImage ComposeWhole(IconDocument& doc, ClsFilters& filters, int interpolation)
     for (int i = 0; i < n; ++i) {
         IconLayer& l = doc.Layers[size_t(i)];
         if (!l.Visible) continue;
-        if (i > 0) {
-            IconLayer& below = doc.Layers[size_t(i - 1)];
-            if (below.HasClipPath) {
-                filters.UpdateiOSstylePath(&g, num::CLng(below.Width), num::CLng(below.Height), below.Left, below.Top,
-                                           below.ClipPath);
-                g.setClipPath(below.ClipPath, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-            }
+        QPainterPath square;
+        if (ClipComesIn(doc, i, filters, square)) {
+            doc.Layers[size_t(i - 1)].ClipPath = square;
+            g.setClipPath(square, g.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         }
         DrawImageOpacity(g, l.Image, l.Opacity, l.Left, l.Top, l.Width, l.Height, 0, 0, float(l.BaseWidth),
                          float(l.BaseHeight));

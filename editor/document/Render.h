@@ -74,15 +74,12 @@ public:
     // Returns the page rectangle that changed (the whole page after a full composition); an
     // empty one when nothing did.
     QRect Compose(IconDocument& doc, ClsFilters& filters, int interpolation = InterpolationNearest);
-    // The caller is about to change `imageRect` of `image`, layer `index`'s bitmap, in place,
-    // and nothing else of that bitmap before the next Compose (a replacement by another bitmap
-    // is fine). Until then the compositor holds no reference to the bitmap, so the write does
-    // not copy it; `image` is detached (a copy only while something else still shares it). The
-    // next Compose takes the rectangles as what changed instead of comparing images, for the
-    // bitmap written: it knows it by its data, which a write in place keeps and any other bitmap
-    // lacks, whatever memory that one reuses. Calls before one Compose add up; nothing of
-    // `image` is kept past the call, so the stack may change meanwhile.
-    void WillChange(int index, QImage& image, const QRect& imageRect);
+    // The bitmap of the layer with Key `layer` is about to be written: until the next Compose
+    // the compositor holds no reference to it, so the write does not copy it. A listener of the
+    // document's layer stack (LayerStack::Listen). The next Compose takes what the stack's
+    // notices tell of the writes as what changed, where they account for the bitmap it finds;
+    // otherwise the whole layer.
+    void LetGo(uint64_t layer);
     // Recomposes the approximate part layer by layer; returns it (empty when there was none).
     QRect Settle();
     bool Approximate() const { return !m_approx.isEmpty(); }
@@ -105,10 +102,9 @@ private:
         QImage premultiplied;
         QSize size;
         QImage::Format format = QImage::Format_Invalid;
-        bool told = false;      // WillChange was called: `pending` is what changed since
-        bool replaced = false;  // ... and everything changed, the bitmap having been replaced
-        qint64 data = 0;        // ... the serial of the bitmap's data being written
-        QRect pending;
+        uint64_t layer = 0;    // the layer's Key
+        qint64 imageKey = 0;   // the image's cacheKey when composed
+        bool told = false;     // LetGo was called: the stack's notices say what changed since
         QRect dst, src;  // rounded as they are drawn
         float opacity = 1;
         bool drawn = false;  // visible, with something to draw
@@ -119,7 +115,8 @@ private:
         bool SamePlace(const Layer& o) const;  // drawn the same way
     };
     static Layer Describe(const IconLayer& l);
-    void Draw(QPainter& g, const Layer& l) const;
+    // Draws the layer's pixels within `area` (page pixels).
+    void Draw(QPainter& g, const Layer& l, const QRect& area) const;
     // Sets `r` of `into` to the same part of `start` (transparent without one), then draws
     // layers [from, to) over it.
     void ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start = nullptr) const;
@@ -133,6 +130,7 @@ private:
     int m_active = -1;  // the layer the composites were made around
     bool m_aboveValid = false;
     QRect m_approx;
+    ChangeCursor m_seen;  // the stack's notices read so far
 };
 
 // The page rectangle `r` as it lands on the canvas, with a pixel to spare on every side.

@@ -195,15 +195,13 @@ void UndoHistory::Trim(const IconDocument& doc)
 }
 
 namespace {
-// Writes `patch` into the bitmap of layer `key` of `doc`, through `inPlace` when given.
-void WriteInPlace(IconDocument& doc, uint64_t key, const PixelPatch& patch, const UndoHistory::InPlaceWrite& inPlace)
+// Writes `patch` into the bitmap of layer `key` of `doc`.
+void WriteInPlace(IconDocument& doc, uint64_t key, const PixelPatch& patch)
 {
     const int i = FindKey(doc, key);
     if (i < 0 || patch.Empty()) return;
-    const auto write = [&doc, i, &patch] { patch.RestoreAll(doc.Layers[size_t(i)].Image); };
     const QRect rect = patch.Bounds() & doc.Layers[size_t(i)].Image.rect();
-    if (inPlace) inPlace(i, rect, write);
-    else write();
+    doc.Layers.Write(i, rect, [&doc, i, &patch] { patch.RestoreAll(doc.Layers[size_t(i)].Image); });
 }
 }  // namespace
 
@@ -222,7 +220,7 @@ void UndoHistory::ApplyLinked(IconDocument& doc, int i, bool cropToBase)
     undo::Apply(doc, s, cropToBase);
 }
 
-bool UndoHistory::Undo(IconDocument& doc, const InPlaceWrite& inPlace)
+bool UndoHistory::Undo(IconDocument& doc)
 {
     if (m_pos <= 0) return false;
     const uint64_t stroke = m_slots[size_t(m_pos - 1)].strokeKey;
@@ -237,7 +235,7 @@ bool UndoHistory::Undo(IconDocument& doc, const InPlaceWrite& inPlace)
         m_patchBytes -= e.after.Bytes();
         e.after = k >= 0 ? e.before.ReadFrom(doc.Layers[size_t(k)].Image) : PixelPatch();
         m_patchBytes += e.after.Bytes();
-        WriteInPlace(doc, stroke, e.before, inPlace);
+        WriteInPlace(doc, stroke, e.before);
     } else {
         Put(m_pos, undo::Capture(doc, false), {});
     }
@@ -248,7 +246,7 @@ bool UndoHistory::Undo(IconDocument& doc, const InPlaceWrite& inPlace)
     return true;
 }
 
-bool UndoHistory::Redo(IconDocument& doc, const InPlaceWrite& inPlace)
+bool UndoHistory::Redo(IconDocument& doc)
 {
     if (m_redo <= 0 || size_t(m_pos + 1) >= m_slots.size()) return false;
     Entry& step = m_slots[size_t(m_pos)];
@@ -268,7 +266,7 @@ bool UndoHistory::Redo(IconDocument& doc, const InPlaceWrite& inPlace)
             l.Image = QImage();
         }
         Hold(step.state);
-        WriteInPlace(doc, step.strokeKey, step.after, inPlace);
+        WriteInPlace(doc, step.strokeKey, step.after);
     }
     --m_redo;
     ++m_pos;

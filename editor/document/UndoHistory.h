@@ -37,9 +37,6 @@ public:
     static constexpr int DefaultMaxSteps = 5000;
     static constexpr int64_t DefaultBudget = int64_t(1) << 30;  // bytes held only here
 
-    // Called around a write into layer `layer`'s bitmap in place (`rect` of it): runs `write`.
-    using InPlaceWrite = std::function<void(int layer, const QRect& rect, const std::function<void()>& write)>;
-
     // Drops every redo step.
     void ClearRedo();
     // Records the state of `doc` before a change as a new undo step (dropping any redo
@@ -53,10 +50,10 @@ public:
     bool RecordStroke(const IconDocument& doc, uint64_t layerKey, PixelPatch before);
     // Steps back: the current state is kept for Redo and `doc` takes the previous one.
     // False (nothing changed) when there is nothing to undo. A stroke's pixels are written
-    // into the document's bitmap through `inPlace`.
-    bool Undo(IconDocument& doc, const InPlaceWrite& inPlace = {});
+    // into the document's bitmap in place, through its layer stack's Write.
+    bool Undo(IconDocument& doc);
     // Steps forward again; false when there is nothing to redo.
-    bool Redo(IconDocument& doc, const InPlaceWrite& inPlace = {});
+    bool Redo(IconDocument& doc);
     // Empties the history.
     void Clear();
 

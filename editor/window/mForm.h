@@ -223,10 +223,6 @@ public:
     // Repaints the part of the canvas that shows page rectangle `pageRect` (and the selection
     // frame where it moved), or the whole canvas when anything else about it changed.
     void DrawScenePart(const QRect& pageRect);
-    // Before `imageRect` of layer `index`'s bitmap changes in place, and nothing else of it until
-    // the next composition: the write then neither copies the bitmap nor makes that composition
-    // compare it whole.
-    void LayerWillChange(int index, const QRect& imageRect);
     std::shared_ptr<CanvasRenderState> RenderState;  // the kept composition and what the canvas shows
 
     // ---- layer list ----
@@ -248,7 +244,6 @@ public:
     // Records a stroke's step at its release: the layer with `layerKey` as `stroke` found it
     // within `changed` (the stroke's pixels are drawn).
     void SaveStrokeUndo(uint64_t layerKey, const canvas::Stroke& stroke, const QRect& changed);
-    UndoHistory::InPlaceWrite HistoryWrite();
     void ClearRedo();
     // Inserts a blank layer above the selected one (on top when none), selects it and records
     // an undo step first. Neither composes nor repaints.

@@ -104,7 +104,7 @@ void AdjustDragCompute(mForm& f, layeradjust::AdjustRun& run, bool queued)
     if (!layer) return;
     // A bitmap the drag made is written over in place, the composition letting go of it first,
     // instead of a second bitmap of the layer's size being allocated and faulted in.
-    if (run.OwnsBitmap(*layer)) f.LayerWillChange(f.Doc.SelectedLayer, layer->Image.rect());
+    if (run.OwnsBitmap(*layer)) f.Doc.Layers.WillReplace(f.Doc.SelectedLayer);
     run.LendBitmap(*layer);
     float x = 0, y = 0;
     bool flag = false;

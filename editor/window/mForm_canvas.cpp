@@ -345,9 +345,8 @@ void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
     const QRect before = ui.Scene->Shape2Visible ? ui.Scene->Shape2 : QRect();
     const QPoint d = v.ToDocument(X, Y);
     if (Tools.Current == canvas::BrushEraser) {
-        const int size = std::max(1, int(ui.CtlScroll23->Value()));
-        const int h = num::IDiv(size, 2);
-        ui.Scene->Shape2 = v.ToCanvas(QRect(d.x() - h, d.y() - h, size, size));
+        // The disc the eraser clears around that pixel.
+        ui.Scene->Shape2 = v.ToCanvas(ClsFilters::EraseToolBox(d.x(), d.y(), std::max(1, int(ui.CtlScroll23->Value()))));
     } else {
         ui.Scene->Shape2 = v.ToCanvas(QRect(d, QSize(1, 1)));
     }
@@ -392,8 +391,7 @@ void mForm::Scene_MouseUp(int Button, int Shift, float X, float Y)
             ClearRedo();
             SaveStrokeUndo(l.Key, m_input.Drag.stroke, m_input.Drag.strokeChanged);
             IconLayer& drawn = *DragLayer();
-            hitregion::Refresh(drawn, m_input.Drag.stroke.BaseKey(), m_input.Drag.stroke.BaseSize(),
-                               m_input.Drag.strokeChanged, m_input.StrokeHitRegion);
+            hitregion::Refresh(drawn, Doc.Layers, m_input.StrokeHitRegion);
             m_input.Drag.strokePoints.clear();
             UpdateLayerThumbnail();
             m_input.Drag.stroke.End();
@@ -455,8 +453,8 @@ void mForm::DrawShape(QImage& Image, float X, float Y, bool antialias, int Shift
         // A stroke's step changes only where the last one drew and where this one draws.
         const QRect area = stroke.Area(Image, p, m_input.Drag.strokePoints);
         m_input.Drag.strokeChanged |= area;
-        LayerWillChange(canvas::FindLayer(Doc, m_input.Drag.layerKey), area);
-        stroke.Draw(Image, p, m_input.Drag.strokePoints);
+        Doc.Layers.Write(canvas::FindLayer(Doc, m_input.Drag.layerKey), area,
+                         [&] { stroke.Draw(Image, p, m_input.Drag.strokePoints); });
         return;
     }
     shapes::DrawShape(Image, p, m_input.Drag.strokePoints);

@@ -319,7 +319,8 @@ bool mForm::PasteImage()
         // The internal copy: the record as copied, its bitmap at its base size.
         tooLarge = !layerops::FitsLimits(Doc, 1, m_clipboard.Layer, used);
         if (!tooLarge) {
-            n = IconLayer::MadeFrom(m_clipboard.Layer);  // a layer of its own, not the one copied
+            n = m_clipboard.Layer;
+            n.Key = 0;  // a layer of its own, not the one copied: the stack gives it a key
             ModGdiPlus::CopyToARGB(m_clipboard.Image, m_clipboard.Layer.BaseWidth, m_clipboard.Layer.BaseHeight, n.Image);
             if (n.Image.isNull()) return false;
         }

@@ -5,13 +5,15 @@
 // drop what the old document's drags left behind.
 #include "editor/window/mForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
 
 // Ends the window's held drag when a key is about to run a command: a shortcut of any of its
-// menu items, or a key the canvas acts on. Other keys (modifiers among them) leave the drag be.
+// menu items (Undo and Redo also while they are off), or a key the canvas acts on. Other keys
+// (modifiers among them) leave the drag be.
 class DragKeys : public QObject {
 public:
     explicit DragKeys(mForm* form) : QObject(form), m_form(form)
@@ -25,6 +27,11 @@ protected:
     {
         if (e->type() == QEvent::Shortcut) {
             if (m_form->Dragging()) m_form->EndDrags();
+        } else if (e->type() == QEvent::ShortcutOverride) {
+            // Undo and Redo are off while the history is empty, so their shortcut would not come
+            // at all during the first drag: the drag's own step turns them on. Ending the drag
+            // here, before the shortcut is matched, lets the key act on it as on any later drag.
+            if (m_form->Dragging() && IsHistoryKey(*static_cast<QKeyEvent*>(e))) m_form->EndDrags();
         } else if (e->type() == QEvent::KeyPress && o == m_form->ui.Scene) {
             if (m_form->Dragging() && m_form->SceneKeyActs(static_cast<QKeyEvent*>(e)->key())) m_form->EndDrags();
         }
@@ -32,6 +39,15 @@ protected:
     }
 
 private:
+    bool IsHistoryKey(const QKeyEvent& k) const
+    {
+        const QKeySequence pressed(k.keyCombination());
+        for (const QAction* a : {m_form->ui.m_Undo, m_form->ui.m_Redo})
+            for (const QKeySequence& s : a->shortcuts())
+                if (s == pressed) return true;
+        return false;
+    }
+
     mForm* m_form;
 };
 

@@ -101,19 +101,6 @@ void mForm::SaveStrokeUndo(uint64_t layerKey, const canvas::Stroke& stroke, cons
     Doc.Layers[size_t(i)].Image = std::move(drawn);
 }
 
-// Undo and Redo write a stroke's pixels into the layer's bitmap in place: the composition
-// takes them as the part that changed, and the layer list lets go of its reference first, so
-// the bitmap is not copied (the list gets it back when the panel is refreshed).
-UndoHistory::InPlaceWrite mForm::HistoryWrite()
-{
-    return [this](int layer, const QRect& rect, const std::function<void()>& write) {
-        const IconLayer& l = Doc.Layers[size_t(layer)];
-        ui.LayerPanel->UpdateImage(QImage(), num::CLng(l.Width), num::CLng(l.Height), layer, LayerRowOpacity(l), l.Visible != 0);
-        LayerWillChange(layer, rect);
-        write();
-    };
-}
-
 void mForm::ClearRedo()
 {
     History.ClearRedo();
@@ -143,7 +130,7 @@ void mForm::UndoStep()
         l->Brightness = ui.BrightnessScroll->Value();
         l->Saturation = ui.SaturationScroll->Value();
     }
-    History.Undo(Doc, HistoryWrite());
+    History.Undo(Doc);
     Doc.Modified = -1;
     ShowLayerControls(*this);
     ui.ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
@@ -159,7 +146,7 @@ void mForm::UndoStep()
 void mForm::RedoStep()
 {
     if (Dragging() || !History.CanRedo()) return;
-    History.Redo(Doc, HistoryWrite());
+    History.Redo(Doc);
     Doc.Modified = -1;
     ShowLayerControls(*this);
     ui.ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
@@ -227,7 +214,7 @@ void mForm::FlipRotateLayer(int mode, bool noRedraw)
 
 void mForm::CombineIcon()
 {
-    // Refused where the Edit menu and the toolbar disable it: both layers must be visible.
+    // Refused where the toolbar shows it off; the Edit menu's item has its own, narrower rule.
     if (!layerops::LayerCommands(Doc, false).merge) return;
     BusyPointer busy;
     // Merged on a copy (its images shared): a merge that cannot be made records nothing.
@@ -254,7 +241,10 @@ void mForm::ReplaceLayerImage(const QImage& image, int32_t width, int32_t height
 
 // ---- menu handlers ----
 
-void mForm::menu_Merge_Click() { CombineIcon(); }
+void mForm::menu_Merge_Click()
+{
+    if (layerops::EditMenu(Doc, false).merge) CombineIcon();  // the layer below visible too
+}
 void mForm::menu_FlipH_Click() { FlipRotateLayer(layerops::FlipHorizontal, false); }
 void mForm::menu_FlipV_Click() { FlipRotateLayer(layerops::FlipVertical, false); }
 void mForm::m_90CW_Click() { FlipRotateLayer(layerops::Rotate90CW, false); }

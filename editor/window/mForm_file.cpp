@@ -398,8 +398,8 @@ bool mForm::SaveDocumentTo(const QString& path, bool setCaption)
     bool ok;
     {
         BusyPointer busy;
-        ok = ClsStore().SaveDocument(path, Doc.PageWidth, Doc.PageHeight, Doc.PageColor, Doc.Layers,
-                                     Doc.LayerCount(), error);
+        std::vector<IconLayer> layers = Doc.Layers;  // the records' images shared, not copied
+        ok = ClsStore().SaveDocument(path, Doc.PageWidth, Doc.PageHeight, Doc.PageColor, layers, Doc.LayerCount(), error);
     }
     if (!ok) {
         platform::MsgBox(QStringLiteral("The document could not be written to %1.\n%2")

@@ -22,6 +22,7 @@ struct CanvasRenderState {
     int32_t pageColor = 0;
     bool crop = false;  // the picture shows a crop selection
     QRect viewPending;  // page part the view buffer has not been given yet
+    std::shared_ptr<void> listening;  // to the document's layer stack, for writes in place
 };
 
 namespace {
@@ -39,6 +40,16 @@ CanvasRenderState& State(mForm& f)
         f.RenderState->settle.setSingleShot(true);
         f.RenderState->settle.setInterval(150);
         QObject::connect(&f.RenderState->settle, &QTimer::timeout, &f, [&f] { Settle(f); });
+        // Before a layer's bitmap is written in place, the composition and the layer list let go
+        // of it, so the write does not copy it (the row gets it back when the list is refreshed).
+        CanvasRenderState& st = *f.RenderState;
+        st.listening = f.Doc.Layers.Listen([&f, &st](int index, uint64_t key) {
+            st.compositor.LetGo(key);
+            const IconLayer& l = f.Doc.Layers[size_t(index)];
+            if (f.ui.LayerPanel->RowImage(index).cacheKey() == l.Image.cacheKey())
+                f.ui.LayerPanel->UpdateImage(QImage(), num::CLng(l.Width), num::CLng(l.Height), index,
+                                             LayerRowOpacity(l), l.Visible != 0);
+        });
     }
     return *f.RenderState;
 }
@@ -174,12 +185,6 @@ void mForm::DrawScenePart(const QRect& pageRect)
         if (ui.Scene->SelectedShapeVisible) dirty += ui.Scene->SelectedShape.adjusted(-1, -1, 1, 1);
     }
     if (!dirty.isEmpty()) ui.Scene->update(dirty);
-}
-
-void mForm::LayerWillChange(int index, const QRect& imageRect)
-{
-    if (index < 0 || index >= Doc.LayerCount()) return;
-    State(*this).compositor.WillChange(index, Doc.Layers[size_t(index)].Image, imageRect);
 }
 
 void mForm::PlaceSelectionFrame()

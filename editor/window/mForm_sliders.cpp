@@ -1,17 +1,26 @@
 // Page size, layer opacity and brush sliders; closing the tip balloons and the tips strip.
 #include "editor/window/mForm.h"
 
+#include "editor/document/DocLimits.h"
 #include "platform/Numeric.h"
 
 #include <QLabel>
+#include <algorithm>
+
+// A page side takes what a document may hold (the page a larger image or document opened
+// with among it), so the boxes never cut an opened page down.
+static void ClampPageSide(CtlScroll* box)
+{
+    const int v = box->ColorValue();
+    const int side = std::clamp(v, 1, int(doclimits::kMaxSide));
+    if (side != v) box->setColorValue(side);  // raises Change again, nested, in range
+}
 
 void mForm::CtlScroll1_Change()
 {
     if (PageSize.SlidersLocked) return;
     PageSize.Marker = QStringLiteral("Change");
-    const int v = ui.CtlScroll1->ColorValue();
-    if (v < 1) ui.CtlScroll1->setColorValue(1);  // raises Change again, nested, in range
-    else if (v > 512) ui.CtlScroll1->setColorValue(512);
+    ClampPageSide(ui.CtlScroll1);
     // The page size is saved with the document: a change is a change to it.
     if (Doc.PageWidth != ui.CtlScroll1->ColorValue() && Doc.DocumentOpen) Doc.Modified = -1;
     Doc.PageWidth = ui.CtlScroll1->ColorValue();
@@ -22,9 +31,7 @@ void mForm::CtlScroll2_Change()
 {
     if (PageSize.SlidersLocked) return;
     PageSize.Marker = QStringLiteral("Change");
-    const int v = ui.CtlScroll2_->ColorValue();
-    if (v < 1) ui.CtlScroll2_->setColorValue(1);
-    else if (v > 512) ui.CtlScroll2_->setColorValue(512);
+    ClampPageSide(ui.CtlScroll2_);
     if (Doc.PageHeight != ui.CtlScroll2_->ColorValue() && Doc.DocumentOpen) Doc.Modified = -1;
     Doc.PageHeight = ui.CtlScroll2_->ColorValue();
     RenderDocument(5, true);

@@ -364,8 +364,9 @@ void mForm::Form_Load()
     DrawColorSwatch(ui.WhiteColor, 0, 1);
     DrawColorSwatch(ui.ForeColorOLE[0], ColorSlots[0], 2);
     DrawColorSwatch(ui.ForeColorOLE[1], ColorSlots[1], 1);
-    // Toolbars
+    // Toolbars: the move tool, which draws no line, so the pen width is off.
     PressedToolButton = 1;
+    ui.LineWidth->setEnabled(false);
     ui.ToolBarvs2->SetButtonPressState(1, true);
     for (int i = 2; i <= 12; ++i) ui.ToolBarvs2->SetButtonPressState(i, false);
     ui.ToolBarvs3->SetButtonPressState(1, true);

@@ -111,8 +111,7 @@ void mForm::AdjustLayerPixels(int16_t kind, QImage& source, float& x, float& y, 
     if (&source == &l->Image) {
         // The erasers change the layer's own bitmap where they reach.
         if (const auto area = layeradjust::EraseInPlace(*l, Filter(), kind, erase, true)) {
-            LayerWillChange(Doc.SelectedLayer, *area);
-            layeradjust::EraseInPlace(*l, Filter(), kind, erase);
+            Doc.Layers.Write(Doc.SelectedLayer, *area, [&] { layeradjust::EraseInPlace(*l, Filter(), kind, erase); });
             RenderDocument(5, true);
             return;
         }

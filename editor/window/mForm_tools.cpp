@@ -181,8 +181,9 @@ void mForm::Timer5_Timer()
     if (s.top != before) ui.BrushPanel->move(ui.BrushPanel->x(), s.top);
     if (s.running) return;
     Timer5.stop();
-    // Each arrival in the open place blinks the highlight once.
-    if (open && s.top != before) {
+    // Each slide that ends open blinks the highlight once, also when the panel was open
+    // already (Brush Eraser chosen again): the blink shows where the brush is set.
+    if (open) {
         Tools.BlinkCount = 0;
         Timer6.start();
     }

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "controls/CtlScroll.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -73,9 +74,13 @@ TEST(CtlScroll, ActionTable)
         {"up at the bound", [&] { up(s); }, 255, "U"},
         {"right button steps too", [&] { s.setColorValue(100); rec.take(); up(s, Qt::RightButton); }, 101, "CU"},
         {"typed above the bound", [&] { s.valueBox()->selectAll(); typeText(s, "999"); }, 999, "CCC"},
-        {"up pulls back to the bound", [&] { up(s); }, 255, "CU"},
-        {"down from above the bound", [&] { s.setColorValue(999); rec.take(); down(s); }, 998, "CU"},
+        // Past a bound an arrow steps on from the value: up never lowers it, down never raises it.
+        {"up from above the bound", [&] { up(s); }, 1000, "CU"},
+        {"down from above the bound", [&] { down(s); }, 999, "CU"},
         {"down at the bound", [&] { s.setColorValue(5); rec.take(); down(s); }, 5, "U"},
+        {"down from below the bound", [&] { s.setColorValue(3); rec.take(); down(s); }, 2, "CU"},
+        {"up from below the bound", [&] { up(s); }, 3, "CU"},
+        {"down to the bound", [&] { s.setColorValue(6); rec.take(); down(s); down(s); }, 5, "CUU"},
         {"letters refused", [&] { typeText(s, "ab-+ "); }, 5, ""},
         {"digits appended", [&] { s.valueBox()->end(false); typeText(s, "0"); }, 50, "C"},
         {"emptied box keeps the value",
@@ -148,6 +153,37 @@ TEST(CtlScroll, ClickIntoTheValueBoxSelectsItsText)
         QTest::keyClicks(box, QStringLiteral("1"));
         EXPECT_EQ(s->ColorValue(), 1256) << c.what;
     }
+}
+
+// Keys the value box refuses are left to the window's shortcuts (Undo, Cut, Paste); the keys it
+// uses (digits, Delete, Backspace) stay with it even where the window has a shortcut for them.
+TEST(CtlScroll, RefusedKeysReachTheWindowsShortcuts)
+{
+    QWidget top;
+    auto* s = new CtlScroll(&top);
+    s->setEnabled(true);
+    QStringList ran;
+    for (const char* key : {"Ctrl+Z", "Ctrl+X", "Ctrl+V", "Del", "Backspace", "5"}) {
+        auto* a = new QAction(&top);
+        a->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        QObject::connect(a, &QAction::triggered, [&ran, key] { ran << QString::fromLatin1(key); });
+        top.addAction(a);
+    }
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    QLineEdit* box = s->valueBox();
+    box->setFocus();
+    s->setColorValue(48);
+    box->end(false);
+    for (Qt::Key k : {Qt::Key_Z, Qt::Key_X, Qt::Key_V}) QTest::keyClick(box, k, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_5);
+    box->home(false);
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(ran, QStringList({"Ctrl+Z", "Ctrl+X", "Ctrl+V"}));
+    EXPECT_EQ(box->text(), QStringLiteral("5"));
+    EXPECT_EQ(s->ColorValue(), 5);
 }
 
 // A drag per scale: press inside the thumb, move, release. The value follows the pointer on

@@ -7,7 +7,9 @@
 # colour under each pointer position names its page pixel); what it painted is read from the
 # saved document. Each zoom's strokes are undone before the next. At the end IOS Style and the
 # strokes show that a first start draws in visible colours. Last, layers drawn larger and
-# smaller than their bitmaps take the same table at zoom 1.
+# smaller than their bitmaps take the same table at zoom 1, among them at 1:2 and 3:2, where
+# some pixel centres fall on the border of two bitmap pixels; and the move tool drags the layer
+# shown under the pointer on a rounded background.
 # usage: e2e_pointer.sh <vellumcraft executable> <output folder>
 set -u
 exe="$1"
@@ -30,7 +32,9 @@ import json, math, os, re, struct, subprocess, sys, zlib
 PAGE_W, PAGE_H = 200, 150
 W, H, DRAWN = {"plain": (200, 150, (0, 0, 200, 150)),
                "larger": (97, 61, (0, 0, 155.2, 97.6)),
-               "smaller": (200, 150, (40, 30, 120, 90))}[os.environ.get("POINTER_DOC", "plain")]
+               "smaller": (200, 150, (40, 30, 120, 90)),
+               "half": (240, 180, (40, 30, 120, 90)),
+               "threehalves": (100, 70, (25, 25, 150, 105))}[os.environ.get("POINTER_DOC", "plain")]
 CELL = 26
 
 def png(w, h, pixel):
@@ -222,8 +226,46 @@ def ios(doc):
     if corner[3] != 0:
         sys.exit("FAIL: IOS Style of a first start: the corner is %s, not left free" % (corner,))
 
+# A rounded background: the pattern page, a clip layer 100 x 100 at (50, 25) and above it a
+# page-sized layer shown only inside the clip layer's rounded square.
+CLIP_LAYERS = [(200, 150, pattern, (0, 0, 200, 150), 0),
+               (100, 100, lambda x, y: (0, 0, 200, 255), (50, 25, 100, 100), -1),
+               (200, 150, lambda x, y: (250, 250, 60, 255), (0, 0, 200, 150), 0)]
+
+def write_clip_doc(path):
+    out = b"mpvf " + struct.pack("<h", 8) + b"Vellumcraft" + struct.pack("<iiIi", PAGE_W, PAGE_H, 0, len(CLIP_LAYERS))
+    for w, h, pixel, drawn, clip in CLIP_LAYERS:
+        data = png(w, h, pixel)
+        out += struct.pack("<iiiii", 0, 50, 50, 40, h) + struct.pack("<fffff", 1.0, *drawn) + struct.pack("<i", w)
+        out += struct.pack("<ffff", *drawn) + struct.pack("<ihhii", 0, -1, clip, 0, len(data)) + data + b"\x00"
+    open(path, "wb").write(out)
+
+def origin(shot, wx, wy):
+    # The screen pixel of page pixel (0, 0) at zoom 1, from the pattern shown near it.
+    w, h, data = rgba(shot, "rgb")
+    for y in range(wy + 70, wy + 600):
+        for x in range(wx + 48, wx + 540):
+            r, g, b = data[(y * w + x) * 3:(y * w + x) * 3 + 3]
+            if b == 0 and r < 40 and g < 40:
+                print(x - r, y - g)
+                return
+    sys.exit("FAIL: no page on the screen")
+
+def places(doc, want):
+    # The layers' places (Left, Top) in a saved document against "x,y x,y ...".
+    blob, at, got = open(doc, "rb").read(), 34, []
+    for _ in CLIP_LAYERS:
+        left, top = struct.unpack_from("<ff", blob, at + 44)
+        got.append("%g,%g" % (left, top))
+        at += 76 + struct.unpack_from("<i", blob, at + 72)[0] + 1
+    if " ".join(got) != want:
+        sys.exit("FAIL: layers at %s, %s wanted" % (" ".join(got), want))
+
 cmd = sys.argv[1]
 if cmd == "doc": write_doc(sys.argv[2])
+elif cmd == "clipdoc": write_clip_doc(sys.argv[2])
+elif cmd == "origin": origin(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+elif cmd == "places": places(sys.argv[2], sys.argv[3])
 elif cmd == "plan": plan(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]), int(sys.argv[6]), sys.argv[7])
 elif cmd == "check": check(sys.argv[2], sys.argv[3])
 elif cmd == "untouched": untouched(sys.argv[2])
@@ -234,13 +276,18 @@ python3 "$cases" doc "$doc" || e2e_fail "fixture document"
 
 # ---- the program, first start: no settings at all ----
 [ ! -e "$conf" ] || e2e_fail "the settings folder is not empty"
-e2e_start_app "$log" "$doc"
-sleep 1
-xdotool windowmove --sync "$wid" 0 0
-sleep 1.5  # the zoom animation
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-WX=$X
-WY=$Y
+
+# Starts the program on the document, its window at the screen's top-left corner (sets WX, WY).
+start_on_doc() {
+    e2e_start_app "$log" "$doc"
+    sleep 1
+    xdotool windowmove --sync "$wid" 0 0
+    sleep 1.5  # the zoom animation
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    WX=$X
+    WY=$Y
+}
+start_on_doc
 
 # Moves the pointer and waits for it, unless it is already there: xdotool would wait seconds for
 # a move that never happens.
@@ -313,22 +360,39 @@ python3 "$cases" ios "$doc" || e2e_fail "IOS Style"
 e2e_stop_app
 
 # A layer whose bitmap is drawn at another size (a document written elsewhere: the program's own
-# resize resamples): 97 x 61 drawn at 155.2 x 97.6, and 200 x 150 drawn at 120 x 90. The tools
-# act on the bitmap pixel shown under the pointer.
-for kind in larger:1.6 smaller:0.6; do
+# resize resamples): 97 x 61 drawn at 155.2 x 97.6, 200 x 150 drawn at 120 x 90, 240 x 180 drawn
+# at 120 x 90 and 100 x 70 drawn at 150 x 105. The tools act on the bitmap pixel shown under the
+# pointer.
+for kind in larger:1.6 smaller:0.6 half:0.5 threehalves:1.5; do
     export POINTER_DOC=${kind%%:*}
     python3 "$cases" doc "$doc" || e2e_fail "fixture document $POINTER_DOC"
-    e2e_start_app "$log" "$doc"
-    sleep 1
-    xdotool windowmove --sync "$wid" 0 0
-    sleep 1.5
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    WX=$X
-    WY=$Y
+    start_on_doc
     table "$POINTER_DOC" "${kind##*:}"
     E2E_WHERE=""
     save
     python3 "$cases" untouched "$doc" || e2e_fail "undo ($POINTER_DOC)"
     e2e_stop_app
 done
+
+# The move tool drags the layer shown under the pointer. On a rounded background with a layer
+# above it shown only inside the rounded square, a drag where the bottom layer shows (outside
+# the square) moves the bottom layer, one inside the square the layer above.
+python3 "$cases" clipdoc "$doc" || e2e_fail "fixture document with a rounded background"
+start_on_doc
+E2E_WHERE=" (move tool on a rounded background)"
+move_to $((WX + 700)) $((WY + 400))
+sleep 0.4
+import -window root "$out/clip.png" || e2e_fail "screenshot"
+read -r px py < <(python3 "$cases" origin "$out/clip.png" "$WX" "$WY") || e2e_fail "no page on the screen"
+click 20 104  # the move tool
+for at in "10 10" "100 75"; do
+    read -r ex ey <<<"$at"
+    xdotool mousemove --sync $((px + ex)) $((py + ey)) sleep 0.1 mousedown 1 sleep 0.1 \
+        mousemove $((px + ex + 6)) $((py + ey + 3)) sleep 0.05 mousemove $((px + ex + 12)) $((py + ey + 6)) \
+        sleep 0.1 mouseup 1 sleep 0.3
+done
+save
+python3 "$cases" places "$doc" "12,6 50,25 12,6" || e2e_fail "move tool"
+E2E_WHERE=""
+e2e_stop_app
 echo "PASS"

@@ -44,7 +44,8 @@ add_test(NAME editor_layers_check_cases
                  -DWORK=${CMAKE_BINARY_DIR}/layers_check_cases -P ${CMAKE_CURRENT_LIST_DIR}/layers_check_cases.cmake)
 
 # Real key and pointer input (QTest) on the window's sliders, value boxes and canvas.
-foreach(_t editor_test_drags editor_test_render_window editor_test_layer_identity editor_test_mainwindow)
+foreach(_t editor_test_drags editor_test_render_window editor_test_layer_identity editor_test_mainwindow
+           editor_test_layer_hitregions)
   if(TARGET ${_t})
     target_link_libraries(${_t} PRIVATE Qt6::Test)
   endif()

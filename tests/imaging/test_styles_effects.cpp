@@ -159,28 +159,51 @@ TEST(EraseTool, SoftRoundEraser)
 {
     ClsFilters f;
     const QImage opaque = testsupport::solidImage(21, 21, 0xFF336699);
-    // Radius nearest(1.5 d): d 1 -> 2, 2 -> 3, 3 -> 4 (halves to even).
-    for (auto [d, radius] : {std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 4}}) {
+    // The pixels a dab changes fill the d x d box around (10, 10), an even size's extra pixel
+    // to the left and top; at full strength the middle becomes transparent.
+    const struct {
+        int d;
+        QRect box;
+        int cleared;  // pixels of alpha 0
+    } sizes[] = {{1, QRect(10, 10, 1, 1), 1},   {2, QRect(9, 9, 2, 2), 4},   {3, QRect(9, 9, 3, 3), 1},
+                 {4, QRect(8, 8, 4, 4), 4},     {5, QRect(8, 8, 5, 5), 1},   {10, QRect(5, 5, 10, 10), 4},
+                 {21, QRect(0, 0, 21, 21), 1}};
+    for (const auto& c : sizes) {
         QImage img = opaque;
-        f.EraseTool(nullptr, img, 10, 10, d, 20, false);
-        EXPECT_EQ(qAlpha(img.pixel(10, 10)), 155) << d;  // 255 - 20 * 5
-        EXPECT_LT(qAlpha(img.pixel(10 + radius - 1, 10)), 255) << d;
-        EXPECT_EQ(qAlpha(img.pixel(10 + radius, 10)), 255) << d;
-        EXPECT_EQ(qAlpha(img.pixel(10, 10 - radius)), 255) << d;
-        EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0x336699u) << d;  // colours kept
+        f.EraseTool(nullptr, img, 10, 10, c.d, 50, false);
+        QRect changed;
+        int cleared = 0;
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 21; ++x) {
+                if (qAlpha(img.pixel(x, y)) != 255) changed |= QRect(x, y, 1, 1);
+                cleared += qAlpha(img.pixel(x, y)) == 0;
+            }
+        EXPECT_EQ(changed, c.box) << c.d;
+        EXPECT_EQ(ClsFilters::EraseToolBox(10, 10, c.d), c.box) << c.d;
+        EXPECT_EQ(qAlpha(img.pixel(10, 10)), 0) << c.d;
+        EXPECT_EQ(cleared, c.cleared) << c.d;
+        EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0x336699u) << c.d;  // colours kept
     }
-    // d 2, radius 3: one pixel off the centre loses (1 - 1/3) * 100.
+    // Below full strength the middle loses Pressure * 5, the rest linearly less towards the rim.
     QImage img = opaque;
-    f.EraseTool(nullptr, img, 10, 10, 2, 20, false);
-    EXPECT_EQ(qAlpha(img.pixel(11, 10)), 188);
-    EXPECT_EQ(qAlpha(img.pixel(12, 11)), 255 - 25);  // dist sqrt(5): 100 * (1 - 2.236/3) = 25.46
+    f.EraseTool(nullptr, img, 10, 10, 5, 20, false);
+    EXPECT_EQ(qAlpha(img.pixel(10, 10)), 155);
+    EXPECT_EQ(qAlpha(img.pixel(11, 10)), 195);       // 100 * (1 - 1 / 2.5)
+    EXPECT_EQ(qAlpha(img.pixel(12, 11)), 255 - 11);  // dist sqrt(5): 100 * (1 - 2.236 / 2.5) = 10.56
+    img = opaque;
+    f.EraseTool(nullptr, img, 10, 10, 4, 20, false);
+    for (QPoint p : {QPoint(9, 9), QPoint(10, 9), QPoint(9, 10), QPoint(10, 10)}) EXPECT_EQ(qAlpha(img.pixel(p)), 155);
+    EXPECT_EQ(qAlpha(img.pixel(11, 10)), 223);  // dist 1.58 from (9.5, 9.5): 100 * (2 - 1.58) / (2 - 0.71)
+    img = opaque;
+    f.EraseTool(nullptr, img, 10, 10, 5, 49, false);
+    EXPECT_EQ(qAlpha(img.pixel(10, 10)), 10);
 
     // Alpha never goes below 0 and is never raised.
     img = testsupport::solidImage(5, 5, qRgba(1, 1, 1, 30));
-    f.EraseTool(nullptr, img, 2, 2, 2, 50, false);
+    f.EraseTool(nullptr, img, 2, 2, 3, 20, false);
     EXPECT_EQ(qAlpha(img.pixel(2, 2)), 0);
     img = testsupport::solidImage(5, 5, qRgba(1, 1, 1, 30));
-    f.EraseTool(nullptr, img, 2, 2, 2, -50, false);
+    f.EraseTool(nullptr, img, 2, 2, 3, -50, false);
     EXPECT_EQ(img, testsupport::solidImage(5, 5, qRgba(1, 1, 1, 30)));
 
     // d 0 and pressure 0 change nothing.
@@ -192,10 +215,12 @@ TEST(EraseTool, SoftRoundEraser)
 
     // A centre outside the image still erases the part of the circle inside it.
     img = opaque;
-    f.EraseTool(nullptr, img, -1, 5, 2, 20, false);
-    EXPECT_EQ(qAlpha(img.pixel(0, 5)), 188);
+    f.EraseTool(nullptr, img, -1, 5, 5, 20, false);
+    EXPECT_EQ(qAlpha(img.pixel(0, 5)), 195);
     EXPECT_EQ(qAlpha(img.pixel(2, 5)), 255);
     img = opaque;
     f.EraseTool(nullptr, img, 100, 100, 3, 20, false);
+    EXPECT_EQ(img, opaque);
+    f.EraseTool(nullptr, img, INT32_MAX, INT32_MIN, 1 << 20, 50, false);
     EXPECT_EQ(img, opaque);
 }

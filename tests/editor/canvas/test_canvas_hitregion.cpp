@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -74,53 +75,68 @@ void Edit(QImage& img, const QRect& r, int kind, std::mt19937& rng)
 
 }  // namespace
 
-// Random edits, each announced by its rectangle (some reaching past the bitmap, some empty),
-// on a layer placed off the page's origin: the region is a whole rebuild's after every one.
+// Random edits written through the layer stack, each told by its rectangle (some reaching past
+// the bitmap, some empty, some two before one refresh), on a layer placed off the page's origin:
+// the region is a whole rebuild's after every refresh.
 TEST(HitRegionRefresh, EveryEditGivesTheRectanglesOfAWholeRebuild)
 {
     std::mt19937 rng(7);
-    IconLayer layer = RunsLayer(-3, 5, 37, 29, rng);
+    LayerStack stack = {RunsLayer(-3, 5, 37, 29, rng)};
+    IconLayer& layer = stack[0];
     layer.HitRegion = QRegion(-3, 5, 37, 29);  // not built from the bitmap: the first refresh rebuilds
     hitregion::Memo memo;
     for (int i = 0; i < 400; ++i) {
-        const QImage before = layer.Image;
-        const QRect r(int(rng() % 45) - 4, int(rng() % 37) - 4, int(rng() % 14), int(rng() % 12));
-        Edit(layer.Image, r, int(rng() % 5), rng);
-        hitregion::Refresh(layer, before, r, memo);
-        ASSERT_EQ(Rects(layer.HitRegion), Rebuilt(layer)) << "edit " << i << " at " << r.x() << "," << r.y();
+        for (int k = 0; k < 1 + (i % 3 == 0); ++k) {
+            const QRect r(int(rng() % 45) - 4, int(rng() % 37) - 4, int(rng() % 14), int(rng() % 12));
+            const int kind = int(rng() % 5);
+            stack.Write(0, r, [&] { Edit(layer.Image, r, kind, rng); });
+        }
+        hitregion::Refresh(layer, stack, memo);
+        ASSERT_EQ(Rects(layer.HitRegion), Rebuilt(layer)) << "edit " << i;
     }
 }
 
-// The region is updated from the rectangle only while it is the one last built from the
-// bitmap the change began with, at the same place: a pixel changed outside the rectangle then
-// stays unseen. Anything else between two refreshes makes the next one a whole rebuild.
+// The region is updated from the rectangles told only while it is the one last built from the
+// bitmap those writes began with, at the same place: a pixel changed outside them (inside a
+// write that said otherwise) then stays unseen. Anything else between two refreshes makes the
+// next one a whole rebuild.
 TEST(HitRegionRefresh, OnlyARegionBuiltFromTheSameBitmapIsUpdatedInPlace)
 {
     struct Case {
         const char* name;
-        void (*between)(IconLayer&);  // what happens after the first refresh
+        std::function<void(LayerStack&)> between;  // what happens after the first refresh
         bool wholeRebuild;
     };
     const Case cases[] = {
-        {"nothing", [](IconLayer&) {}, false},
-        {"hit region replaced", [](IconLayer& l) { l.HitRegion = QRegion(l.HitRegion.boundingRect()); }, true},
-        {"layer moved with its region", [](IconLayer& l) { l.Left += 2; l.HitRegion.translate(2, 0); }, true},
-        {"bitmap written", [](IconLayer& l) { l.Image.bits(); }, true},
-        {"bitmap replaced", [](IconLayer& l) { l.Image = l.Image.copy(); }, true},
-        {"another layer's", [](IconLayer& l) { l.Key = IconLayer::NewKey(); }, true},
+        {"nothing", [](LayerStack&) {}, false},
+        {"another write told", [](LayerStack& s) { s.Write(0, QRect(0, 0, 1, 1), [&s] { s[0].Image.setPixel(0, 0, 0); }); },
+         false},
+        {"hit region replaced", [](LayerStack& s) { s[0].HitRegion = QRegion(s[0].HitRegion.boundingRect()); }, true},
+        {"layer moved with its region",
+         [](LayerStack& s) {
+             s[0].Left += 2;
+             s[0].HitRegion.translate(2, 0);
+         },
+         true},
+        {"bitmap written untold", [](LayerStack& s) { s[0].Image.bits(); }, true},
+        {"bitmap replaced", [](LayerStack& s) { s[0].Image = s[0].Image.copy(); }, true},
+        {"bitmap about to be replaced", [](LayerStack& s) { s.WillReplace(0); }, true},
+        {"another layer's", [](LayerStack& s) { s[0].Key = IconLayer::NewKey(); }, true},
     };
     for (const Case& c : cases) {
         std::mt19937 rng(3);
-        IconLayer layer = RunsLayer(4, 2, 20, 16, rng);
+        LayerStack stack = {RunsLayer(4, 2, 20, 16, rng)};
+        IconLayer& layer = stack[0];
         Edit(layer.Image, QRect(15, 12, 1, 1), 0, rng);
         hitregion::Memo memo;
-        hitregion::Refresh(layer, layer.Image, layer.Image.rect(), memo);
-        c.between(layer);
-        const QImage before = layer.Image;
+        hitregion::Refresh(layer, stack, memo);
+        c.between(stack);
         const QRect announced(2, 2, 5, 5);
-        Edit(layer.Image, announced, 1, rng);
-        Edit(layer.Image, QRect(15, 12, 1, 1), 1, rng);  // outside the announced rectangle
-        hitregion::Refresh(layer, before, announced, memo);
+        stack.Write(0, announced, [&] {
+            Edit(layer.Image, announced, 1, rng);
+            Edit(layer.Image, QRect(15, 12, 1, 1), 1, rng);  // outside the announced rectangle
+        });
+        hitregion::Refresh(layer, stack, memo);
         const QPoint at(int(layer.Left), int(layer.Top));
         EXPECT_TRUE(layer.HitRegion.contains(at + QPoint(4, 4))) << c.name;
         EXPECT_EQ(layer.HitRegion.contains(at + QPoint(15, 12)), c.wholeRebuild) << c.name;

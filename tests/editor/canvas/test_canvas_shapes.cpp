@@ -389,7 +389,8 @@ TEST(CanvasView, LayerPixelsGoThroughTheLayersDrawnSize)
 {
     // Layers stored at one size and drawn at another, bigger and smaller, on and off the page's
     // origin: every page pixel they cover shows the bitmap pixel the tools take there, and the
-    // same scale runs on past their edges.
+    // same scale runs on past their edges. At 2:1, 1.5x and 8 to 11 pixel centres fall exactly
+    // on the border of two bitmap pixels.
     const struct {
         QSize bitmap;
         float left, top, width, height;
@@ -397,7 +398,10 @@ TEST(CanvasView, LayerPixelsGoThroughTheLayersDrawnSize)
                  {{97, 61}, 13.4f, 7, 155.2f, 97.6f},
                  {{120, 90}, 5, 9, 72, 54},
                  {{101, 77}, 2.5f, 3.5f, 100.6f, 77.4f},
-                 {{40, 30}, 11, 4, 40, 30}};
+                 {{40, 30}, 11, 4, 40, 30},
+                 {{100, 100}, 20, 20, 50, 50},
+                 {{40, 40}, 3, 5, 60, 60},
+                 {{8, 8}, 7, 9, 11, 11}};
     for (const auto& s : cases) {
         SCOPED_TRACE(testing::Message() << "bitmap " << s.bitmap.width() << " x " << s.bitmap.height() << " drawn "
                                         << s.width << " x " << s.height << " at " << s.left << "," << s.top);
@@ -433,7 +437,7 @@ TEST(CanvasView, LayerPixelsGoThroughTheLayersDrawnSize)
         // Past the edges: a page pixel before the layer lies before its bitmap, one after it after.
         const QPoint before = render::LayerPixel(l, QPoint(num::CLng(s.left) - 1, num::CLng(s.top) - 1));
         const QPoint after = render::LayerPixel(l, QPoint(num::CLng(s.left + s.width), num::CLng(s.top + s.height)));
-        EXPECT_EQ(before, QPoint(-1, -1));
+        EXPECT_TRUE(before.x() < 0 && before.y() < 0);
         EXPECT_TRUE(after.x() >= s.bitmap.width() && after.y() >= s.bitmap.height());
     }
     // Drawn at 1.6 times its size: page pixel (48, 32) shows bitmap pixel (30, 20).
@@ -453,21 +457,6 @@ TEST(CanvasView, DragRoundsHalvesToEven)
     EXPECT_EQ(canvas::DraggedPosition(10, 100, 103, 2.0), 12.0f);
     EXPECT_EQ(canvas::DraggedPosition(11, 100, 103, 2.0), 12.0f);
     EXPECT_EQ(canvas::DraggedPosition(11, 103, 100, 2.0), 10.0f);  // 9.5 to 10
-}
-
-TEST(CanvasView, HitTestTakesTheTopMostVisibleLayer)
-{
-    IconDocument doc;
-    for (int i = 0; i < 3; ++i) {
-        IconLayer l;
-        l.HitRegion = QRegion(i * 5, 0, 20, 20);
-        doc.Layers.push_back(l);
-    }
-    EXPECT_EQ(canvas::HitTest(doc, {12, 5}), 2);
-    doc.Layers[2].Visible = 0;
-    EXPECT_EQ(canvas::HitTest(doc, {12, 5}), 1);
-    EXPECT_EQ(canvas::HitTest(doc, {2, 5}), 0);
-    EXPECT_EQ(canvas::HitTest(doc, {40, 5}), -1);
 }
 
 TEST(CanvasTools, ToolButtonTable)
@@ -687,6 +676,23 @@ TEST(ShapeDraw, PenPaintsItsWidthWithTheEvenPensExtraPixelUpAndLeft)
                     EXPECT_EQ(outward, side.far ? (pen - 1) / 2 : pen / 2) << side.name;
                 }
             }
+    // Small boxes: a pen at least as wide as the box covers all of it, a box two pixels wider
+    // than the pen keeps a hole (a rectangle's exactly the pixels inside the band), alike in
+    // the preview and the final.
+    for (const int tool : {canvas::Rectangle, canvas::Ellipse})
+        for (const int n : {2, 3, 4, 5, 6, 8, 11})
+            for (int pen = 1; pen <= 12; ++pen)
+                for (const bool final : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "tool " << tool << " box " << n << " pen " << pen
+                                                    << (final ? " final" : " preview"));
+                    const QImage img = Draw(tool, {40, 20}, {40 + n - 1, 20 + n - 1}, 0, 0, final, final, pen, {80, 60});
+                    int unpainted = 0;
+                    for (int y = 20; y < 20 + n; ++y)
+                        for (int x = 40; x < 40 + n; ++x) unpainted += qAlpha(img.pixel(x, y)) < (final ? 128 : 255);
+                    if (n <= pen) EXPECT_EQ(unpainted, 0);
+                    if (tool == canvas::Rectangle) EXPECT_EQ(unpainted, std::max(0, n - pen - 1) * std::max(0, n - pen - 1));
+                    if (n >= pen + 3) EXPECT_LT(qAlpha(img.pixel(40 + (n - 1) / 2, 20 + (n - 1) / 2)), final ? 96 : 1);
+                }
 }
 
 TEST(ShapeDraw, ClicksAndOneRowOutlinesPaintThePensBand)
@@ -728,3 +734,4 @@ TEST(ShapeDraw, ClicksAndOneRowOutlinesPaintThePensBand)
             else if (c.pen > 4) EXPECT_LT(opaque, area);  // round: the corners are left out
         }
 }
+

@@ -223,6 +223,37 @@ TEST(CanvasStroke, StepsDrawInPlaceAsOnAFreshCopyAndUndoGivesTheBitmapBack)
     }
 }
 
+TEST(CanvasStroke, BrushEraserClearsTheDiscItsOutlineShows)
+{
+    // The outline under the pointer frames exactly the pixels one dab changes, at every brush
+    // size and zoom; at full strength the middle becomes transparent.
+    for (const double zoom : {1.0, 3.0})
+        for (const int size : {1, 2, 5, 10, 25}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " size " << size);
+            Window w;
+            mForm& f = *w.f;
+            f.Zoom.Factor = zoom;
+            f.Form_Resize();
+            w.Drawn().Image = testsupport::solidImage(50, 40, 0xFF2080C0u);
+            f.RenderDocument(5, true);
+            f.Tools.Current = canvas::BrushEraser;
+            f.ui.CtlScroll23->setValue(size);
+            f.ui.CtlScroll22->setValue(100);
+            const QPointF at = w.At({30, 24});  // layer pixel (25, 20)
+            f.Scene_MouseMove(0, 0, float(at.x()), float(at.y()));
+            const QRect outline = f.ui.Scene->Shape2;
+            f.Scene_MouseDown(1, 0, float(at.x()), float(at.y()));
+            f.Scene_MouseUp(1, 0, float(at.x()), float(at.y()));
+            QRect erased;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 50; ++x)
+                    if (qAlpha(w.Drawn().Image.pixel(x, y)) != 255) erased |= QRect(x + 5, y + 4, 1, 1);
+            EXPECT_EQ(outline, f.SceneView().ToCanvas(erased));
+            EXPECT_EQ(erased.width(), size);
+            EXPECT_EQ(qAlpha(w.Drawn().Image.pixel(25, 20)), 0);
+        }
+}
+
 TEST(CanvasStroke, ErasersChangeTheLayersOwnBitmapWhereTheyReach)
 {
     for (bool brush : {false, true}) {
@@ -335,4 +366,65 @@ TEST(CanvasStroke, EveryStepStaysInItsAreaAndMatchesAFreshDrawing)
                 ASSERT_EQ(layer, ref) << "step " << i << " to " << p.to.x() << "," << p.to.y();
             }
         }
+}
+
+// Strokes on a white layer drawn at another size land on the pixels the page shows: a pencil
+// click on every page pixel of a row or column changes that very pixel, a one-pixel line shows
+// along its whole length and a filled rectangle covers its press row and its pointer row. At 2:1,
+// 1.5x and 8 to 11 the centres of some page pixels fall on the border of two bitmap pixels.
+TEST(CanvasStroke, StrokesOnAScaledLayerLandOnThePixelsShown)
+{
+    struct Case {
+        const char* name;
+        int side;          // of the bitmap
+        QRect drawn;       // where it is drawn
+        int tool;
+        QPoint from, to;   // page pixels; a pencil case clicks every pixel from `from` to `to`
+    };
+    const Case cases[] = {
+        {"2:1 pencil clicks along a row", 100, {20, 20, 50, 50}, canvas::Pencil, {20, 31}, {69, 31}},
+        {"1.5x pencil clicks down a column", 40, {10, 6, 60, 60}, canvas::Pencil, {23, 6}, {23, 65}},
+        {"8 to 11 pencil clicks along a row", 8, {7, 9, 11, 11}, canvas::Pencil, {7, 14}, {17, 14}},
+        {"2:1 one-pixel line", 100, {20, 20, 50, 50}, canvas::Line, {22, 31}, {60, 31}},
+        {"2:1 filled rectangle", 100, {20, 20, 50, 50}, canvas::FilledRectangle, {25, 31}, {45, 41}},
+        {"1.5x filled rectangle", 40, {10, 6, 60, 60}, canvas::FilledRectangle, {12, 7}, {40, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        mForm& f = *w.f;
+        IconLayer l = Layer(c.drawn.x(), c.drawn.y(), testsupport::solidImage(c.side, c.side, 0xFFFFFFFFu));
+        l.Width = float(c.drawn.width());
+        l.Height = float(c.drawn.height());
+        f.Doc.Layers = {l};
+        f.Doc.SelectedLayer = 0;
+        f.RenderDocument(5, true);
+        f.ColorSlots[0] = 0xFF000000u;
+        f.Tools.Current = c.tool;
+        f.Tools.FillType = 0;
+        f.ui.LineWidth->setColorValue(1);
+        const auto drag = [&](QPoint a, QPoint b) {
+            f.Scene_MouseDown(1, 0, float(w.At(a).x()), float(w.At(a).y()));
+            if (a != b) f.Scene_MouseMove(1, 0, float(w.At(b).x()), float(w.At(b).y()));
+            f.Scene_MouseUp(1, 0, float(w.At(b).x()), float(w.At(b).y()));
+        };
+        const QRect span = QRect(c.from, c.to).normalized();
+        int missed = 0;
+        if (c.tool == canvas::Pencil) {
+            for (int y = span.top(); y <= span.bottom(); ++y)
+                for (int x = span.left(); x <= span.right(); ++x) {
+                    drag({x, y}, {x, y});
+                    missed += f.View().Bitmap.pixel(x, y) == 0xFFFFFFFFu;
+                }
+        } else {
+            drag(c.from, c.to);
+            const QImage shown = f.View().Bitmap;
+            for (int y = span.top(); y <= span.bottom(); ++y)
+                for (int x = span.left(); x <= span.right(); ++x)
+                    if (c.tool == canvas::Line || y == span.top() || y == span.bottom())
+                        missed += shown.pixel(x, y) == 0xFFFFFFFFu;
+        }
+        EXPECT_EQ(missed, 0);
+        w.ExpectPageComposedAfresh(c.name);
+    }
 }

@@ -446,9 +446,10 @@ TEST(CanvasPick, ScaledAndClippedLayersGiveThePixelsShown)
 TEST(CanvasPick, EveryPlacementGivesTheComposedPixel)
 {
     // Layers drawn larger, smaller, off the page's edge, at fractional places, from a source
-    // rectangle larger or smaller than the bitmap, a single column, and far along a wide page,
-    // alone and under the clip of a rounded-square layer below: the pick gives the very pixel
-    // the composition draws there.
+    // rectangle larger or smaller than the bitmap, a single column, far along a wide page, and at
+    // 2:1, 1.5x and 8 to 11 (pixel centres on the border of two bitmap pixels), alone and under
+    // the clip of a rounded-square layer below: the pick gives the very pixel the composition
+    // draws there.
     struct Case {
         QSize page, bitmap, base;
         QRectF at;
@@ -461,6 +462,9 @@ TEST(CanvasPick, EveryPlacementGivesTheComposedPixel)
         {{40, 30}, {10, 8}, {6, 5}, {5, 1, 13, 11}},
         {{40, 30}, {1, 6}, {1, 6}, {4, 3, 5, 17}},
         {{3000, 8}, {2600, 3}, {2600, 3}, {37, 1, 2900, 6}},
+        {{80, 80}, {40, 40}, {40, 40}, {20, 21, 20, 20}},
+        {{80, 80}, {20, 20}, {20, 20}, {5, 7, 30, 30}},
+        {{40, 30}, {8, 8}, {8, 8}, {7, 9, 11, 11}},
     };
     ClsFilters filters;
     for (const Case& k : cases)

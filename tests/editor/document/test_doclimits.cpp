@@ -318,7 +318,8 @@ TEST_F(DocLimits, ResizeReleaseChecksTheExactDrawnSize)
         EXPECT_EQ(f->Doc.Layers[0].Width, c.fits ? 8191.25f : 8190.25f);
         QByteArray bytes;
         QString error;
-        EXPECT_TRUE(ClsStore().EncodeDocument(256, 256, 0, f->Doc.Layers, 1, bytes, error)) << error.toStdString();
+        std::vector<IconLayer> layers = f->Doc.Layers;
+        EXPECT_TRUE(ClsStore().EncodeDocument(256, 256, 0, layers, 1, bytes, error)) << error.toStdString();
     }
 }
 

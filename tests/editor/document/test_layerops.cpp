@@ -343,7 +343,7 @@ TEST(LayerOps, LayerToolbarStateTable)
         {"bottom of two", 2, 0, true, true, true, true, true, true, false, false, true},
         {"top of three", 3, 2, true, true, true, true, true, true, true, true, false},
         {"hidden middle", 3, 1, false, true, true, true, false, false, false, true, true},
-        {"layer below hidden", 3, 1, true, false, true, true, true, true, false, true, true},
+        {"layer below hidden", 3, 1, true, false, true, true, true, true, true, true, true},
         {"clip path", 2, 1, true, true, true, true, true, true, true, true, false, true},
     };
     for (const Case& c : cases) {

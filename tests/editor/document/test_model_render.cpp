@@ -1,5 +1,6 @@
 // Document model and composition on small fixtures.
 #include "editor/document/IconLayer.h"
+#include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
 #include "editor/document/UndoHistory.h"
 #include "imaging/ClsFilters.h"
@@ -242,9 +243,12 @@ IconLayer RandomLayer(std::mt19937& rng, int pageW, int pageH)
 {
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     IconLayer l;
-    // Now and then a large one, drawn at up to twice its size and running off the page.
-    const bool large = pick(0, 5) == 0;
-    const int w = large ? pick(40, 150) : pick(1, 40), h = large ? pick(40, 150) : pick(1, 40);
+    // Now and then a large one, drawn at up to twice its size and running off the page; on a wide
+    // page often a wide one stretched by a few pixels, its right part on the page.
+    const bool wide = pageW >= 1000 && pick(0, 1) == 0;
+    const bool large = !wide && pick(0, 5) == 0;
+    const int w = wide ? pick(900, 1100) : large ? pick(40, 150) : pick(1, 40);
+    const int h = wide ? pick(10, 40) : large ? pick(40, 150) : pick(1, 40);
     l.Image = QImage(w, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -259,6 +263,10 @@ IconLayer RandomLayer(std::mt19937& rng, int pageW, int pageH)
     l.Height = scaled ? float(pick(1, reach)) : float(h);
     l.Left = float(pick(large ? -w : -20, pageW)) + (pick(0, 1) ? 0.5f : 0.0f);
     l.Top = float(pick(large ? -h : -20, pageH));
+    if (wide) {
+        l.Width = float(w + pick(1, 15));
+        l.Left = float(pageW - int(l.Width) + pick(-10, 10));
+    }
     const float opacities[] = {1.0f, 1.0f, 0.5f, 0.73f, 0.2f, 0.0f};
     l.Opacity = opacities[pick(0, 5)];
     l.Visible = pick(0, 6) == 0 ? 0 : -1;
@@ -282,7 +290,8 @@ int MaxChannelDifference(const QImage& a, const QImage& b)
 }  // namespace
 
 // The kept composition against drawing every layer onto a fresh page, through random changes:
-// pixels of one layer again and again (the held composites), every pixel of a layer, moves,
+// pixels of one layer again and again (the held composites), detached or written in place as
+// told to the compositor (on stretched layers too), every pixel of a layer, moves,
 // opacity, visibility, insertions, removals and several layers at once, on pages where some
 // layers clip the layers above them to rounded squares (moved, resized, hidden, turned on and
 // off). Under every memory budget: the whole
@@ -297,7 +306,8 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
         ClsFilters filters;
         int approximateSeen = 0;
         for (int trial = 0; trial < 12; ++trial) {
-            IconDocument d = Page(pick(8, 64), pick(8, 64));
+            // Now and then a page wide enough for a long run of a stretched layer.
+            IconDocument d = pick(0, 3) == 0 ? Page(pick(1000, 1100), pick(8, 24)) : Page(pick(8, 64), pick(8, 64));
             const int n = pick(1, 7);
             for (int i = 0; i < n; ++i) d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
             // Most pages have a clip layer or two.
@@ -308,9 +318,12 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
                                  : budget == Budget::None              ? 0
                                  : budget == Budget::CompositesAndSome ? 3 * pageBytes + someCopies
                                                                        : pageBytes + std::min(someCopies, 2 * pageBytes - 4));
+            const auto listening = d.Layers.Listen([&c](int, uint64_t key) { c.LetGo(key); });
             QImage straight;
             int favourite = pick(0, n - 1);
-            for (int step = 0; step < 40; ++step) {
+            // A wide page takes mostly strokes in place, each recomposing a narrow run far along.
+            const bool widePage = d.PageWidth >= 1000;
+            for (int step = 0; step < (widePage ? 160 : 40); ++step) {
                 const QRect changed = c.Compose(d, filters);
                 c.CopyStraight(changed, straight);
                 DIBSave reference;
@@ -335,8 +348,9 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
                     continue;
                 }
                 favourite = std::min(favourite, count - 1);
-                IconLayer& l = d.Layers[size_t(pick(0, 3) ? favourite : pick(0, count - 1))];
-                switch (pick(0, 11)) {
+                const int index = pick(0, 3) ? favourite : pick(0, count - 1);
+                IconLayer& l = d.Layers[size_t(index)];
+                switch (widePage && pick(0, 3) ? 12 : pick(0, 13)) {
                 case 0: l.Left += float(pick(-3, 3)); l.Top += float(pick(-3, 3)); break;
                 case 11:  // a clip layer turned on or off, or resized
                     if (pick(0, 1)) l.HasClipPath = l.HasClipPath ? 0 : -1;
@@ -352,6 +366,20 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
                     if (pick(0, 1)) l.Image = l.Image.copy();
                     l.Image.invertPixels();
                     break;
+                case 12:
+                case 13: {
+                    // A stroke written in place, as the canvas writes it: a few pixels around the
+                    // layer pixel shown at a page pixel, the compositor told first.
+                    const QPoint at = render::LayerPixel(l, {pick(0, d.PageWidth - 1), pick(0, d.PageHeight - 1)});
+                    const QRect r = QRect(at - QPoint(pick(0, 2), pick(0, 2)), QSize(pick(1, 4), pick(1, 4))) &
+                                    l.Image.rect();
+                    const QRgb colour = qRgba(pick(0, 255), pick(0, 255), pick(0, 255), pick(0, 255));
+                    d.Layers.Write(index, r, [&l, &r, colour] {
+                        for (int y = r.top(); y <= r.bottom(); ++y)
+                            for (int x = r.left(); x <= r.right(); ++x) l.Image.setPixel(x, y, colour);
+                    });
+                    break;
+                }
                 default: {
                     // A stroke: a few pixels of the layer, detached or in place.
                     if (pick(0, 1)) l.Image = l.Image.copy();

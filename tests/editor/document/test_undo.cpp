@@ -621,7 +621,7 @@ TEST(MainWindowUndo, LayerCommandsTheSameWhicheverWayAStateIsReached)
         {"layer 2 of 3", 3, 2, {}, true, true},
         {"bottom of 2", 2, 0, {}, false, true},
         {"hidden layer 1 of 2", 2, 1, {1}, false, false},
-        {"layer below hidden", 2, 1, {0}, false, true},
+        {"layer below hidden", 2, 1, {0}, true, true},
     };
     for (const Case& c : cases) {
         auto f = WindowWithPage(16, 16);

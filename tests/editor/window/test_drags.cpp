@@ -589,6 +589,59 @@ TEST_F(Drags, KeysDuringADragAllRunAfterItInOrder)
     }
 }
 
+// The first drag of a document, while the history is empty and Undo and Redo are off: Ctrl+Z
+// pressed during it still takes the drag back once it has ended, as during any later drag,
+// and Ctrl+Y after it puts it back. The rest of the drag changes nothing.
+TEST_F(Drags, HistoryKeysDuringTheFirstDragAct)
+{
+    struct Case {
+        const char* name;
+        bool slider;  // the HUE slider, else a pencil stroke
+        std::vector<int> keys;
+        bool kept;  // the drag's change is in the document at the end
+    };
+    const Case cases[] = {
+        {"pencil, Ctrl+Z", false, {Qt::Key_Z}, false},
+        {"pencil, Ctrl+Z Ctrl+Y", false, {Qt::Key_Z, Qt::Key_Y}, true},
+        {"HUE slider, Ctrl+Z", true, {Qt::Key_Z}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(green);
+        ASSERT_FALSE(f->ui.m_Undo->isEnabled());
+        const IconDocument before = f->Doc;
+        std::function<void()> moveAndRelease;
+        if (c.slider) {
+            f->ShowHuePanel(true);
+            const QPoint p = Grab(f->ui.HUEscroll);
+            QTest::mouseMove(f->ui.HUEscroll, p + QPoint(20, 0));
+            moveAndRelease = [this, p] {
+                QTest::mouseMove(f->ui.HUEscroll, p + QPoint(40, 0));
+                QTest::mouseRelease(f->ui.HUEscroll, Qt::LeftButton, {}, p + QPoint(40, 0));
+            };
+        } else {
+            f->Tools.Current = canvas::Pencil;
+            QTest::mousePress(f->ui.Scene, Qt::LeftButton, {}, Page(30, 30));
+            QTest::mouseMove(f->ui.Scene, Page(60, 70));
+            moveAndRelease = [this] {
+                QTest::mouseMove(f->ui.Scene, Page(90, 40));
+                QTest::mouseRelease(f->ui.Scene, Qt::LeftButton, {}, Page(90, 40));
+            };
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(f->Dragging());
+        ASSERT_FALSE(SameLayers(f->Doc, before));
+        const IconDocument drawn = f->Doc;
+        for (int k : c.keys) Key(k);
+        EXPECT_FALSE(f->Dragging());
+        moveAndRelease();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_TRUE(SameLayers(f->Doc, c.kept ? drawn : before));
+        EXPECT_EQ(f->History.UndoPos(), c.kept ? 1 : 0);
+        EXPECT_EQ(f->History.CanRedo(), !c.kept);
+    }
+}
+
 // A key typed while a slider drag is held acts once, on what the drag made, though another
 // window takes the focus before the release: Ctrl+S writes the drag's pixels, Ctrl+Z takes back
 // the drag alone, Delete removes one layer.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -198,5 +199,63 @@ TEST(LayerHitRegions, EachWayALayerGetsItsRegionHoldsItsPixels)
         const QRegion off = r.got.xored(r.want);
         EXPECT_TRUE(off.isEmpty()) << c.name << ": differs at " << off.boundingRect().x() << ","
                                    << off.boundingRect().y();
+    }
+}
+
+// The move tool, driven by real pointer input on the canvas, drags the layer shown under the
+// pointer: a layer drawn larger than its bitmap is taken all over its drawn rectangle, one drawn
+// smaller only there, and a layer clipped to the rounded square of a clip layer below only
+// inside the square (after a rounded style, a press outside the rounded background does not
+// move the icon).
+TEST(LayerHitRegions, TheMoveToolDragsTheLayerShownUnderThePointer)
+{
+    const auto opaque = [](int side, int left, int top, int drawn, QRgb colour) {
+        IconLayer l;
+        l.Image = QImage(side, side, QImage::Format_ARGB32);
+        l.Image.fill(colour);
+        l.BaseWidth = l.BaseHeight = side;
+        l.Left = l.OldLeft = float(left);
+        l.Top = l.OldTop = float(top);
+        l.Width = l.Height = l.OldWidth = l.OldHeight = float(drawn);
+        hitregion::Rebuild(l);
+        return l;
+    };
+    struct Case {
+        const char* name;
+        std::vector<IconLayer> layers;
+        QPoint press;
+        int moved;  // the layer the drag moves
+    };
+    const IconLayer page = opaque(200, 0, 0, 200, 0xFF808080u);
+    IconLayer square = opaque(100, 50, 50, 100, 0xFF2040C0u);
+    square.HasClipPath = -1;
+    const Case cases[] = {
+        {"40 x 40 drawn 120 x 120, inside its drawn rectangle", {page, opaque(40, 30, 30, 120, 0xFFC02020u)}, {120, 120}, 1},
+        {"180 x 180 drawn 45 x 45, where the layer below shows", {page, opaque(180, 10, 10, 45, 0xFFC02020u)}, {100, 100}, 0},
+        {"180 x 180 drawn 45 x 45, on it", {page, opaque(180, 10, 10, 45, 0xFFC02020u)}, {30, 30}, 1},
+        {"clipped, outside the rounded square", {page, square, opaque(200, 0, 0, 200, 0xFFC02020u)}, {20, 20}, 0},
+        {"clipped, in a corner the rounding cuts off", {page, square, opaque(200, 0, 0, 200, 0xFFC02020u)}, {51, 51}, 1},
+        {"clipped, inside the rounded square", {page, square, opaque(200, 0, 0, 200, 0xFFC02020u)}, {100, 100}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.f->Doc.PageWidth = w.f->Doc.PageHeight = 200;
+        w.f->Doc.Layers = c.layers;
+        w.f->Doc.SelectedLayer = -1;
+        w.f->Form_Resize();
+        w.f->RenderDocument(5, true);
+        w.f->Tools.Current = canvas::Move;
+        const canvas::PageView v = w.f->SceneView();
+        ASSERT_EQ(v.zoom, 1.0);
+        const auto at = [&](QPoint p) { return QPoint(v.x0 + p.x(), v.y0 + p.y()); };
+        QTest::mousePress(w.f->ui.Scene, Qt::LeftButton, {}, at(c.press));
+        QTest::mouseMove(w.f->ui.Scene, at(c.press + QPoint(7, 3)));
+        QTest::mouseRelease(w.f->ui.Scene, Qt::LeftButton, {}, at(c.press + QPoint(7, 3)));
+        for (size_t i = 0; i < c.layers.size(); ++i) {
+            const bool moved = int(i) == c.moved;
+            EXPECT_EQ(w.f->Doc.Layers[i].Left, c.layers[i].Left + (moved ? 7.0f : 0.0f)) << "layer " << i;
+            EXPECT_EQ(w.f->Doc.Layers[i].Top, c.layers[i].Top + (moved ? 3.0f : 0.0f)) << "layer " << i;
+        }
     }
 }

@@ -2,6 +2,7 @@
 // through Undo and Redo as well: a drag and a stroke find their layer by it, so real input on
 // the upper layer afterwards changes that layer and no other.
 #include "editor/canvas/CanvasInput.h"
+#include "editor/document/UndoHistory.h"
 #include "editor/window/mForm.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -188,5 +190,50 @@ TEST_F(LayerIdentity, CommandsThatMakeLayersGiveEachItsOwnAndInputChangesOnlyThe
         EXPECT_FALSE(after[size_t(top)].image == before[size_t(top)].image) << "the stroke missed the upper layer";
         after[size_t(top)].image = before[size_t(top)].image;
         EXPECT_TRUE(after == before) << "the stroke changed another layer";
+    }
+}
+
+// Every way a record enters the layer stack: a copy of a layer the stack holds (or a record
+// without a key) becomes a layer of its own, the layers it was copied from keep theirs, and
+// Undo and Redo put back exactly the keys their steps recorded.
+TEST(LayerStackIdentity, ACopyTakenInIsALayerOfItsOwnWhileUndoRestoresTheKeysRecorded)
+{
+    struct Way {
+        const char* name;
+        std::function<void(LayerStack&)> run;
+    };
+    const Way ways[] = {
+        {"insert a copy", [](LayerStack& s) { s.insert(s.begin(), s[1]); }},
+        {"push_back a copy", [](LayerStack& s) { s.push_back(s.back()); }},
+        {"resize with copies", [](LayerStack& s) { s.resize(s.size() + 3, s[0]); }},
+        {"replace by a copy", [](LayerStack& s) { s.Replace(1, s[0]); }},
+        {"assign a list holding one record twice", [](LayerStack& s) { s = {s[0], s[1], s[0]}; }},
+        {"insert a record without a key",
+         [](LayerStack& s) {
+             IconLayer l = s[0];
+             l.Key = 0;
+             s.insert(s.end(), l);
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        IconDocument d;
+        d.Layers = {Square(2, 2, 10, 0xFF2040C0), Square(44, 44, 16, 0xFF20C040)};
+        const std::vector<uint64_t> recorded = {d.Layers[0].Key, d.Layers[1].Key};
+        UndoHistory h;
+        h.Record(d);
+        w.run(d.Layers);
+        EXPECT_TRUE(d.IdentitiesUnique());
+        std::vector<uint64_t> after;
+        for (const IconLayer& l : d.Layers) after.push_back(l.Key);
+        EXPECT_NE(std::find(after.begin(), after.end(), recorded[0]), after.end()) << "the original lost its key";
+        ASSERT_TRUE(h.Undo(d));
+        std::vector<uint64_t> undone;
+        for (const IconLayer& l : d.Layers) undone.push_back(l.Key);
+        EXPECT_EQ(undone, recorded);
+        ASSERT_TRUE(h.Redo(d));
+        std::vector<uint64_t> redone;
+        for (const IconLayer& l : d.Layers) redone.push_back(l.Key);
+        EXPECT_EQ(redone, after);
     }
 }

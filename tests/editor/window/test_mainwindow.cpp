@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -53,6 +54,39 @@ IconLayer Layer(int w, int h, float opacity)
     l.BaseHeight = h;
     l.Opacity = opacity;
     return l;
+}
+
+// A shown, active window with a document of `layers` on a w x h page opened from `dir`, and its
+// properties box open.
+std::unique_ptr<mForm> ShownWith(const QTemporaryDir& dir, int w, int h, std::vector<IconLayer> layers)
+{
+    testsupport::clearSettings();
+    const QString path = dir.filePath(QStringLiteral("opened.mpvf"));
+    QString error;
+    EXPECT_TRUE(ClsStore().SaveDocument(path, w, h, 0, layers, int(layers.size()), error)) << error.toStdString();
+    auto f = Shown();
+    f->PromptHook = [] { return 1; };
+    f->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    EXPECT_TRUE(f->LoadDocumentFrom(path));
+    f->CtlTitle4_MouseUp(true);
+    QApplication::processEvents();
+    return f;
+}
+
+// A real click on the middle of `w`, a widget of the window `f`.
+void Click(mForm& f, QWidget* w)
+{
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, w->mapTo(&f, w->rect().center()));
+}
+
+// A real click into a value box that does not have the focus, which selects its text, then
+// the digits typed.
+void TypeInto(mForm& f, CtlScroll* s, const QString& digits)
+{
+    f.ui.Scene->setFocus();
+    Click(f, s->valueBox());
+    QTest::keyClicks(s->valueBox(), digits);
 }
 
 void OpenDocument(mForm& f, int pageW, int pageH)
@@ -234,7 +268,7 @@ TEST(MainWindowSliders, PageSizeClampAndLock)
     OpenDocument(*f, 48, 48);
     struct Case {
         int typed, stored;
-    } cases[] = {{0, 1}, {600, 512}, {300, 300}};
+    } cases[] = {{0, 1}, {600, 600}, {9000, doclimits::kMaxSide}, {300, 300}};
     for (const Case& c : cases) {
         f->ui.CtlScroll1->setColorValue(c.typed);
         EXPECT_EQ(f->Doc.PageWidth, c.stored) << c.typed;
@@ -342,6 +376,63 @@ TEST(MainWindowSliders, PageSizeBoxesTakeATypedSizeAndShowTheirWholeNumber)
     f->close();
 }
 
+// Real clicks on the page-size arrows of an opened 2048 x 1024 page, and typed sizes: an arrow
+// steps by one from the size the page has, and holds at the arrows' own ends (5 and 255) only
+// from inside them; a typed size takes any side a document may have.
+TEST(MainWindowSliders, PageSizeArrowsStepFromThePagesOwnSize)
+{
+    QTemporaryDir dir;
+    auto f = ShownWith(dir, 2048, 1024, {Layer(8, 8, 1.0f)});
+    CtlScroll *w = f->ui.CtlScroll1, *h = f->ui.CtlScroll2_;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int width, height;
+    };
+    const Step steps[] = {
+        {"width up", [&] { Click(*f, w->upButton()); }, 2049, 1024},
+        {"width down twice", [&] { Click(*f, w->downButton()); Click(*f, w->downButton()); }, 2047, 1024},
+        {"height down", [&] { Click(*f, h->downButton()); }, 2047, 1023},
+        {"typed 2048", [&] { TypeInto(*f, w, QStringLiteral("2048")); }, 2048, 1023},
+        {"typed past the limit", [&] { TypeInto(*f, w, QStringLiteral("9000")); }, doclimits::kMaxSide, 1023},
+        {"up at 255", [&] { TypeInto(*f, h, QStringLiteral("255")); Click(*f, h->upButton()); }, doclimits::kMaxSide, 255},
+        {"down at 5", [&] { TypeInto(*f, h, QStringLiteral("5")); Click(*f, h->downButton()); }, doclimits::kMaxSide, 5},
+        {"up from 3", [&] { TypeInto(*f, h, QStringLiteral("3")); Click(*f, h->upButton()); }, doclimits::kMaxSide, 4},
+    };
+    for (const Step& st : steps) {
+        st.act();
+        EXPECT_EQ(f->Doc.PageWidth, st.width) << st.what;
+        EXPECT_EQ(f->Doc.PageHeight, st.height) << st.what;
+        EXPECT_EQ(w->ColorValue(), st.width) << st.what;
+        EXPECT_EQ(h->ColorValue(), st.height) << st.what;
+    }
+    f->close();
+}
+
+// With a value box in focus the window's shortcuts act on the keys the box does not use:
+// Ctrl+X cuts the selected layer and Ctrl+Z brings it back. Delete and digits edit the box.
+TEST(MainWindowSliders, ValueBoxLeavesTheWindowItsShortcuts)
+{
+    QTemporaryDir dir;
+    auto f = ShownWith(dir, 64, 64, {Layer(8, 8, 1.0f), Layer(8, 8, 1.0f)});
+    ASSERT_TRUE(f->ui.m_Cut->isEnabled());
+    TypeInto(*f, f->ui.CtlScroll1, QString());
+    QLineEdit* box = f->ui.CtlScroll1->valueBox();
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f->Doc.LayerCount(), 1);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f->Doc.LayerCount(), 2);
+    EXPECT_EQ(box->text(), QStringLiteral("64"));
+    QTest::keyClick(box, Qt::Key_Delete);  // the whole text, selected by the click
+    EXPECT_EQ(f->Doc.LayerCount(), 2);
+    EXPECT_TRUE(box->text().isEmpty());
+    QTest::keyClicks(box, QStringLiteral("80"));
+    EXPECT_EQ(f->Doc.PageWidth, 80);
+    EXPECT_TRUE(box->hasFocus());
+    f->close();
+}
+
 TEST(MainWindowSliders, LayerOpacityDragIsOneUndoStep)
 {
     testsupport::clearSettings();
@@ -435,6 +526,79 @@ TEST(MainWindowLayers, ListFollowsTheModelAndClicksSelect)
     EXPECT_FALSE(f->ui.ToolBarvs4->GetButtonEnable(3));
     EXPECT_FALSE(f->ui.CtlScroll21->isEnabled());
     EXPECT_FALSE(f->ui.ScaleScroll->isEnabled());
+    f->close();
+}
+
+// Merge Down onto a hidden layer: the layer toolbar's button is on while the layer merged down
+// is visible, the Edit menu's item (Ctrl+E) wants the layer below visible too. The merge keeps
+// the pixels of both layers and shows them; one Undo gives back the hidden layer as it was.
+TEST(MainWindowLayers, ToolbarMergesDownOntoAHiddenLayer)
+{
+    std::vector<IconLayer> layers = {Layer(16, 16, 1.0f), Layer(8, 8, 1.0f)};
+    layers[1].Image = testsupport::solidImage(8, 8, 0xFFD02020);
+    QTemporaryDir dir;
+    auto f = ShownWith(dir, 16, 16, layers);
+    const auto select = [&f](int row) {
+        f->ui.LayerPanel->setSelectedIndex(row);
+        f->LayerPanel_MouseDown();
+    };
+    select(0);
+    f->ToolBarvs4_MouseUp(3);  // hidden
+    select(1);
+    ASSERT_EQ(f->Doc.Layers[0].Visible, 0);
+    const QImage lower = f->Doc.Layers[0].Image, upper = f->Doc.Layers[1].Image;
+    EXPECT_TRUE(f->ui.ToolBarvs4->GetButtonEnable(6));
+    EXPECT_FALSE(f->ui.menu_Merge->isEnabled());
+    f->menu_Merge_Click();
+    EXPECT_EQ(f->Doc.LayerCount(), 2);
+    f->ToolBarvs4_MouseUp(6);
+    ASSERT_EQ(f->Doc.LayerCount(), 1);
+    const IconLayer& merged = f->Doc.Layers[0];
+    EXPECT_NE(merged.Visible, 0);
+    ASSERT_EQ(merged.Image.size(), QSize(16, 16));
+    EXPECT_EQ(merged.Image.pixel(3, 3), 0xFFD02020u);   // the upper layer
+    EXPECT_EQ(merged.Image.pixel(12, 12), 0xFF2050A0u);  // the hidden one, below it
+    EXPECT_EQ(f->View().Bitmap.pixel(12, 12), 0xFF2050A0u);
+    f->UndoStep();
+    ASSERT_EQ(f->Doc.LayerCount(), 2);
+    EXPECT_EQ(f->Doc.Layers[0].Visible, 0);
+    EXPECT_TRUE(f->Doc.Layers[0].Image == lower);
+    EXPECT_TRUE(f->Doc.Layers[1].Image == upper);
+    f->close();
+}
+
+// Every slide of the brush panel that ends open blinks its highlight: Brush Eraser chosen from
+// the eraser flyout, chosen there again while the panel is open, and the eraser button
+// released again.
+TEST(MainWindowTools, BrushEraserBlinksEachTimeItIsChosen)
+{
+    testsupport::clearSettings();
+    auto f = Shown();
+    f->CtlTitle4_MouseUp(true);
+    f->ToolBarvs2_MouseUp(12);
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"flyout", [&f] { f->ToolBarvs6_MouseUp(1); }},
+        {"flyout again", [&f] { f->ToolBarvs6_MouseUp(1); }},
+        {"eraser button again", [&f] { f->ToolBarvs2_MouseUp(12); }},
+    };
+    for (const Case& c : cases) {
+        c.choose();
+        ASSERT_EQ(f->Tools.Current, canvas::BrushEraser) << c.what;
+        for (int i = 0; i < 100 && f->Timer5.isActive(); ++i) f->Timer5_Timer();
+        EXPECT_LE(f->ui.BrushPanel->y(), canvas::BrushPanelOpenTop) << c.what;
+        ASSERT_TRUE(f->Timer6.isActive()) << c.what;
+        int shown = 0;
+        for (int i = 0; i < 10 && f->Timer6.isActive(); ++i) {
+            f->Timer6_Timer();
+            shown += !f->ui.Shape3->isHidden();
+        }
+        EXPECT_EQ(shown, 3) << c.what;  // six toggles, ending hidden
+        EXPECT_TRUE(f->ui.Shape3->isHidden()) << c.what;
+    }
     f->close();
 }
 

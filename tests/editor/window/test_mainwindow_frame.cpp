@@ -42,8 +42,8 @@ TEST(MainWindowFrame, DocumentControlsStartDisabled)
     EXPECT_FALSE(f->ui.CtlScroll1->isEnabled());
     EXPECT_FALSE(f->ui.CtlScroll2_->isEnabled());
     for (CtlScroll2* s : layerSliders) EXPECT_FALSE(s->isEnabled()) << s->objectName().toStdString();
-    // The brush and pen controls stay live.
-    EXPECT_TRUE(f->ui.LineWidth->isEnabled());
+    // The colour's opacity stays live; the pen width waits for a tool that draws lines.
+    EXPECT_FALSE(f->ui.LineWidth->isEnabled());
     EXPECT_TRUE(f->ui.ColorOpacity->isEnabled());
 
     // A press on the page-width box's arrow changes nothing.
