@@ -25,12 +25,14 @@ inline bool CheckRead(const ClsStore::ReadResult& r, const ClsStore::Document& d
         std::abort();
     // A count out of range says nothing: the records read are all there is.
     const int64_t declared = r.countOutOfRange ? int64_t(doc.Layers.size()) + r.lost : int64_t(r.count);
-    if (r.lost < 0 || r.extra < 0 || r.resized < 0 || r.resized > int64_t(doc.Layers.size()) ||
+    if (r.lost < 0 || r.extra < 0 || r.lostExtra < 0 || r.pastLimit < 0 || r.resized < 0 ||
+        r.resized > int64_t(doc.Layers.size()) ||
         r.countOutOfRange != (r.count < 0 || r.count > limits.maxLayers) ||
         int64_t(doc.Layers.size()) + r.lost != declared + r.extra || declared + r.extra > limits.maxLayers)
         std::abort();
     if ((r.status == ClsStore::ReadStatus::Whole) !=
-        (r.lost == 0 && r.extra == 0 && r.resized == 0 && !r.countOutOfRange && !r.damagedEnd))
+        (r.lost == 0 && r.extra == 0 && r.lostExtra == 0 && r.pastLimit == 0 && r.resized == 0 &&
+         !r.countOutOfRange && !r.damagedEnd))
         std::abort();
     for (const IconLayer& l : doc.Layers) {
         if (l.Image.format() != QImage::Format_ARGB32 || l.Image.width() != l.BaseWidth ||

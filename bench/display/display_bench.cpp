@@ -145,7 +145,9 @@ int Make(const QString& path, int layers, int side, const std::string& kind)
     if (!ClsStore().SaveDocument(path, side, side, 0, ls, layers, error)) Fail("make: " + error.toStdString());
     for (int i = 0; i < layers; ++i) {
         QFile png(path + QStringLiteral(".%1.png").arg(i));
-        if (!png.open(QIODevice::WriteOnly) || png.write(ls[size_t(i)].PngData) != ls[size_t(i)].PngData.size())
+        QByteArray bytes;
+        if (!ClsStore::ImageToPngBytes(ls[size_t(i)], bytes) || !png.open(QIODevice::WriteOnly) ||
+            png.write(bytes) != bytes.size())
             Fail("make: cannot write " + png.fileName().toStdString());
     }
     return 0;

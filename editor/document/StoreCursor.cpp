@@ -105,12 +105,12 @@ StoreCursor::Rec StoreCursor::Next(Record& r)
     // A length the rest of the file cannot hold ends the readable part.
     if (r.n < 0 || (m_size >= 0 && int64_t(r.n) > m_size - m_in.pos())) return Rec::End;
     r.fieldsOk = ClsStore::RecordOk(r.layer, m_limits);
-    if (!r.fieldsOk || r.n < 24) return Rec::Refused;
+    if (!r.fieldsOk || r.n < kPngHead) return Rec::Refused;
     r.pngAt = m_in.pos();
-    char pngHead[24];
-    if (!ReadExactly(m_in, pngHead, 24)) return Rec::End;
-    r.consumed = 24;
-    r.png = ClsStore::PngHeaderSize(pngHead, 24);
+    char pngHead[kPngHead];
+    if (!ReadExactly(m_in, pngHead, kPngHead)) return Rec::End;
+    r.consumed = kPngHead;
+    r.png = ClsStore::PngHeaderSize(pngHead, kPngHead);
     // The sides are checked before any size is computed from them.
     const QSize& p = r.png;
     if (!p.isValid() || p.width() > m_limits.maxSide || p.height() > m_limits.maxSide ||
@@ -119,17 +119,17 @@ StoreCursor::Rec StoreCursor::Next(Record& r)
         return Rec::Refused;
     const QSize base(r.layer.BaseWidth, r.layer.BaseHeight);
     r.kept = doclimits::ImageBytes(base.width(), base.height());
-    r.decode = doclimits::ImageBytes(p.width(), p.height()) + (p != base ? r.kept : 0);
+    r.decode = ClsStore::PngDecodeBytes(pngHead, kPngHead) + (p != base ? r.kept : 0);
     r.layer.PngUpper = r.n;
-    std::memcpy(m_head, pngHead, 24);
+    std::memcpy(m_head, pngHead, kPngHead);
     return Rec::Admitted;
 }
 
 bool StoreCursor::ReadPng(Record& r, QByteArray& png)
 {
     png.resize(r.n);
-    std::memcpy(png.data(), m_head, 24);
-    if (!ReadExactly(m_in, png.data() + 24, r.n - 24)) return false;
+    std::memcpy(png.data(), m_head, kPngHead);
+    if (!ReadExactly(m_in, png.data() + kPngHead, r.n - kPngHead)) return false;
     r.consumed = r.n;
     return true;
 }

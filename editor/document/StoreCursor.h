@@ -29,7 +29,7 @@ public:
         qint64 pngAt = -1;   // where its PNG starts in the file
         QSize png;           // the size the PNG's header declares (valid once admitted)
         int64_t kept = 0;    // pixel bytes the layer keeps once decoded
-        int64_t decode = 0;  // pixel bytes held while it is decoded (its PNG's and a cut copy)
+        int64_t decode = 0;  // pixel bytes held while it is decoded (PngDecodeBytes and a cut copy)
         bool fieldsOk = false;
         int32_t consumed = 0;  // PNG bytes read so far
     };
@@ -54,5 +54,6 @@ private:
     QIODevice& m_in;
     StoreLimits m_limits;
     qint64 m_size;       // -1 for a sequential device
-    char m_head[24] = {};  // the admitted record's PNG header
+    static constexpr int kPngHead = 29;  // a PNG's signature and header chunk up to its interlace byte
+    char m_head[kPngHead] = {};            // the admitted record's PNG header
 };

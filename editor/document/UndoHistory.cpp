@@ -38,7 +38,18 @@ void Apply(IconDocument& doc, const UndoSnapshot& s, bool cropToBase)
 }  // namespace undo
 
 namespace {
-int64_t ImageBytes(const QImage& i) { return int64_t(i.sizeInBytes()); }
+// Calls f(block, bytes) for each shared block of memory a layer record holds: its bitmap (by
+// cache key), its PNG bytes and its hit region's rectangles (by where their shared data lies;
+// while a step holds a block, no other block can lie there).
+template <class F> void ForEachBlock(const IconLayer& l, F&& f)
+{
+    if (!l.Image.isNull()) f(UndoHistory::Block{0, l.Image.cacheKey()}, int64_t(l.Image.sizeInBytes()));
+    if (!l.PngData.isEmpty())
+        f(UndoHistory::Block{1, qint64(quintptr(l.PngData.constData()))}, int64_t(l.PngData.size()));
+    if (l.HitRegion.rectCount() > 0)
+        f(UndoHistory::Block{2, qint64(quintptr(l.HitRegion.begin()))},
+          int64_t(l.HitRegion.rectCount()) * int64_t(sizeof(QRect)));
+}
 
 // A bitmap that recording and restoring keep as it is (straight ARGB, not above its base size):
 // one that a neighbouring state's can stand for.
@@ -86,25 +97,27 @@ Images ByKey(const std::vector<IconLayer>& layers)
 void UndoHistory::Hold(const UndoSnapshot& s)
 {
     for (const IconLayer& l : s.Layers) {
-        if (l.Image.isNull()) continue;
-        Held& h = m_held[l.Image.cacheKey()];
-        if (h.refs++ == 0) {
-            h.bytes = ImageBytes(l.Image);
-            m_bytes += h.bytes;
-        }
+        ForEachBlock(l, [this](const Block& b, int64_t bytes) {
+            Held& h = m_held[b];
+            if (h.refs++ == 0) {
+                h.bytes = bytes;
+                m_bytes += h.bytes;
+            }
+        });
     }
 }
 
 void UndoHistory::Release(const UndoSnapshot& s)
 {
     for (const IconLayer& l : s.Layers) {
-        if (l.Image.isNull()) continue;
-        auto it = m_held.find(l.Image.cacheKey());
-        if (it == m_held.end()) continue;
-        if (--it->second.refs == 0) {
-            m_bytes -= it->second.bytes;
-            m_held.erase(it);
-        }
+        ForEachBlock(l, [this](const Block& b, int64_t) {
+            auto it = m_held.find(b);
+            if (it == m_held.end()) return;
+            if (--it->second.refs == 0) {
+                m_bytes -= it->second.bytes;
+                m_held.erase(it);
+            }
+        });
     }
 }
 
@@ -317,12 +330,12 @@ UndoSnapshot UndoHistory::State(int i, const IconDocument& doc) const
 int64_t UndoHistory::HeldBytes(const IconDocument& doc) const
 {
     int64_t shared = 0;
-    std::unordered_set<qint64> seen;
+    std::unordered_set<Block, BlockHash> seen;
     for (const IconLayer& l : doc.Layers) {
-        if (l.Image.isNull()) continue;
-        const qint64 k = l.Image.cacheKey();
-        auto it = m_held.find(k);
-        if (it != m_held.end() && seen.insert(k).second) shared += it->second.bytes;
+        ForEachBlock(l, [&](const Block& b, int64_t) {
+            auto it = m_held.find(b);
+            if (it != m_held.end() && seen.insert(b).second) shared += it->second.bytes;
+        });
     }
     return m_bytes + m_patchBytes - shared;
 }

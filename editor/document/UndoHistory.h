@@ -35,7 +35,7 @@ void Apply(IconDocument& doc, const UndoSnapshot& s, bool cropToBase);
 class UndoHistory {
 public:
     static constexpr int DefaultMaxSteps = 5000;
-    static constexpr int64_t DefaultBudget = int64_t(1) << 30;  // pixel bytes held only here
+    static constexpr int64_t DefaultBudget = int64_t(1) << 30;  // bytes held only here
 
     // Drops every redo step.
     void ClearRedo();
@@ -72,12 +72,21 @@ public:
     // Slot i as Undo and Redo would give it back, `doc` being the document now.
     UndoSnapshot State(int i, const IconDocument& doc) const;
 
-    // True when a step holds the bitmap whose QImage::cacheKey is `key`.
-    bool Holds(qint64 key) const { return m_held.count(key) != 0; }
-    // Bytes of pixels the history holds that `doc` does not also hold.
+    // Bytes the history holds that `doc` does not also hold: pixels, PNG bytes and hit region
+    // rectangles, each shared block counted once.
     int64_t HeldBytes(const IconDocument& doc) const;
-    // Bytes of pixels the history holds, each shared bitmap counted once.
+    // Bytes the history holds, each shared block counted once.
     int64_t TotalBytes() const { return m_bytes + m_patchBytes; }
+
+    // A shared block of memory a step holds: kind 0 a bitmap (by cache key), 1 PNG bytes,
+    // 2 hit region rectangles (by address).
+    struct Block {
+        int kind = 0;
+        qint64 id = 0;
+        bool operator==(const Block&) const = default;
+    };
+    // True when a step holds the bitmap whose QImage::cacheKey is `key`.
+    bool Holds(qint64 key) const { return m_held.count(Block{0, key}) != 0; }
 
     void SetMaxSteps(int n) { m_maxSteps = n < 1 ? 1 : n; }
     void SetBudget(int64_t bytes) { m_budget = bytes; }
@@ -113,7 +122,10 @@ private:
         int refs = 0;
         int64_t bytes = 0;
     };
-    std::unordered_map<qint64, Held> m_held;  // by QImage::cacheKey, shared data counted once
+    struct BlockHash {
+        size_t operator()(const Block& b) const { return std::hash<qint64>()(b.id) ^ size_t(b.kind); }
+    };
+    std::unordered_map<Block, Held, BlockHash> m_held;  // shared data counted once
     int64_t m_bytes = 0;
     int64_t m_patchBytes = 0;  // kept stroke pixels
 };

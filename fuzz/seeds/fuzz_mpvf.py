@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes a small seed corpus of native documents for fuzz_mpvf into the given folder.
 
-Covers: an empty document, one and three layers (RGBA, RGB and grey PNGs), a hidden layer
-with the clip-path flag, a PNG smaller than its base size, and a few broken files
-(truncated record, bad signature, a count beyond the data or short of it, the last zero
-byte missing, a PNG header declaring 2147483647 x 2147483647).
+Covers: an empty document, one and three layers (RGBA, RGB and grey PNGs, 16-bit ones), a
+hidden layer with the clip-path flag, a PNG smaller than its base size, and a few broken files
+(truncated record, bad signature, a count beyond the data or short of it, with a record out
+of range among those past it, the last zero byte missing, a PNG header declaring
+2147483647 x 2147483647).
 """
 import os
 import struct
@@ -12,19 +13,20 @@ import sys
 import zlib
 
 
-def png(w, h, color_type=6):
+def png(w, h, color_type=6, depth=8):
     channels = {6: 4, 2: 3, 0: 1}[color_type]
     raw = bytearray()
     for y in range(h):
         raw.append(y % 5)  # every row filter; any bytes are valid data for each
         for x in range(w):
             px = [x * 40 & 255, y * 60 & 255, (x + y) * 20 & 255, 255 if (x + y) % 3 else 5]
-            raw += bytes(px[:channels])
+            for v in px[:channels]:
+                raw += bytes([v, (v * 7 + x) & 255] if depth == 16 else [v])
 
     def chunk(tag, data):
         return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
 
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, color_type, 0, 0, 0))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, color_type, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
 
 
@@ -68,6 +70,13 @@ def main(folder):
     # The header declares one layer, three whole records follow.
     three_recs = [record(png(3, 3), 3, 3, float(i), 0.0) for i in range(3)]
     seeds["count-short.mpvf"] = document(8, 8, 0, three_recs)[:30] + struct.pack("<i", 1) + b"".join(three_recs)
+    # Past the declared count, a record out of range between sound ones.
+    bad = bytearray(record(png(3, 3), 3, 3))
+    bad[60:64] = struct.pack("<i", 1000)  # ScaleOffset
+    seeds["count-short-bad.mpvf"] = (document(8, 8, 0, three_recs)[:30] + struct.pack("<i", 1) + three_recs[0]
+                                     + bytes(bad) + three_recs[1] + three_recs[2])
+    # 16-bit RGBA and RGB layers.
+    seeds["sixteen-bit.mpvf"] = document(8, 8, 0, [record(png(5, 3, 6, 16), 5, 3), record(png(4, 4, 2, 16), 4, 4)])
     seeds["no-last-zero.mpvf"] = seeds["three.mpvf"][:-1]
     # 135 bytes: a PNG header declaring 2147483647 x 2147483647 and nothing else.
     huge = b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR" + struct.pack(">II", 0x7FFFFFFF, 0x7FFFFFFF)

@@ -4,7 +4,8 @@
 # whole records follow opens with a message and without its path, so Ctrl+S asks for a name
 # and the file stays as it was; a damaged record ahead of three sound layers (sized 8192
 # square over a 32-pixel PNG, an 8192-square PNG cut short, fifty 8192-square PNGs in 1 x 1
-# records) costs them nothing, and the message comes in bounded time.
+# records, two 8192-square PNGs of one row) costs them nothing, and the message comes in bounded
+# time; so does a bad record among those past a layer count that is too low.
 # usage: e2e_unusual_files.sh <vellumcraft executable> <output folder>
 set -u
 exe="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -29,6 +30,19 @@ sized[16:20] = sized[40:44] = (8192).to_bytes(4, "little")
 document(folder + "/sized.mpvf", 128, 128, [bytes(sized)] + sound)
 document(folder + "/cut.mpvf", 128, 128, [record(clear[: len(clear) * 9 // 10], 8192, 8192)] + sound)
 document(folder + "/fifty.mpvf", 128, 128, [record(clear, 1, 1)] * 50 + sound)
+# Two 8192-square records whose PNG holds one row, ahead of the sound layers.
+import struct, zlib
+def chunk(tag, data):
+    return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+row = zlib.compress(b"\x00" + bytes((255, 255, 0, 255)) * 8192)
+onerow = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 8192, 8192, 8, 6, 0, 0, 0))
+          + chunk(b"IDAT", row) + chunk(b"IEND", b""))
+document(folder + "/onerow.mpvf", 128, 128, [record(onerow, 8192, 8192)] * 2 + sound)
+# A header that declares 1 layer, then a sound layer, a record out of range (scale offset 1000)
+# and two more sound layers.
+bad = bytearray(record(png(32, 32, (255, 255, 0, 255)), 32, 32, 0, 64))
+bad[60:64] = (1000).to_bytes(4, "little")
+document(folder + "/shortbad.mpvf", 128, 128, [sound[0], bytes(bad)] + sound[1:], count=1)
 PY
 fifo="$out/docs/x.mpvf"
 mkfifo "$fifo" || e2e_fail "mkfifo"
@@ -69,7 +83,7 @@ pid=""
 
 # 3. Each damaged document: a message, then the three sound layers on the canvas.
 share() { import -window root "$out/$1.png" && convert "$out/$1.png" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray -format "%[fx:mean]" info:; }
-for doc in sized cut fifty; do
+for doc in sized cut fifty onerow shortbad; do
     start=$(date +%s.%N)
     e2e_start_app "$out/$doc.log" "$out/docs/$doc.mpvf"
     answer_box "for $doc.mpvf" 300

@@ -26,11 +26,15 @@ endif()
 # The hostile-document test writes its PNGs with zlib, row by row; the document-file test
 # writes PNGs of every pixel layout.
 find_package(ZLIB REQUIRED)
-foreach(_t editor_test_hostile_open editor_test_docfile)
+foreach(_t editor_test_hostile_open editor_test_docfile editor_test_docfile_damage)
   if(TARGET ${_t})
     target_link_libraries(${_t} PRIVATE ZLIB::ZLIB)
   endif()
 endforeach()
+# The undo history's save cycles press keys on the real window.
+if(TARGET editor_test_undo)
+  target_link_libraries(editor_test_undo PRIVATE Qt6::Test)
+endif()
 
 # The editor's layering: the real tree passes the check, and the check catches each kind of break.
 add_test(NAME editor_layers

@@ -689,9 +689,9 @@ TEST(ShapeDraw, PenPaintsItsWidthWithTheEvenPensExtraPixelUpAndLeft)
                     int unpainted = 0;
                     for (int y = 20; y < 20 + n; ++y)
                         for (int x = 40; x < 40 + n; ++x) unpainted += qAlpha(img.pixel(x, y)) < (final ? 128 : 255);
-                    if (n <= pen) EXPECT_EQ(unpainted, 0);
-                    if (tool == canvas::Rectangle) EXPECT_EQ(unpainted, std::max(0, n - pen - 1) * std::max(0, n - pen - 1));
-                    if (n >= pen + 3) EXPECT_LT(qAlpha(img.pixel(40 + (n - 1) / 2, 20 + (n - 1) / 2)), final ? 96 : 1);
+                    if (n <= pen) { EXPECT_EQ(unpainted, 0); }
+                    if (tool == canvas::Rectangle) { EXPECT_EQ(unpainted, std::max(0, n - pen - 1) * std::max(0, n - pen - 1)); }
+                    if (n >= pen + 3) { EXPECT_LT(qAlpha(img.pixel(40 + (n - 1) / 2, 20 + (n - 1) / 2)), final ? 96 : 1); }
                 }
 }
 
@@ -725,13 +725,13 @@ TEST(ShapeDraw, ClicksAndOneRowOutlinesPaintThePensBand)
                                             << c.to.y() << (final ? " final" : " preview"));
             const QImage img = Draw(c.tool, c.from, c.to, 0, 0, final, final, c.pen);
             EXPECT_EQ(Painted(img), c.painted);
-            if (c.pen > 2 || !final) EXPECT_EQ(qAlpha(img.pixel(20, 20)), 255);  // a smoothed 2-pixel dot is soft
+            if (c.pen > 2 || !final) { EXPECT_EQ(qAlpha(img.pixel(20, 20)), 255); }  // a smoothed 2-pixel dot is soft
             int opaque = 0;
             for (int y = c.painted.top(); y <= c.painted.bottom(); ++y)
                 for (int x = c.painted.left(); x <= c.painted.right(); ++x) opaque += qAlpha(img.pixel(x, y)) == 255;
             const int area = c.painted.width() * c.painted.height();
-            if (c.solid) EXPECT_EQ(opaque, area);
-            else if (c.pen > 4) EXPECT_LT(opaque, area);  // round: the corners are left out
+            if (c.solid) { EXPECT_EQ(opaque, area); }
+            else if (c.pen > 4) { EXPECT_LT(opaque, area); }  // round: the corners are left out
         }
 }
 

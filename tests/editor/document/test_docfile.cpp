@@ -1,6 +1,7 @@
 // The native document file: exact bytes, round trip, malformed files, failed writes.
 #include "editor/document/ClsStore.h"
 #include "editor/document/LayerOps.h"
+#include "PngBuild.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -139,7 +140,7 @@ TEST(DocFile, GoldenHeaderAndRecordBytes)
     EXPECT_TRUE(b.mid(r + 76, 8).startsWith("\x89PNG"));
     EXPECT_EQ(b.back(), '\0');
     EXPECT_EQ(layers[0].PngUpper, n);
-    EXPECT_EQ(layers[0].PngData, b.mid(r + 76, n));
+    EXPECT_TRUE(layers[0].PngData.isEmpty());  // the bytes lived only while the file was made
 }
 
 TEST(DocFile, RoundTripRestoresFieldsPixelsAndNeutralAdjustments)
@@ -638,15 +639,7 @@ TEST(DocFile, OneOpenDecodesAtMostTwiceThePixelBudget)
 
 namespace {
 
-QByteArray Chunk(const char* tag, const QByteArray& data)
-{
-    const QByteArray body = QByteArray(tag, 4) + data;
-    QByteArray c(4, '\0'), crc(4, '\0');
-    qToBigEndian<uint32_t>(uint32_t(data.size()), c.data());
-    qToBigEndian<uint32_t>(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
-                           crc.data());
-    return c + body + crc;
-}
+using pngbuild::Chunk;
 
 // The bytes a PNG's pixel data inflates to, counted pixel by pixel: each pixel falls in one
 // interlace pass, and each row of a pass has a filter byte.
@@ -777,6 +770,21 @@ QImage Noise(int w, int h, QImage::Format format, uint32_t seed)
     return img;
 }
 
+// 16-bit noise in every channel (`format` RGBA64 or RGBX64), values no 8-bit image holds.
+QImage Noise16(int w, int h, QImage::Format format, uint32_t seed)
+{
+    QImage img(w, h, format);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgba64*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            quint16 c[4];
+            for (quint16& v : c) v = quint16((seed = seed * 1664525u + 1013904223u) >> 16);
+            row[x] = QRgba64::fromRgba64(c[0], c[1], c[2], format == QImage::Format_RGBX64 ? 65535 : c[3]);
+        }
+    }
+    return img;
+}
+
 QImage Gradient(int w, int h, QImage::Format format)
 {
     QImage img(w, h, format);
@@ -788,8 +796,9 @@ QImage Gradient(int w, int h, QImage::Format format)
 
 }  // namespace
 
-// The reader's own decoder for plain 8-bit RGB(A) PNGs gives exactly Qt's image (pixels,
-// format, dots per metre) for what Qt writes and for every filter; it refuses the pixel data
+// The reader's own decoder for plain 8- and 16-bit RGB(A) PNGs gives exactly Qt's image
+// (pixels, format, dots per metre; 16-bit ones converted to ARGB32) for what Qt writes and for
+// every filter; it refuses the pixel data
 // PngDataFits refuses; any PNG whose decode Qt would change is left to Qt.
 TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
 {
@@ -858,7 +867,11 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
         {"sBIT", Png(7, 5, 6, good, Chunk("sBIT", QByteArray(4, '\x05'))), P::Other},
         {"interlaced", QByteArray(), P::Other},
         {"pHYs after the data", Png(7, 5, 6, good, {}, Chunk("pHYs", phys)), P::Other},
-        {"16-bit", QtPng(Noise(4, 4, QImage::Format_ARGB32, 1).convertToFormat(QImage::Format_RGBA64)), P::Other},
+        {"Qt's 16-bit 4x4", QtPng(Noise(4, 4, QImage::Format_ARGB32, 1).convertToFormat(QImage::Format_RGBA64)),
+         P::Decoded},
+        {"Qt's 16-bit noise 37x23", QtPng(Noise16(37, 23, QImage::Format_RGBA64, 4)), P::Decoded},
+        {"Qt's 16-bit opaque noise 19x31", QtPng(Noise16(19, 31, QImage::Format_RGBX64, 6)), P::Decoded},
+        {"16-bit interlaced", QByteArray("i16"), P::Other},
         {"grey", QtPng(Gradient(4, 4, QImage::Format_Grayscale8)), P::Other},
     };
     for (const auto& c : cases) {
@@ -866,6 +879,11 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
         if (png.isEmpty()) {  // interlaced: no pass of a 1 x 1 image but the first has pixels
             QByteArray raw("\0\x10\x20\x30\x40", 5);
             png = Png(1, 1, 6, Deflate(raw), {}, {}, 1 << 30, 1);
+        } else if (png == "i16") {
+            QByteArray raw("\0\x10\x20\x30\x40\x50\x60\x70\x80", 9);
+            png = Png(1, 1, 6, Deflate(raw), {}, {}, 1 << 30, 1);
+            png[24] = 16;  // the header's depth, and its CRC again
+            png.replace(29, 4, Chunk("IHDR", png.mid(16, 13)).right(4));
         }
         QImage fast, read;
         const QSize size = ClsStore::PngHeaderSize(png.constData(), png.size());
@@ -887,6 +905,39 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
         EXPECT_EQ(std::memcmp(fast.constBits(), qt.constBits(), size_t(qt.sizeInBytes())), 0) << c.name;
         EXPECT_EQ(fast.dotsPerMeterX(), qt.dotsPerMeterX()) << c.name;
         EXPECT_EQ(fast.dotsPerMeterY(), qt.dotsPerMeterY()) << c.name;
+    }
+}
+
+// A 16-bit PNG only Qt decodes (here for its gAMA chunk) holds its 16-bit image and the copy
+// while it is decoded: one such layer is kept, with Qt's pixels; two are more than one open
+// decodes, though their layers fit the budget.
+TEST(DocFile, A16BitPngOnlyQtDecodesIsChargedWhatItsDecodeHolds)
+{
+    const ClsStore::Limits limits = SmallLimits();
+    const QByteArray png = PngWithGamma(Noise16(150, 150, QImage::Format_RGBA64, 8));
+    QImage expected;
+    ASSERT_TRUE(expected.loadFromData(png, "PNG"));
+    expected.convertTo(QImage::Format_ARGB32);
+    for (int wide : {1, 2}) {
+        SCOPED_TRACE(wide);
+        std::vector<IconLayer> layers(size_t(wide), PatternLayer(150, 150));
+        layers.push_back(PatternLayer(32, 32));
+        QByteArray b = Encode(layers);
+        // Each 150 x 150 record's PNG replaced by the 16-bit one, the last record first.
+        const std::vector<int> rec = RecordOffsets(b);
+        for (int i = wide - 1; i >= 0; --i) {
+            const int at = rec[size_t(i)];
+            b.replace(at + 76, I32(b, at + 72), png);
+            Put32(b, at + 72, int32_t(png.size()));
+        }
+        QBuffer buffer(&b);
+        buffer.open(QIODevice::ReadOnly);
+        ClsStore::Document d;
+        const ClsStore::ReadResult r = ClsStore::ReadDocument(buffer, d, limits);
+        ASSERT_EQ(d.Layers.size(), 2u);
+        EXPECT_EQ(d.Layers[0].Image, expected);
+        EXPECT_EQ(d.Layers[1].Image, PatternLayer(32, 32).Image);
+        EXPECT_EQ(r.lost, wide - 1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "editor/window/mForm.h"
 #include "imaging/ModGdiPlus.h"
 #include "platform/MessageBox.h"
+#include "PngBuild.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -29,46 +30,11 @@ constexpr qint64 kMaxAnswerMs = 2000;
 
 using RowFill = std::function<void(int y, uchar* rgba)>;
 
-QByteArray Chunk(const char* tag, const QByteArray& data)
-{
-    QByteArray c(4, '\0');
-    qToBigEndian<uint32_t>(uint32_t(data.size()), c.data());
-    const QByteArray body = QByteArray(tag, 4) + data;
-    c += body;
-    QByteArray crc(4, '\0');
-    qToBigEndian<uint32_t>(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
-                           crc.data());
-    return c + crc;
-}
+using pngbuild::Chunk;
+using pngbuild::RowFill;
 
-// An RGBA PNG of w x h whose rows `fill` gives, compressed as it goes (no w x h buffer).
-QByteArray Png(int w, int h, const RowFill& fill, int level = 1)
-{
-    QByteArray ihdr(13, '\0');
-    qToBigEndian<uint32_t>(uint32_t(w), ihdr.data());
-    qToBigEndian<uint32_t>(uint32_t(h), ihdr.data() + 4);
-    ihdr[8] = 8;
-    ihdr[9] = 6;
-    z_stream z{};
-    deflateInit(&z, level);
-    QByteArray idat, row(1 + qsizetype(w) * 4, '\0');
-    std::vector<Bytef> out(1 << 20);
-    for (int y = 0; y < h; ++y) {
-        row[0] = 0;
-        fill(y, reinterpret_cast<uchar*>(row.data() + 1));
-        z.next_in = reinterpret_cast<Bytef*>(row.data());
-        z.avail_in = uInt(row.size());
-        const int flush = y == h - 1 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = out.data();
-            z.avail_out = uInt(out.size());
-            deflate(&z, flush);
-            idat.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", {});
-}
+// An RGBA PNG of w x h whose rows `fill` gives.
+QByteArray Png(int w, int h, const RowFill& fill, int level = 1) { return pngbuild::Png(w, h, fill, 8, -1, level); }
 
 const RowFill kClear = [](int, uchar*) {};  // rows come zeroed
 
@@ -185,10 +151,21 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
     const QByteArray longPixel = packed.left(8) + Chunk("IHDR", onePixelIhdr) + packed.mid(33);
     std::vector<Rec> many;
     for (int i = 0; i < doclimits::kMaxLayers; ++i) many.push_back({tinyPng, 4, 4});
+    // 16-bit layers: a plain one is inflated row by row into its 8-bit layer.
+    const auto png16 = [](int w, int h, int rows = -1) {
+        return pngbuild::Png(w, h, [](int y, uchar* p) { p[1] = uchar(y), p[6] = 0xFF, p[7] = 0xFF; }, 16, rows);
+    };
+    const QByteArray oneRow16 = [&] {
+        QByteArray png = png16(8192, 1);
+        QByteArray ihdr = png.mid(16, 13);
+        qToBigEndian<uint32_t>(8192, ihdr.data() + 4);
+        return png.left(8) + Chunk("IHDR", ihdr) + png.mid(33);
+    }();
     struct Case {
         const char* name;
         std::function<void(QFile&)> write;
         int layers = -1;  // the layers the window holds afterwards; -1: not checked
+        int64_t maxPeakKb = kMaxPeakKb;
     };
     const Case cases[] = {
         {"16384 square layer on a 64 page",
@@ -239,9 +216,18 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
         {"forty 1 x 1 pngs inflating 256 MiB each, then three sound layers", [&](QFile& f) {
              f.write(Document(64, 64, before(std::vector<Rec>(40, {longPixel, 1, 1}))));
          }, 3},
+        {"16-bit 8192 square layer", [&](QFile& f) { f.write(Document(64, 64, {{png16(8192, 8192), 8192, 8192}})); },
+         1},
+        {"two 16-bit 8192 x 4096 layers", [&](QFile& f) {
+             const QByteArray half = png16(8192, 4096);
+             f.write(Document(64, 64, {{half, 8192, 4096}, {half, 8192, 4096}}));
+         }, 2, int64_t(512) << 10},
+        {"six 16-bit 8192 square pngs of one row, then three sound layers", [&](QFile& f) {
+             f.write(Document(64, 64, before(std::vector<Rec>(6, {oneRow16, 8192, 8192}))));
+         }, 3},
     };
     const QByteArray exe = QFile::encodeName(QCoreApplication::applicationFilePath());
-    for (const auto& [name, write, layers] : cases) {
+    for (const auto& [name, write, layers, maxPeakKb] : cases) {
         const QString path = dir.filePath(QStringLiteral("hostile.mpvf"));
         QFile::remove(path);
         {
@@ -265,6 +251,6 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
         ASSERT_EQ(wait4(pid, &status, 0, &ru), pid) << name;
         std::printf("%-50s peak %5ld MiB\n", name, ru.ru_maxrss / 1024);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
-        EXPECT_LT(ru.ru_maxrss, kMaxPeakKb) << name;
+        EXPECT_LT(ru.ru_maxrss, maxPeakKb) << name;
     }
 }

@@ -405,8 +405,9 @@ TEST(LayerOps, FitsLimitsTable)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FitsLimits(c.doc, 1, c.layer, c.used), c.fits) << c.name;
-        if (c.layer.Opacity == 1.0f && c.layer.BaseWidth == int(c.layer.Width))
+        if (c.layer.Opacity == 1.0f && c.layer.BaseWidth == int(c.layer.Width)) {
             EXPECT_EQ(FitsLimits(c.doc, 1, c.layer.Width, c.layer.Height, c.used), c.fits) << c.name;
+        }
     }
     EXPECT_FALSE(FitsLimits(two, 0, 8192.25, 2.0, 0));
     EXPECT_TRUE(FitsLimits(full, 0, 8192.0, 2.0, 0));

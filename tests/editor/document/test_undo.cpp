@@ -1,5 +1,6 @@
 // The undo history: an oracle over a scripted session, sharing and memory, cropping, trimming;
 // and the main window's undo, redo and layer commands with their controls.
+#include "editor/document/ClsStore.h"
 #include "editor/document/HitRegion.h"
 #include "editor/document/LayerOps.h"
 #include "editor/document/PixelPatch.h"
@@ -13,6 +14,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString()
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QLineEdit>
 #include <QMenu>
 #include <functional>
@@ -20,6 +23,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString()
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#ifdef Q_OS_LINUX
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -441,6 +447,49 @@ TEST(UndoHistory, OldestStepsDropPastStepLimitAndBudget)
         EXPECT_LE(h.HeldBytes(d), Bytes(6, 6) * 7 / 2);
     }
     EXPECT_EQ(h.UndoPos(), 3);
+}
+
+// Whatever a step holds beside the document counts toward its budget: the pixels, PNG bytes a
+// record carries and hit region rectangles a change left behind.
+TEST(UndoHistory, EveryBlockAStepHoldsIsCounted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(IconLayer&)> before, after;  // before and after the step is recorded
+        std::function<int64_t(const IconLayer&)> held;   // what the step alone holds then
+    };
+    int64_t regionBytes = 0;
+    const Case cases[] = {
+        {"pixels", [](IconLayer&) {}, [](IconLayer& l) { l.Image.setPixel(0, 0, 0xFF123456u); },
+         [](const IconLayer&) { return Bytes(64, 64); }},
+        {"PNG bytes", [](IconLayer& l) { l.PngData = QByteArray(1 << 20, 'p'); },
+         [](IconLayer& l) { l.PngData = QByteArray(); }, [](const IconLayer&) { return int64_t(1) << 20; }},
+        {"hit region of a nudged layer", [&](IconLayer& l) { regionBytes = l.HitRegion.rectCount() * 16; },
+         [](IconLayer& l) {
+             l.Left += 1;
+             l.HitRegion.translate(1, 0);
+         },
+         [&](const IconLayer&) { return regionBytes; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IconDocument d;
+        d.Layers = {Painted(64, 64, 0, 0, 1)};
+        d.SelectedLayer = 0;
+        ASSERT_GT(d.Layers[0].HitRegion.rectCount(), 100);
+        UndoHistory h;
+        c.before(d.Layers[0]);
+        h.Record(d);
+        EXPECT_EQ(h.HeldBytes(d), 0);  // all of it shared with the document
+        c.after(d.Layers[0]);
+        const int64_t held = c.held(d.Layers[0]);
+        EXPECT_EQ(h.HeldBytes(d), held);
+        // The budget sees it: a budget below it keeps only the newest step.
+        h.SetBudget(held - 1);
+        c.before(d.Layers[0]);
+        h.Record(d);
+        EXPECT_EQ(h.UndoPos(), 1);
+    }
 }
 
 // ---- the main window ----
@@ -868,3 +917,64 @@ TEST(MainWindowUndo, ToolbarButtonsDropTheCropSelectionFromTheCanvas)
     }
     f->close();
 }
+
+#ifdef Q_OS_LINUX
+namespace {
+// Bytes the process holds from the allocator (what is freed but not yet given back to the
+// system is not counted).
+int64_t HeapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return int64_t(m.uordblks + m.hblkhd);
+}
+}  // namespace
+
+// A user who saves after every nudge: Right arrow, Ctrl+S, eight times, on two layers of noise
+// (PNGs as large as their pixels). No save leaves its file's bytes behind in the document or
+// in the history's steps: memory after the eighth save is that after the first.
+TEST(MainWindowUndo, SavingAfterEachNudgeHoldsNoFileBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("noise.mpvf"));
+    {
+        std::vector<IconLayer> layers(2);
+        std::mt19937 rng(7);
+        for (IconLayer& l : layers) {
+            l.Image = QImage(2048, 2048, QImage::Format_ARGB32);
+            for (int y = 0; y < 2048; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(l.Image.scanLine(y));
+                for (int x = 0; x < 2048; ++x) row[x] = rng() | 0xFF000000u;
+            }
+            l.BaseWidth = l.BaseHeight = 2048;
+            l.Width = l.Height = 2048;
+        }
+        QString error;
+        ASSERT_TRUE(ClsStore().SaveDocument(path, 2048, 2048, 0, layers, 2, error)) << error.toStdString();
+    }
+    testsupport::clearSettings();
+    auto f = std::make_unique<mForm>();
+    f->resize(1000, 760);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->PromptHook = [] { return 1; };
+    ASSERT_TRUE(f->LoadDocumentFrom(path));
+    f->Tools.Current = canvas::Move;
+    f->ui.Scene->setFocus();
+    int64_t first = 0;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(f->ui.Scene, Qt::Key_Right);
+        ASSERT_EQ(f->Doc.Modified, -1);
+        QTest::keyClick(f->ui.Scene, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(f->Doc.Modified, 0) << "saved " << i + 1;
+        QApplication::processEvents();
+        if (i == 0) first = HeapBytes();
+    }
+    EXPECT_EQ(f->History.UndoPos(), 8);
+    EXPECT_EQ(f->Doc.Layers[1].Left, 8.0f);
+    const int64_t growth = HeapBytes() - first;
+    std::printf("memory after the 8th save: %+lld MiB from the 1st\n", static_cast<long long>(growth >> 20));
+    EXPECT_LT(growth, int64_t(4) << 20);  // each save writes 32 MiB of PNG
+    f->close();
+}
+#endif

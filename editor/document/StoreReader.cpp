@@ -1,0 +1,190 @@
+#include "editor/document/StoreReader.h"
+
+#include "editor/document/HitRegionBudget.h"
+#include "platform/ParallelFor.h"
+
+#include <QIODevice>
+#include <QImageReader>
+#include <algorithm>
+
+namespace {
+
+// PNG bytes read ahead of the decoders, and pixels they decode at once (the PNG's image and
+// its copy at the base size), at most; one larger layer is still read and decoded alone.
+constexpr int64_t kReadAheadBytes = int64_t(64) << 20;
+constexpr int64_t kDecodeAheadBytes = int64_t(256) << 20;
+// One open decodes at most this many times the document's pixel budget: the layers it keeps
+// fit the budget, and as much again is left for PNGs that fail or hold pixels their layer does
+// not keep. A decode is charged at the size its PNG declares, and given back what it did not
+// go through when it fails. What would pass the bound is not decoded.
+constexpr int64_t kDecodeFactor = 2;
+constexpr int kHitLevel = 10;
+
+}  // namespace
+
+StoreReader::StoreReader(QIODevice& in, const StoreLimits& limits) : m_in(in), m_limits(limits), m_cursor(in, limits)
+{
+    m_budget.maxUsed = limits.maxPixelBytes;
+    m_budget.maxDecoded =
+        limits.maxPixelBytes > INT64_MAX / kDecodeFactor ? INT64_MAX : limits.maxPixelBytes * kDecodeFactor;
+}
+
+void StoreReader::Lose(const Candidate& c) { ++(c.extra ? m_res.lostExtra : m_res.lost); }
+
+StoreReader::Walk StoreReader::WalkRecord(StoreCursor::Record& r)
+{
+    const StoreCursor::Rec got = m_cursor.Next(r);
+    if (got == StoreCursor::Rec::End || !m_cursor.SkipPng(r)) return Walk::End;
+    const bool closed = m_cursor.ClosingByte() >= 0;
+    if (got == StoreCursor::Rec::Refused) return closed ? Walk::Refused : Walk::End;
+    // The closing byte is not needed to keep a whole PNG.
+    if (!closed) m_res.damagedEnd = true;
+    return Walk::Candidate;
+}
+
+void StoreReader::WalkRecords(int32_t count)
+{
+    // Without a usable count every record is read; the file's end is then the only end that
+    // is not damage. Past the layer limit whole records are counted, not kept.
+    const bool anyCount = m_res.countOutOfRange;
+    int32_t walked = 0;
+    for (;; ++walked) {
+        const bool extra = !anyCount && walked >= count;
+        if (extra && m_cursor.AtEnd()) break;  // nothing follows the last record of a sound file
+        const bool atEnd = m_cursor.AtEnd();
+        StoreCursor::Record r;
+        const Walk w = WalkRecord(r);
+        if (w == Walk::End) {
+            if (!anyCount && walked < count) m_res.lost += count - walked;  // records the file lacks
+            else if (!atEnd) m_res.damagedEnd = true;                        // bytes that are no record
+            break;
+        }
+        if (walked >= m_limits.maxLayers) {
+            ++m_res.pastLimit;
+            continue;
+        }
+        // A record that is refused is passed over: the reader goes on with the next one.
+        if (w == Walk::Refused) {
+            ++(extra ? m_res.lostExtra : m_res.lost);
+            continue;
+        }
+        Candidate c;
+        c.rec = std::move(r);
+        c.order = walked;
+        c.extra = extra;
+        c.resized = c.rec.png != QSize(c.rec.layer.BaseWidth, c.rec.layer.BaseHeight);
+        m_candidates.push_back(std::move(c));
+    }
+}
+
+void StoreReader::Flush()
+{
+    platform::ParallelFor(int32_t(m_batch.size()), [&](int32_t i) {
+        Pending& p = m_batch[size_t(i)];
+        IconLayer& l = p.c.rec.layer;
+        p.ok = ClsStore::PngBytesToImage(p.png, l.BaseWidth, l.BaseHeight, l.Image, m_limits, &p.work, p.c.rec.decode);
+        p.png = QByteArray();
+        return true;
+    });
+    std::vector<IconLayer*> decoded;
+    for (Pending& p : m_batch)
+        if (p.ok) decoded.push_back(&p.c.rec.layer);
+    hitregion::BuildWithinBudget(decoded, kHitLevel, m_regionRects);
+    for (Pending& p : m_batch) {
+        if (!p.ok) {
+            // What the layer would have kept is given back, and what its decode did not go through.
+            m_budget.used -= p.c.rec.kept;
+            m_budget.decoded -= std::max<int64_t>(0, p.c.rec.decode - std::max<int64_t>(0, p.work));
+            if (p.work < 0 && !m_retrying) {
+                // Its decode would hold more than its header showed: judged again at that.
+                const int64_t need = -p.work, cut = p.c.resized ? p.c.rec.kept : 0;
+                p.c.rec.decode = need > INT64_MAX - cut ? INT64_MAX : need + cut;
+                m_retry.push_back(std::move(p.c));
+                continue;
+            }
+            Lose(p.c);
+            continue;
+        }
+        m_res.resized += p.c.resized;
+        m_res.extra += p.c.extra;
+        m_layers.emplace_back(p.c.order, std::move(p.c.rec.layer));
+    }
+    m_batch.clear();
+    m_batchBytes = m_batchPixelBytes = 0;
+}
+
+// Whether a record may be decoded beside the layers kept and within what one open decodes.
+// The decodes under way are settled first when it does not fit, so what a record could not
+// keep is given back before the next one is judged.
+bool StoreReader::Admit(const StoreCursor::Record& r)
+{
+    if (!m_budget.Fits(r) && !m_batch.empty()) Flush();
+    return m_budget.Fits(r);
+}
+
+void StoreReader::Decode(Candidate& c)
+{
+    const StoreCursor::Record& r = c.rec;
+    if (!Admit(r)) return Lose(c);
+    // Room in the batch for its PNG: a full batch is decoded first.
+    if ((m_batchBytes + r.n > kReadAheadBytes || m_batchPixelBytes + r.decode > kDecodeAheadBytes) && !m_batch.empty())
+        Flush();
+    QByteArray png;
+    // Broken chunks are found in the bytes alone: such a PNG costs no decode.
+    if (!m_cursor.ReadPngAgain(r, png) || !ClsStore::PngChunksIntact(png)) return Lose(c);
+    m_batchPixelBytes += r.decode;
+    m_batchBytes += r.n;
+    m_budget.used += r.kept;
+    m_budget.decoded += r.decode;
+    Pending p;
+    p.c = std::move(c);
+    p.png = std::move(png);
+    m_batch.push_back(std::move(p));
+}
+
+ClsStore::ReadResult StoreReader::Read(ClsStore::Document& doc)
+{
+    m_res = ClsStore::ReadResult();
+    if (m_in.isSequential()) return m_res;  // records are read again (below)
+    StoreCursor::Header h;
+    const StoreCursor::Head head = m_cursor.ReadHeader(h);
+    if (head == StoreCursor::Head::TooLarge) m_res.status = ClsStore::ReadStatus::TooLarge;
+    if (head != StoreCursor::Head::Ok) return m_res;
+    ClsStore::Document d;
+    d.PageWidth = h.width;
+    d.PageHeight = h.height;
+    d.PageColor = h.color;
+    m_res.count = h.count;
+    // A count no document can have is as wrong as any other: the whole records are read.
+    m_res.countOutOfRange = h.count < 0 || h.count > m_limits.maxLayers;
+
+    // Qt's own allocation cap would refuse the largest layer the limits admit; the limits
+    // bound every image already.
+    const int needMb = int((int64_t(m_limits.maxSide) * m_limits.maxSide * 4 >> 20) + 1);
+    if (QImageReader::allocationLimit() < needMb) QImageReader::setAllocationLimit(needMb);
+
+    WalkRecords(h.count);
+    // The smallest decodes first, in file order among equals; records whose PNG is another size
+    // than they are after all the others, as such a PNG holds pixels its layer does not keep.
+    std::stable_sort(m_candidates.begin(), m_candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::pair(a.resized, a.rec.decode) < std::pair(b.resized, b.rec.decode);
+    });
+    for (Candidate& c : m_candidates) Decode(c);
+    Flush();
+    m_candidates.clear();
+    m_retrying = true;
+    std::stable_sort(m_retry.begin(), m_retry.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.rec.decode < b.rec.decode; });
+    for (Candidate& c : m_retry) Decode(c);
+    Flush();
+    std::sort(m_layers.begin(), m_layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    d.Layers.reserve(m_layers.size());
+    for (auto& [order, layer] : m_layers) d.Layers.push_back(std::move(layer));
+    const ClsStore::ReadResult& r = m_res;
+    m_res.status = r.lost > 0 || r.extra > 0 || r.lostExtra > 0 || r.pastLimit > 0 || r.damagedEnd || r.resized > 0 ||
+                           r.countOutOfRange
+                       ? ClsStore::ReadStatus::Damaged
+                       : ClsStore::ReadStatus::Whole;
+    doc = std::move(d);
+    return m_res;
+}
