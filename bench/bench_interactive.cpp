@@ -292,15 +292,22 @@ void BM_FirstStrokeMoveAfter(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("page.mpvf"));
     QString error;
     const int n = f.Doc.LayerCount();
-    std::vector<IconLayer> layers = f.Doc.Layers;
-    if (!ClsStore().SaveDocument(path, f.Doc.PageWidth, f.Doc.PageHeight, 0, layers, n, error)) {
-        state.SkipWithError("save");
-        return;
+    {
+        std::vector<IconLayer> layers = f.Doc.Layers;  // let go before the strokes: they would copy
+        if (!ClsStore().SaveDocument(path, f.Doc.PageWidth, f.Doc.PageHeight, 0, layers, n, error)) {
+            state.SkipWithError("save");
+            return;
+        }
     }
     auto idle = [] {
         for (int k = 0; k < 3; ++k) QApplication::processEvents(QEventLoop::AllEvents, 20);
     };
-    int i = 0, layer = 0;
+    // A stroke first, as after Open: the bitmap pool then holds the memory a press copies into.
+    int i = 0, layer = f.Doc.SelectedLayer;
+    w.Press(w.Point(i));
+    w.Release(w.Point(++i));
+    Window::Flush();
+    f.ClearUndo();
     for (auto _ : state) {
         state.PauseTiming();
         if (state.range(2) == 0) {

@@ -186,9 +186,42 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
     });
 }
 
+void Compositor::Fill(QImage& composite, std::vector<uint8_t>& done, const QRect& r, int from, int to) const
+{
+    // Per row of tiles, each run of tiles not composed yet is composed in one go.
+    const int cols = (composite.width() + kCompositeTile - 1) / kCompositeTile;
+    const QRect area = r & composite.rect();
+    if (area.isEmpty()) return;
+    for (int ty = area.top() / kCompositeTile; ty <= area.bottom() / kCompositeTile; ++ty) {
+        uint8_t* row = done.data() + size_t(ty) * size_t(cols);
+        const int last = area.right() / kCompositeTile;
+        for (int tx = area.left() / kCompositeTile; tx <= last;) {
+            if (row[tx]) {
+                ++tx;
+                continue;
+            }
+            int e = tx;
+            while (e < last && !row[e + 1]) ++e;
+            const QRect tiles(tx * kCompositeTile, ty * kCompositeTile, (e + 1 - tx) * kCompositeTile, kCompositeTile);
+            ComposeRange(composite, tiles & composite.rect(), from, to);
+            std::fill(row + tx, row + e + 1, uint8_t(1));
+            tx = e + 1;
+        }
+    }
+}
+
+void Compositor::Hold(QImage& composite, std::vector<uint8_t>& done, const QSize& size)
+{
+    if (composite.size() != size) composite = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const auto tiles = [](int side) { return size_t((side + kCompositeTile - 1) / kCompositeTile); };
+    done.assign(tiles(size.width()) * tiles(size.height()), 0);
+}
+
 void Compositor::ComposeRect(const QRect& r, bool useAbove)
 {
     if (r.isEmpty()) return;
+    if (m_active > 0) Fill(m_below, m_belowDone, r, 0, m_active);
+    if (useAbove) Fill(m_above, m_aboveDone, r, m_active + 1, int(m_layers.size()));
     if (!useAbove) {
         ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()), m_active > 0 ? &m_below : nullptr);
         return;
@@ -386,8 +419,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     if (changedCount == 1 && changed == m_active) {
         // The same layer again: the upper layers as one composite once there are two of them.
         if (!m_aboveValid && int(n) - changed - 1 >= 2 && HoldsComposites(size)) {
-            m_above = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            ComposeRange(m_above, pageRect, changed + 1, int(n));
+            Hold(m_above, m_aboveDone, size);
             m_aboveValid = true;
         }
         ComposeRect(dirty, m_aboveValid);
@@ -397,19 +429,17 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     // Another layer, or several: what was blended approximately is recomposed as well.
     dirty |= m_approx;
     m_approx = QRect();
-    m_above = QImage();
     m_aboveValid = false;
     if (changedCount == 1 && HoldsComposites(size)) {
+        // The composites keep their memory from layer to layer; their bands are composed as
+        // changes reach them, so a change to another layer waits for no whole page.
         m_active = changed;
-        if (changed > 0) {
-            if (m_below.size() != size) m_below = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            ComposeRange(m_below, pageRect, 0, changed);
-        }
+        if (changed > 0) Hold(m_below, m_belowDone, size);
         ComposeRect(dirty, false);
         return dirty;
     }
     m_active = -1;
-    m_below = QImage();
+    m_below = m_above = QImage();
     ComposeRange(m_page, dirty, 0, int(n));
     return dirty;
 }
