@@ -652,9 +652,9 @@ double ShownAndSettled(Target& t, Clock::time_point sent, const QRect& within)
     return t.editor ? shown : t.settledMs;
 }
 
-// A pencil stroke of 100 moves 4 ms apart on rows of its own; timed: the release to the last
-// repaint. With `afterUndo`, a stroke of its own first, released, then Ctrl+Z (untimed). Every
-// stroke stays in the history.
+// A pencil stroke of 100 moves 4 ms apart on rows of its own; timed: the release to the layer
+// list's last repaint (the last repaint in t.settledMs). With `afterUndo`, a stroke of its own
+// first, released, then Ctrl+Z (untimed). Every stroke stays in the history.
 double Release(Target& t, bool afterUndo)
 {
     ChooseTool(t, t.at.pencil);
@@ -679,7 +679,10 @@ double Release(Target& t, bool afterUndo)
     const auto sent = t.x.Button(false);
     Finish(t);
     Expect(t, probe, before, true, "the stroke did not show");
-    return t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
+    // The layer list's row shows the stroke once the release's work is done; a page of several
+    // layers repaints the canvas again when its composition settles.
+    t.settledMs = t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
+    return t.editor ? t.x.LastIn(sent, t.panel) : t.settledMs;
 }
 
 // `lead` (input sent just before), then the press at the pointer (at `from`) and at once the

@@ -68,8 +68,9 @@ printf '| %-40s | %9s | %9s | %6s | %s\n' "Row" "Editor" "Reference" "Ratio" "No
 row "Pencil release, 1 x 2048" release 1x2048.mpvf
 row "Pencil release, 1 x 4096" release 1x4096.mpvf
 row "Pencil release, 1 x 8192" release 1x8192.mpvf
-row "Pencil release after Ctrl+Z, 1 x 4096" releaseundo 1x4096.mpvf
-row "Pencil release after Ctrl+Z, 1 x 8192" releaseundo 1x8192.mpvf
+# On the clear bottom layer of a clip page, where each stroke changes the layer's hit region.
+row "Pencil release, clip page unclipped, 4096" release clipless3x4096.mpvf
+row "Pencil release after Ctrl+Z, clip page unclipped, 4096" releaseundo clipless3x4096.mpvf
 row "Stroke's first move after Open, 1 x 2048" firstmove-open 1x2048.mpvf
 row "Stroke's first move after Open, 1 x 4096" firstmove-open 1x4096.mpvf
 row "Stroke's first move after Open, 1 x 8192" firstmove-open 1x8192.mpvf

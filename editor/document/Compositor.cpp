@@ -188,20 +188,33 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
 
 void Compositor::Fill(QImage& composite, std::vector<uint8_t>& done, const QRect& r, int from, int to) const
 {
-    // Per row of tiles, each run of tiles not composed yet is composed in one go.
     const int cols = (composite.width() + kCompositeTile - 1) / kCompositeTile;
     const QRect area = r & composite.rect();
     if (area.isEmpty()) return;
-    for (int ty = area.top() / kCompositeTile; ty <= area.bottom() / kCompositeTile; ++ty) {
+    const int tx0 = area.left() / kCompositeTile, tx1 = area.right() / kCompositeTile;
+    const int ty0 = area.top() / kCompositeTile, ty1 = area.bottom() / kCompositeTile;
+    bool none = true;
+    for (int ty = ty0; ty <= ty1 && none; ++ty)
+        for (int tx = tx0; tx <= tx1 && none; ++tx) none = !done[size_t(ty) * size_t(cols) + size_t(tx)];
+    if (none) {
+        // Nothing of it composed yet (a whole page, say): in one go, in bands across the cores.
+        const QRect tiles(tx0 * kCompositeTile, ty0 * kCompositeTile, (tx1 + 1 - tx0) * kCompositeTile,
+                          (ty1 + 1 - ty0) * kCompositeTile);
+        ComposeRange(composite, tiles & composite.rect(), from, to);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            std::fill(done.begin() + ty * cols + tx0, done.begin() + ty * cols + tx1 + 1, uint8_t(1));
+        return;
+    }
+    // Otherwise per row of tiles, each run of tiles not composed yet in one go.
+    for (int ty = ty0; ty <= ty1; ++ty) {
         uint8_t* row = done.data() + size_t(ty) * size_t(cols);
-        const int last = area.right() / kCompositeTile;
-        for (int tx = area.left() / kCompositeTile; tx <= last;) {
+        for (int tx = tx0; tx <= tx1;) {
             if (row[tx]) {
                 ++tx;
                 continue;
             }
             int e = tx;
-            while (e < last && !row[e + 1]) ++e;
+            while (e < tx1 && !row[e + 1]) ++e;
             const QRect tiles(tx * kCompositeTile, ty * kCompositeTile, (e + 1 - tx) * kCompositeTile, kCompositeTile);
             ComposeRange(composite, tiles & composite.rect(), from, to);
             std::fill(row + tx, row + e + 1, uint8_t(1));
