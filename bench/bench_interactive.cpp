@@ -10,6 +10,7 @@
 // layers of 2048 and allows one layer of 4096 or 8192.
 #include "BenchWindow.h"
 #include "ShapeImage.h"
+#include "editor/document/ClsStore.h"
 #include "editor/document/IconLayer.h"
 #include "editor/document/Render.h"
 #include "editor/window/mForm.h"
@@ -18,9 +19,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -204,13 +207,25 @@ void BM_PencilStrokeOf100Moves(benchmark::State& state)
 
 // The release of a short pencil stroke (press and three moves, untimed) to its last repaint:
 // the undo step, the final shape, the hit region, the layer list's thumbnail and the canvas.
-void BM_PencilReleasePainted(benchmark::State& state)
+// `before` what came right before the stroke: 0 the last stroke's release, 1 Ctrl+Z of that
+// stroke, 2 Ctrl+Z and Ctrl+Y of it (through the window's shortcuts, untimed). The strokes go
+// over a cleared part of the layer, so each one changes the hit region and Ctrl+Z puts it back.
+void ReleaseAfter(benchmark::State& state, int before)
 {
     Window w(state);
     mForm& f = *w.f;
     f.Tools.Current = canvas::Pencil;
     f.ShowLayerPanel(true);
     f.Form_Resize();
+    {
+        const canvas::PageView v = f.SceneView();
+        const QPoint c(f.ui.Scene->width() / 2, f.ui.Scene->height() / 2);
+        IconLayer& l = f.Doc.Layers[size_t(f.Doc.SelectedLayer)];
+        QPainter g(&l.Image);
+        g.setCompositionMode(QPainter::CompositionMode_Clear);
+        g.fillRect(QRect(v.ToDocument(c.x() - 110, c.y() - 110), v.ToDocument(c.x() + 110, c.y() + 110)), Qt::transparent);
+    }
+    f.RenderDocument(5, true);
     Window::Flush();
     int i = 0;
     auto stroke = [&] {
@@ -227,6 +242,15 @@ void BM_PencilReleasePainted(benchmark::State& state)
     Window::Flush();
     for (auto _ : state) {
         state.PauseTiming();
+        if (before > 0) {
+            w.CtrlKey(Qt::Key_Z);
+            bool done = w.UntilPainted() && f.History.CanRedo();
+            if (before > 1) {
+                w.CtrlKey(Qt::Key_Y);
+                done = done && w.UntilPainted() && f.History.CanUndo();
+            }
+            if (!done) state.SkipWithError("Ctrl+Z or Ctrl+Y did nothing");
+        }
         stroke();
         state.ResumeTiming();
         w.Release(w.Point(i));
@@ -234,7 +258,77 @@ void BM_PencilReleasePainted(benchmark::State& state)
         f.ui.LayerPanel->repaint();  // the list's row, as the next frame paints it
         state.PauseTiming();
         if (!f.History.CanUndo()) state.SkipWithError("the stroke recorded nothing");
+        state.ResumeTiming();
+    }
+}
+
+void BM_PencilReleasePainted(benchmark::State& state) { ReleaseAfter(state, 0); }
+// The same release right after Ctrl+Z (redo: 0) or Ctrl+Z and Ctrl+Y (redo: 1).
+void BM_PencilReleaseAfterUndo(benchmark::State& state) { ReleaseAfter(state, 1 + int(state.range(2))); }
+
+// A warm copy of one layer's pixels (into memory written before): the unit the moments around
+// it are reckoned in.
+void BM_WarmLayerCopy(benchmark::State& state)
+{
+    const QImage from = benchshapes::ShapeImage(0, int(state.range(1)));
+    QImage to = from.copy();
+    for (auto _ : state) {
+        std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The press and first move of a pencil stroke on a page of several large layers, after File,
+// Open of it (range 2: 0) or after another layer was chosen in the layer list (1), the window
+// left idle in between as a user's pause leaves it.
+void BM_FirstStrokeMoveAfter(benchmark::State& state)
+{
+    Window w(state);
+    mForm& f = *w.f;
+    f.Tools.Current = canvas::Pencil;
+    f.ShowLayerPanel(true);
+    f.Form_Resize();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.mpvf"));
+    QString error;
+    const int n = f.Doc.LayerCount();
+    {
+        std::vector<IconLayer> layers = f.Doc.Layers;  // let go before the strokes: they would copy
+        if (!ClsStore().SaveDocument(path, f.Doc.PageWidth, f.Doc.PageHeight, 0, layers, n, error)) {
+            state.SkipWithError("save");
+            return;
+        }
+    }
+    auto idle = [] {
+        for (int k = 0; k < 3; ++k) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    // A stroke first, as after Open: the bitmap pool then holds the memory a press copies into.
+    int i = 0, layer = f.Doc.SelectedLayer;
+    w.Press(w.Point(i));
+    w.Release(w.Point(++i));
+    Window::Flush();
+    f.ClearUndo();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(2) == 0) {
+            if (!f.LoadDocumentFrom(path)) state.SkipWithError("open");
+        } else {
+            layer = (layer + 1) % n;
+            f.ui.LayerPanel->setSelectedIndex(layer);
+            f.LayerPanel_MouseDown();
+        }
+        idle();
+        w.canvasPaints.paints = 0;
+        state.ResumeTiming();
+        w.Press(w.Point(i));
+        w.Move(w.Point(i + 1));
+        const bool painted = w.UntilPainted();
+        state.PauseTiming();
+        if (!painted) state.SkipWithError("the move painted nothing");
+        w.Release(w.Point(i + 1));
+        Window::Flush();
         f.ClearUndo();
+        i += 2;
         state.ResumeTiming();
     }
 }
@@ -448,6 +542,12 @@ BENCHMARK(BM_PencilStrokeOf100Moves)->Apply(Sizes);
 // A fixed count: the untimed press and moves cost far more than the release.
 BENCHMARK(BM_PencilReleasePainted)->Args({1, 2048})->Args({1, 4096})->Args({1, 8192})->ArgNames({"layers", "side"})
     ->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PencilReleaseAfterUndo)->Args({1, 4096, 0})->Args({1, 4096, 1})->Args({1, 8192, 0})->Args({1, 8192, 1})
+    ->ArgNames({"layers", "side", "redo"})->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmLayerCopy)->Args({1, 2048})->Args({1, 4096})->Args({1, 8192})->ArgNames({"layers", "side"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStrokeMoveAfter)->Args({3, 4096, 0})->Args({3, 4096, 1})->Args({10, 2048, 0})->Args({10, 2048, 1})
+    ->ArgNames({"layers", "side", "switch"})->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstMovesOfADrag)->Apply(Sizes);
 BENCHMARK(BM_SliderStepPainted)->Apply(Sizes);
 BENCHMARK(BM_UndoPainted)->Apply(Sizes);

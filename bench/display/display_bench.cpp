@@ -586,6 +586,7 @@ struct Target {
     QPoint tool{};    // the tool button last clicked
     int strokes = 0;  // strokes made: each starts on rows of its own
     Clock::time_point strokeEnded{};
+    double settledMs = -1;  // a row timed to the first repaint that shows its input: its last repaint
 };
 
 constexpr int kQuiet = 300;
@@ -626,31 +627,6 @@ void Expect(Target& t, QPoint probe, uint32_t before, bool differ, const std::st
     Fail(what + where);
 }
 
-// Pencil stroke of 100 moves 4 ms apart on the canvas; timed: release to the last repaint.
-double Release(Target& t)
-{
-    ChooseTool(t, t.at.pencil);
-    const QPoint probe = PathPoint(t.canvas, 51);
-    const uint32_t before = t.x.Pixel(probe);
-    t.x.Move(PathPoint(t.canvas, 0));
-    t.x.Button(true);
-    for (int i = 1; i <= 100; ++i) {
-        t.x.Move(PathPoint(t.canvas, i * 3));
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
-    Finish(t);
-    t.x.Forget();
-    const auto sent = t.x.Button(false);
-    Finish(t);
-    Expect(t, probe, before, true, "the stroke did not show");
-    const double ms = t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
-    if (t.editor) {  // undone, so that strokes do not pile up history
-        t.x.Key('z', true);
-        Finish(t);
-    }
-    return ms;
-}
-
 // The first point (in PathPoint's order) of the next stroke's own two rows (6 pixels below the
 // last stroke's).
 int NextStrokeStart(Target& t)
@@ -668,12 +644,54 @@ void QuickStroke(Target& t, int from)
     Finish(t);
 }
 
+// From `sent`: the first repaint after which the watched pixel showed the input (the editor) or
+// the last repaint (the reference, which draws no input's pixels); the last one also goes to
+// t.settledMs, the composition settled.
+double ShownAndSettled(Target& t, Clock::time_point sent, const QRect& within)
+{
+    t.settledMs = t.x.LastIn(sent, within);
+    const double shown = t.x.Changed(sent);
+    return t.editor ? shown : t.settledMs;
+}
+
+// A pencil stroke of 100 moves 4 ms apart on rows of its own; timed: the release to the layer
+// list's last repaint (the last repaint in t.settledMs). With `afterUndo`, a stroke of its own
+// first, released, then Ctrl+Z (untimed). Every stroke stays in the history.
+double Release(Target& t, bool afterUndo)
+{
+    ChooseTool(t, t.at.pencil);
+    if (afterUndo && t.editor) {
+        QuickStroke(t, NextStrokeStart(t));
+        t.x.Button(false);
+        Finish(t);
+        t.x.Key('z', true);
+        Finish(t);
+    }
+    const int from = NextStrokeStart(t);
+    const QPoint probe = PathPoint(t.canvas, from + 51);
+    const uint32_t before = t.x.Pixel(probe);
+    t.x.Move(PathPoint(t.canvas, from));
+    t.x.Button(true);
+    for (int i = 1; i <= 100; ++i) {
+        t.x.Move(PathPoint(t.canvas, from + i * 3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    Finish(t);
+    t.x.Forget();
+    const auto sent = t.x.Button(false);
+    Finish(t);
+    Expect(t, probe, before, true, "the stroke did not show");
+    // The layer list's row shows the stroke once the release's work is done; a page of several
+    // layers repaints the canvas again when its composition settles.
+    t.settledMs = t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
+    return t.editor ? t.x.LastIn(sent, t.panel) : t.settledMs;
+}
+
 // `lead` (input sent just before), then the press at the pointer (at `from`) and at once the
-// first move, to `from` + 3, whose pixel must change from `before`: timed to the last repaint
-// (`shownMs` gets the first repaint that shows the move). The stroke then goes on and ends
-// untimed.
-double PressAndFirstMove(Target& t, int from, uint32_t before, double& shownMs, const std::function<void()>& lead,
-                         const std::string& what)
+// first move, to `from` + 3, whose pixel must change from `before`: timed to the first repaint
+// that shows the move (the last repaint, once the composition settled, in t.settledMs). The
+// stroke then goes on and ends untimed.
+double PressAndFirstMove(Target& t, int from, uint32_t before, const std::function<void()>& lead, const std::string& what)
 {
     const QPoint probe = PathPoint(t.canvas, from + 3);
     t.x.Forget();
@@ -683,8 +701,7 @@ double PressAndFirstMove(Target& t, int from, uint32_t before, double& shownMs, 
     t.x.Move(probe);
     Finish(t);
     Expect(t, probe, before, true, what);
-    const double ms = t.x.LastIn(sent, t.canvas);
-    shownMs = t.x.Changed(sent);
+    const double ms = ShownAndSettled(t, sent, t.canvas);
     for (int i = 4; i < 24; ++i) t.x.Move(PathPoint(t.canvas, from + 3 * i));
     t.x.Button(false);
     Finish(t);
@@ -694,7 +711,7 @@ double PressAndFirstMove(Target& t, int from, uint32_t before, double& shownMs, 
 // A pencil stroke's press and first move, sent at once, timed as PressAndFirstMove. Each stroke
 // starts at least a second after the last one ended, on rows of its own, and stays in the
 // history.
-double FirstMove(Target& t, double& shownMs)
+double FirstMove(Target& t)
 {
     ChooseTool(t, t.at.pencil);
     const int from = NextStrokeStart(t);
@@ -705,14 +722,14 @@ double FirstMove(Target& t, double& shownMs)
     }
     Finish(t);
     const uint32_t before = t.x.Pixel(PathPoint(t.canvas, from + 3));
-    const double ms = PressAndFirstMove(t, from, before, shownMs, [] {}, "the stroke's first move did not show");
+    const double ms = PressAndFirstMove(t, from, before, [] {}, "the stroke's first move did not show");
     t.strokeEnded = Clock::now();
     return ms;
 }
 
 // A pencil stroke's release and at once the next stroke's press and first move, as a user
 // draws stroke after stroke; timed as PressAndFirstMove. Both strokes stay in the history.
-double QuickMove(Target& t, double& shownMs)
+double QuickMove(Target& t)
 {
     ChooseTool(t, t.at.pencil);
     const int first = NextStrokeStart(t), next = NextStrokeStart(t);
@@ -722,7 +739,7 @@ double QuickMove(Target& t, double& shownMs)
         t.x.Button(false);
         t.x.Move(PathPoint(t.canvas, next));
     };
-    return PressAndFirstMove(t, next, before, shownMs, lead, "the next stroke's first move did not show");
+    return PressAndFirstMove(t, next, before, lead, "the next stroke's first move did not show");
 }
 
 // Press on the HUE thumb (the reference: on its page) and at once 100 moves 4 ms apart, 3 px
@@ -798,7 +815,8 @@ double ResidentMiB(pid_t pid)
     return -1;
 }
 
-// Ctrl+Z after a pencil stroke; timed to the last repaint, the stroke's pixel put back.
+// Ctrl+Z after a pencil stroke; timed to the first repaint that shows the stroke's pixel put back
+// (the last repaint in t.settledMs).
 double Undo(Target& t)
 {
     ChooseTool(t, t.at.pencil);
@@ -811,16 +829,18 @@ double Undo(Target& t)
     Finish(t);
     Expect(t, probe, before, true, "the stroke did not show");
     t.x.Forget();
+    t.x.WatchPixel(probe);
     const auto sent = t.x.Key('z', true);
     Finish(t);
     Expect(t, probe, before, false, "Ctrl+Z did not put the pixels back");
-    return t.x.LastIn(sent, QRect(0, 0, 1 << 15, 1 << 15));
+    return ShownAndSettled(t, sent, QRect(0, 0, 1 << 15, 1 << 15));
 }
 
 // A colour pick with the next command behind it: a pencil stroke, then the pick tool clicked on
-// the canvas and at once Ctrl+Z. Timed: the click to the last repaint (the stroke's pixel put
-// back); the colour slot's swatch must then show the canvas's colour where the pick was.
-// `aloneMs` gets the same Ctrl+Z without a pick before it.
+// the canvas and at once Ctrl+Z. Timed: the click to the first repaint that shows the stroke's
+// pixel put back (the last repaint in t.settledMs); the colour slot's swatch must then show the
+// canvas's colour where the pick was. `aloneMs` gets the same Ctrl+Z without a pick before it,
+// timed the same way.
 double PickThenUndo(Target& t, double& aloneMs)
 {
     const QPoint probe = PathPoint(t.canvas, 30);
@@ -854,10 +874,11 @@ double PickThenUndo(Target& t, double& aloneMs)
     };
     stroke();
     t.x.Forget();
+    t.x.WatchPixel(probe);
     auto sent = t.x.Key('z', true);
     Finish(t);
     Expect(t, probe, before, false, "Ctrl+Z did not put the pixels back");
-    aloneMs = t.x.LastIn(sent, t.canvas);
+    aloneMs = ShownAndSettled(t, sent, t.canvas);
 
     stroke();
     ChooseTool(t, t.at.pickTool);
@@ -865,6 +886,7 @@ double PickThenUndo(Target& t, double& aloneMs)
     t.x.Move(at);
     Finish(t);
     t.x.Forget();
+    t.x.WatchPixel(probe);
     sent = t.x.Button(true);
     t.x.Button(false);
     t.x.Key('z', true);
@@ -879,7 +901,7 @@ double PickThenUndo(Target& t, double& aloneMs)
                 Fail(why);
             }
     }
-    return t.x.LastIn(sent, t.canvas);
+    return ShownAndSettled(t, sent, t.canvas);
 }
 
 // One move of a layer drag (the Move tool), each move's last repaint; median of 20 moves.
@@ -985,9 +1007,10 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
     const std::string kind = afterOpen ? row.substr(0, row.size() - 5) : row;
 
     auto once = [&](Target& t, double& p, double& q) {
-        if (kind == "release") return Release(t);
-        if (kind == "firstmove") return FirstMove(t, p);
-        if (kind == "quickmove") return QuickMove(t, p);
+        if (kind == "release") return Release(t, false);
+        if (kind == "releaseundo") return Release(t, true);
+        if (kind == "firstmove") return FirstMove(t);
+        if (kind == "quickmove") return QuickMove(t);
         if (kind == "clicks") return Clicks(t);
         if (kind == "hue") return HueDrag(t, p, q);
         if (kind == "undo") return Undo(t);
@@ -997,10 +1020,12 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
         if (kind.rfind("stroke", 0) == 0) return LongStroke(t, std::stoi(kind.substr(6)));
         Fail("no row " + row);
     };
-    std::vector<double> v, panel, release;
+    std::vector<double> v, panel, release, settled;
     auto measure = [&](Target& t) {
         double p = -1, q = -1;
+        t.settledMs = -1;
         const double ms = once(t, p, q);
+        settled.push_back(t.settledMs);
         if (ms < 0) Fail(row + ": no repaint came (" + (t.editor ? "editor" : "reference") + ", repetition " + std::to_string(v.size() + 1) + ")");
         v.push_back(ms);
         panel.push_back(p);
@@ -1012,7 +1037,8 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
         if (kind == "hue")
             n = " layer panel repaint: after the last move " + ms(Median(panel)) + ", after the release " + ms(Median(release));
         if (kind == "pick") n = " Ctrl+Z alone " + ms(Median(panel));
-        if (kind == "firstmove" || kind == "quickmove") n = " the move first shown " + ms(Median(panel));
+        // Rows timed to the first repaint that shows their input: the settle's repaint apart.
+        if (*std::max_element(settled.begin(), settled.end()) >= 0) n += " settled " + ms(Median(settled));
         char spread[64];
         std::snprintf(spread, sizeof spread, " (%.1f to %.1f)", *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
         return std::string(spread) + n;
@@ -1097,6 +1123,7 @@ int Run(const std::string& row, int reps, const std::string& exe, const QString&
     v.clear();
     panel.clear();
     release.clear();
+    settled.clear();
     double referenceMs;
     {
         QStringList pngs;

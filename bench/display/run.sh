@@ -62,12 +62,15 @@ row() {  # row <label> <row> <document> [<document 2>]
     printf '| %-40s | %9s | %9s | %6s | %s\n' "$label" "$2" "$3" "$4" "${*:5}"
 }
 
-echo "Display rows, medians of $reps, ms from the input (just before it goes to the server) to the last repaint"
+echo "Display rows, medians of $reps, ms from the input (just before it goes to the server) to the last repaint, or where a row says so (the notes then give \"settled\", the last), to the first repaint that shows it"
 echo "($(nproc) cores visible; $(uptime | sed 's/.*load/load/'))"
 printf '| %-40s | %9s | %9s | %6s | %s\n' "Row" "Editor" "Reference" "Ratio" "Notes"
 row "Pencil release, 1 x 2048" release 1x2048.mpvf
 row "Pencil release, 1 x 4096" release 1x4096.mpvf
 row "Pencil release, 1 x 8192" release 1x8192.mpvf
+# On the clear bottom layer of a clip page, where each stroke changes the layer's hit region.
+row "Pencil release, clip page unclipped, 4096" release clipless3x4096.mpvf
+row "Pencil release after Ctrl+Z, clip page unclipped, 4096" releaseundo clipless3x4096.mpvf
 row "Stroke's first move after Open, 1 x 2048" firstmove-open 1x2048.mpvf
 row "Stroke's first move after Open, 1 x 4096" firstmove-open 1x4096.mpvf
 row "Stroke's first move after Open, 1 x 8192" firstmove-open 1x8192.mpvf

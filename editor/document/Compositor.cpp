@@ -186,9 +186,55 @@ void Compositor::ComposeRange(QImage& into, const QRect& r, int from, int to, co
     });
 }
 
+void Compositor::Fill(QImage& composite, std::vector<uint8_t>& done, const QRect& r, int from, int to) const
+{
+    const int cols = (composite.width() + kCompositeTile - 1) / kCompositeTile;
+    const QRect area = r & composite.rect();
+    if (area.isEmpty()) return;
+    const int tx0 = area.left() / kCompositeTile, tx1 = area.right() / kCompositeTile;
+    const int ty0 = area.top() / kCompositeTile, ty1 = area.bottom() / kCompositeTile;
+    bool none = true;
+    for (int ty = ty0; ty <= ty1 && none; ++ty)
+        for (int tx = tx0; tx <= tx1 && none; ++tx) none = !done[size_t(ty) * size_t(cols) + size_t(tx)];
+    if (none) {
+        // Nothing of it composed yet (a whole page, say): in one go, in bands across the cores.
+        const QRect tiles(tx0 * kCompositeTile, ty0 * kCompositeTile, (tx1 + 1 - tx0) * kCompositeTile,
+                          (ty1 + 1 - ty0) * kCompositeTile);
+        ComposeRange(composite, tiles & composite.rect(), from, to);
+        for (int ty = ty0; ty <= ty1; ++ty)
+            std::fill(done.begin() + ty * cols + tx0, done.begin() + ty * cols + tx1 + 1, uint8_t(1));
+        return;
+    }
+    // Otherwise per row of tiles, each run of tiles not composed yet in one go.
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        uint8_t* row = done.data() + size_t(ty) * size_t(cols);
+        for (int tx = tx0; tx <= tx1;) {
+            if (row[tx]) {
+                ++tx;
+                continue;
+            }
+            int e = tx;
+            while (e < tx1 && !row[e + 1]) ++e;
+            const QRect tiles(tx * kCompositeTile, ty * kCompositeTile, (e + 1 - tx) * kCompositeTile, kCompositeTile);
+            ComposeRange(composite, tiles & composite.rect(), from, to);
+            std::fill(row + tx, row + e + 1, uint8_t(1));
+            tx = e + 1;
+        }
+    }
+}
+
+void Compositor::Hold(QImage& composite, std::vector<uint8_t>& done, const QSize& size)
+{
+    if (composite.size() != size) composite = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const auto tiles = [](int side) { return size_t((side + kCompositeTile - 1) / kCompositeTile); };
+    done.assign(tiles(size.width()) * tiles(size.height()), 0);
+}
+
 void Compositor::ComposeRect(const QRect& r, bool useAbove)
 {
     if (r.isEmpty()) return;
+    if (m_active > 0) Fill(m_below, m_belowDone, r, 0, m_active);
+    if (useAbove) Fill(m_above, m_aboveDone, r, m_active + 1, int(m_layers.size()));
     if (!useAbove) {
         ComposeRange(m_page, r, std::max(0, m_active), int(m_layers.size()), m_active > 0 ? &m_below : nullptr);
         return;
@@ -386,8 +432,7 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     if (changedCount == 1 && changed == m_active) {
         // The same layer again: the upper layers as one composite once there are two of them.
         if (!m_aboveValid && int(n) - changed - 1 >= 2 && HoldsComposites(size)) {
-            m_above = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            ComposeRange(m_above, pageRect, changed + 1, int(n));
+            Hold(m_above, m_aboveDone, size);
             m_aboveValid = true;
         }
         ComposeRect(dirty, m_aboveValid);
@@ -397,19 +442,17 @@ QRect Compositor::Compose(IconDocument& doc, ClsFilters& filters, int interpolat
     // Another layer, or several: what was blended approximately is recomposed as well.
     dirty |= m_approx;
     m_approx = QRect();
-    m_above = QImage();
     m_aboveValid = false;
     if (changedCount == 1 && HoldsComposites(size)) {
+        // The composites keep their memory from layer to layer; their bands are composed as
+        // changes reach them, so a change to another layer waits for no whole page.
         m_active = changed;
-        if (changed > 0) {
-            if (m_below.size() != size) m_below = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            ComposeRange(m_below, pageRect, 0, changed);
-        }
+        if (changed > 0) Hold(m_below, m_belowDone, size);
         ComposeRect(dirty, false);
         return dirty;
     }
     m_active = -1;
-    m_below = QImage();
+    m_below = m_above = QImage();
     ComposeRange(m_page, dirty, 0, int(n));
     return dirty;
 }

@@ -56,11 +56,16 @@ void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo)
     const qint64 now = layer.Image.cacheKey();
     const bool same = w == writes.end() ? memo.imageKey == now : w->second.Explain(memo.imageKey, now);
     const QRect area = w == writes.end() ? QRect() : w->second.rect & layer.Image.rect();
+    // The layer's region is the memo's, or the one the history put back with the pixels: then
+    // the memo's, which the notices lead to these pixels, is brought up to date.
+    const bool trusted = memo.region == layer.HitRegion || (memo.restored && *memo.restored == layer.HitRegion);
     const bool kept = known && same && memo.layerKey != 0 && memo.layerKey == layer.Key && memo.at == at &&
-                      layer.Image.format() == QImage::Format_ARGB32 && memo.region == layer.HitRegion;
+                      layer.Image.format() == QImage::Format_ARGB32 && trusted;
     if (!kept) {
         Rebuild(layer);
-    } else if (!area.isEmpty()) {
+    } else if (area.isEmpty()) {
+        layer.HitRegion = memo.region;
+    } else {
         // The runs of the changed rectangle, read through a view of it (no copy); subtracting
         // and uniting give back QRegion's banded form, the rectangles of a whole rebuild.
         const QImage part(layer.Image.constBits() + qsizetype(area.top()) * layer.Image.bytesPerLine() +
@@ -70,9 +75,15 @@ void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo)
         QRegion runs;
         f.CreateRegion(nullptr, part, runs, kLevel);
         const QPoint offset = at + area.topLeft();
-        layer.HitRegion = layer.HitRegion.subtracted(area.translated(at)).united(runs.translated(offset));
+        layer.HitRegion = memo.region.subtracted(area.translated(at)).united(runs.translated(offset));
     }
-    memo = {layer.Key, stack.Now(), layer.Image.cacheKey(), at, layer.HitRegion};
+    memo = {layer.Key, stack.Now(), layer.Image.cacheKey(), at, layer.HitRegion, std::nullopt};
+}
+
+void Restored(const IconDocument& doc, Memo& memo)
+{
+    for (const IconLayer& l : doc.Layers)
+        if (memo.layerKey != 0 && l.Key == memo.layerKey) memo.restored = l.HitRegion;
 }
 
 }  // namespace hitregion

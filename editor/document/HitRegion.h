@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
+#include <optional>
 
 namespace hitregion {
 
@@ -37,13 +38,19 @@ struct Memo {
     qint64 imageKey = 0;  // cacheKey of the bitmap then (equal keys: the same pixels)
     QPoint at;            // the layer's page position
     QRegion region;       // shared with the layer's hit region while nothing replaced it
+    std::optional<QRegion> restored;  // the region Undo or Redo put on the layer since
 };
 
 // Brings the hit region of `layer`, a record of `stack`, up to date with its bitmap. When `memo`
 // shows the region is the one built at this position from a bitmap that the stack's notices
 // since say was written only in some rectangles, only those are read again; otherwise the
 // whole bitmap is. Either way the region ends as Rebuild's, rectangle for rectangle, and
-// `memo` holds it.
+// `memo` holds it. The layer's region must be the memo's or the one Restored noted.
 void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo);
+
+// Undo or Redo put back the layers of `doc` with their regions: the region of the memo's layer is
+// noted, so the next refresh still starts from the memo's region and the stack's notices (the
+// history writes its pixels through the stack) instead of reading the whole bitmap.
+void Restored(const IconDocument& doc, Memo& memo);
 
 }  // namespace hitregion

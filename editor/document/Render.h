@@ -121,12 +121,19 @@ private:
     // layers [from, to) over it.
     void ComposeRange(QImage& into, const QRect& r, int from, int to, const QImage* start = nullptr) const;
     void ComposeRect(const QRect& r, bool useAbove);
+    // Tiles of the composites below and above the active layer, composed when first needed.
+    static constexpr int kCompositeTile = 128;
+    // Composes the tiles of `composite` (layers [from, to)) that `r` reaches and `done` lacks.
+    void Fill(QImage& composite, std::vector<uint8_t>& done, const QRect& r, int from, int to) const;
+    // Gives `composite` the page's size, no tile composed.
+    static void Hold(QImage& composite, std::vector<uint8_t>& done, const QSize& size);
 
     bool HoldsComposites(const QSize& page) const;
 
     qint64 m_budget;
     std::vector<Layer> m_layers;
     QImage m_page, m_below, m_above;
+    std::vector<uint8_t> m_belowDone, m_aboveDone;  // per tile, row by row: composed
     int m_active = -1;  // the layer the composites were made around
     bool m_aboveValid = false;
     QRect m_approx;

@@ -131,6 +131,7 @@ void mForm::UndoStep()
         l->Saturation = ui.SaturationScroll->Value();
     }
     History.Undo(Doc);
+    hitregion::Restored(Doc, m_input.StrokeHitRegion);
     Doc.Modified = -1;
     ShowLayerControls(*this);
     ui.ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);
@@ -147,6 +148,7 @@ void mForm::RedoStep()
 {
     if (Dragging() || !History.CanRedo()) return;
     History.Redo(Doc);
+    hitregion::Restored(Doc, m_input.StrokeHitRegion);
     Doc.Modified = -1;
     ShowLayerControls(*this);
     ui.ToolBarvs1->SetButtonEnable(4, Doc.LayerCount() > 0);

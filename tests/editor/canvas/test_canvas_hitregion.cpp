@@ -73,6 +73,29 @@ void Edit(QImage& img, const QRect& r, int kind, std::mt19937& rng)
     }
 }
 
+// A shown window on a 64 x 48 page holding `layer` alone, selected, at 100 %, its region not built
+// from its bitmap.
+std::unique_ptr<mForm> RunsWindow(IconLayer layer)
+{
+    auto f = std::make_unique<mForm>();
+    f->PromptHook = [] { return 1; };
+    f->resize(900, 700);
+    f->show();
+    QApplication::processEvents();
+    f->Doc.DocumentOpen = -1;
+    f->Doc.PageWidth = 64;
+    f->Doc.PageHeight = 48;
+    layer.HitRegion = QRegion(int(layer.Left), int(layer.Top), layer.Image.width(), layer.Image.height());
+    f->Doc.Layers = {std::move(layer)};
+    f->Doc.SelectedLayer = 0;
+    f->Zoom.Factor = 1.0;
+    f->Form_Resize();
+    f->RenderDocument(5, true);
+    f->RefreshLayerPanel();
+    f->ClearUndo();
+    return f;
+}
+
 }  // namespace
 
 // Random edits written through the layer stack, each told by its rectangle (some reaching past
@@ -151,23 +174,8 @@ TEST(HitRegionRefresh, OnlyARegionBuiltFromTheSameBitmapIsUpdatedInPlace)
 TEST(HitRegionRefresh, StrokeReleasesInTheWindowLeaveTheRegionOfTheBitmap)
 {
     testsupport::clearSettings();
-    auto f = std::make_unique<mForm>();
-    f->PromptHook = [] { return 1; };
-    f->resize(900, 700);
-    f->show();
-    QApplication::processEvents();
     std::mt19937 rng(11);
-    f->Doc.DocumentOpen = -1;
-    f->Doc.PageWidth = 64;
-    f->Doc.PageHeight = 48;
-    f->Doc.Layers = {RunsLayer(5, 4, 50, 40, rng)};
-    f->Doc.Layers[0].HitRegion = QRegion(5, 4, 50, 40);
-    f->Doc.SelectedLayer = 0;
-    f->Zoom.Factor = 1.0;
-    f->Form_Resize();
-    f->RenderDocument(5, true);
-    f->RefreshLayerPanel();
-    f->ClearUndo();
+    const auto f = RunsWindow(RunsLayer(5, 4, 50, 40, rng));
     const canvas::PageView v = f->SceneView();
     auto at = [&](int x, int y) { return QPointF(v.x0 + x + 0.5, v.y0 + y + 0.5); };
     const int32_t tools[] = {canvas::Pencil, canvas::Line, canvas::Rectangle, canvas::Ellipse, canvas::FilledRectangle,
@@ -189,4 +197,48 @@ TEST(HitRegionRefresh, StrokeReleasesInTheWindowLeaveTheRegionOfTheBitmap)
     }
     f->Doc.Modified = 0;
     f->close();
+}
+
+// A release right after Ctrl+Z, Ctrl+Y or both reads the bitmap only where the notices say it
+// changed (the undone stroke's rectangle and the new stroke's), as a release after a stroke does:
+// a pixel changed behind the layer stack's back elsewhere stays out of the region, which is
+// otherwise a whole rebuild's.
+TEST(HitRegionRefresh, AReleaseAfterUndoOrRedoReadsOnlyTheChangedRectangles)
+{
+    struct Case {
+        const char* name;
+        std::vector<char> between;  // 'z' Ctrl+Z, 'y' Ctrl+Y, after the strokes before
+    };
+    const Case cases[] = {{"a stroke", {}}, {"Ctrl+Z", {'z'}}, {"Ctrl+Z, Ctrl+Y", {'z', 'y'}}, {"Ctrl+Z twice", {'z', 'z'}},
+                          {"Ctrl+Z twice, Ctrl+Y", {'z', 'z', 'y'}}};
+    testsupport::clearSettings();
+    for (const Case& c : cases) {
+        std::mt19937 rng(5);
+        IconLayer clear = RunsLayer(5, 4, 50, 40, rng);
+        clear.Image.fill(0);  // every stroke adds to the region
+        const auto f = RunsWindow(clear);
+        f->Tools.Current = canvas::Rectangle;
+        f->ColorSlots[0] = 0xFF2040FFu;
+        const canvas::PageView v = f->SceneView();
+        auto stroke = [&](int x0, int y0, int x1, int y1) {
+            f->Scene_MouseDown(1, 0, float(v.x0 + x0 + 0.5), float(v.y0 + y0 + 0.5));
+            f->Scene_MouseMove(1, 0, float(v.x0 + x1 + 0.5), float(v.y0 + y1 + 0.5));
+            f->Scene_MouseUp(1, 0, float(v.x0 + x1 + 0.5), float(v.y0 + y1 + 0.5));
+        };
+        stroke(8, 6, 20, 12);
+        stroke(30, 8, 40, 14);
+        for (char k : c.between) k == 'z' ? f->UndoStep() : f->RedoStep();
+        IconLayer& l = f->Doc.Layers[0];
+        // Untold, the bitmap keeping its cache key: a whole read would find it.
+        const QPoint hidden(46, 36);
+        const_cast<QRgb*>(reinterpret_cast<const QRgb*>(l.Image.constScanLine(hidden.y())))[hidden.x()] = 0xFF000000u;
+        stroke(10, 24, 24, 30);
+        const QPoint at(int(l.Left), int(l.Top));
+        EXPECT_FALSE(l.HitRegion.contains(at + hidden)) << c.name << ": the whole bitmap was read";
+        const_cast<QRgb*>(reinterpret_cast<const QRgb*>(l.Image.constScanLine(hidden.y())))[hidden.x()] = 0;
+        EXPECT_EQ(Rects(l.HitRegion), Rebuilt(l)) << c.name;
+        EXPECT_TRUE(l.HitRegion.contains(QPoint(10, 24))) << c.name;  // the last stroke, page pixels
+        f->Doc.Modified = 0;
+        f->close();
+    }
 }

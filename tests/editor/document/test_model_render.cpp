@@ -306,8 +306,12 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
         ClsFilters filters;
         int approximateSeen = 0;
         for (int trial = 0; trial < 12; ++trial) {
-            // Now and then a page wide enough for a long run of a stretched layer.
-            IconDocument d = pick(0, 3) == 0 ? Page(pick(1000, 1100), pick(8, 24)) : Page(pick(8, 64), pick(8, 64));
+            // Now and then a page wide enough for a long run of a stretched layer, or tall enough
+            // for the held composites to be composed part by part as changes reach them.
+            const int shape = pick(0, 5);
+            IconDocument d = shape == 0   ? Page(pick(1000, 1100), pick(8, 24))
+                             : shape == 1 ? Page(pick(8, 24), pick(300, 420))
+                                          : Page(pick(8, 64), pick(8, 64));
             const int n = pick(1, 7);
             for (int i = 0; i < n; ++i) d.Layers.push_back(RandomLayer(rng, d.PageWidth, d.PageHeight));
             // Most pages have a clip layer or two.
@@ -321,8 +325,8 @@ TEST(Compositor, MatchesLayerByLayerCompositionThroughRandomChanges)
             const auto listening = d.Layers.Listen([&c](int, uint64_t key) { c.LetGo(key); });
             QImage straight;
             int favourite = pick(0, n - 1);
-            // A wide page takes mostly strokes in place, each recomposing a narrow run far along.
-            const bool widePage = d.PageWidth >= 1000;
+            // A wide or tall page takes mostly strokes in place, each recomposing a small part far along.
+            const bool widePage = d.PageWidth >= 1000 || d.PageHeight >= 300;
             for (int step = 0; step < (widePage ? 160 : 40); ++step) {
                 const QRect changed = c.Compose(d, filters);
                 c.CopyStraight(changed, straight);
