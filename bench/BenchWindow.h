@@ -19,11 +19,14 @@ inline std::unique_ptr<mForm> Open()
     return f;
 }
 
-// After the document is in place: 100 %, laid out and composed, opaque red to draw with.
+// After the document is in place: 100 %, laid out and composed, opaque red to draw with. The
+// welcome animation stops, as New and Open stop it: its frames draw over the canvas picture,
+// which the next change then repaints whole.
 inline void ShowDocument(mForm& f)
 {
     f.Zoom.Factor = 1.0;
     f.Form_Resize();
+    f.StopWelcome();
     f.RenderDocument(5, true);
     f.ColorSlots[0] = 0xFFFF0000u;
 }

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,11 +53,12 @@ IconDocument Document(int layers, int side)
 }
 
 // Counts the paint events of one widget; `shown` counts those that came once `ready` held (what
-// the step changed was in place when the widget painted).
+// the step changed was in place when the widget painted); `area` adds up the pixels painted.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
     int shown = 0;
+    qint64 area = 0;
     std::function<bool()> ready;
 
 protected:
@@ -64,6 +66,7 @@ protected:
     {
         if (e->type() == QEvent::Paint) {
             ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) area += qint64(r.width()) * r.height();
             if (!ready || ready()) ++shown;
         }
         return false;
@@ -280,7 +283,8 @@ void BM_WarmLayerCopy(benchmark::State& state)
 
 // The press and first move of a pencil stroke on a page of several large layers, after File,
 // Open of it (range 2: 0) or after another layer was chosen in the layer list (1), the window
-// left idle in between as a user's pause leaves it.
+// left idle in between as a user's pause leaves it. The move repaints only around the stroke;
+// counter "canvas": the part of the canvas repainted, per stroke.
 void BM_FirstStrokeMoveAfter(benchmark::State& state)
 {
     Window w(state);
@@ -304,6 +308,7 @@ void BM_FirstStrokeMoveAfter(benchmark::State& state)
     };
     // A stroke first, as after Open: the bitmap pool then holds the memory a press copies into.
     int i = 0, layer = f.Doc.SelectedLayer;
+    double repainted = 0;
     w.Press(w.Point(i));
     w.Release(w.Point(++i));
     Window::Flush();
@@ -319,18 +324,25 @@ void BM_FirstStrokeMoveAfter(benchmark::State& state)
         }
         idle();
         w.canvasPaints.paints = 0;
+        w.canvasPaints.area = 0;
         state.ResumeTiming();
         w.Press(w.Point(i));
         w.Move(w.Point(i + 1));
         const bool painted = w.UntilPainted();
         state.PauseTiming();
-        if (!painted) state.SkipWithError("the move painted nothing");
+        const double part = double(w.canvasPaints.area) / (qint64(f.ui.Scene->width()) * f.ui.Scene->height());
+        if (!painted || part > 0.1) {
+            state.SkipWithError(painted ? "the move repainted the canvas whole" : "the move painted nothing");
+            break;
+        }
+        repainted += part;
         w.Release(w.Point(i + 1));
         Window::Flush();
         f.ClearUndo();
         i += 2;
         state.ResumeTiming();
     }
+    state.counters["canvas"] = repainted / double(state.iterations());
 }
 
 // Press and the first two moves of a layer drag: the run's start, when the composites below and
