@@ -59,10 +59,8 @@ start_xvfb() {
         XVFB_LOCK="/tmp/.X$n-lock"
         fifo="$(mktemp -u "${TMPDIR:-/tmp}/xvfb-displayfd.XXXXXX")"
         mkfifo "$fifo" || { echo "FAIL: cannot make $fifo"; exit 1; }
-        # -nolock: the lock is this script's; -displayfd tells when the server listens;
-        # -noreset: a program starting just as the last one quits would find the server
-        # resetting and fail to connect.
-        Xvfb ":$n" -nolock -noreset -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >"$log" 2>&1 &
+        # -nolock: the lock is this script's; -displayfd tells when the server listens.
+        Xvfb ":$n" -nolock -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >"$log" 2>&1 &
         XVFB_PID=$!
         # The lock names the server from now on (replaced whole: a claim reads it at any time).
         printf '%10d\n' "$XVFB_PID" >"$XVFB_LOCK.$$" && mv -f "$XVFB_LOCK.$$" "$XVFB_LOCK"
