@@ -57,12 +57,27 @@ e2e_wait_gone() {
 
 # Starts the program with its output appended to <log>, sets pid, and waits for the main window
 # (sets wid); fails without one: e2e_start_app <log> [<argument>...]
+# The server resets when its last client leaves; a program that connects just then is turned
+# away ("could not connect to display") and is started again.
 e2e_start_app() {
-    local log="$1"
+    local log="$1" try
     shift
-    "$exe" "$@" >>"$log" 2>&1 &
-    pid=$!
-    wid=$(e2e_wait_window "^Marwenly Vellumcraft") || e2e_fail "no main window"
+    for try in 1 2 3; do
+        "$exe" "$@" >>"$log" 2>&1 &
+        pid=$!
+        for _ in $(seq 1 300); do
+            wid=$(xdotool search --onlyvisible --name "^Marwenly Vellumcraft" 2>/dev/null | head -1)
+            [ -n "$wid" ] && return 0
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$pid" 2>/dev/null && break
+        wait "$pid" 2>/dev/null
+        grep -q "could not connect to display" "$log" 2>/dev/null || break
+        echo "the program could not connect to the display (try $try)" >>"$log"
+        sleep 0.5
+    done
+    e2e_fail "no main window"
 }
 
 # Ctrl+Q to the focused main window.
