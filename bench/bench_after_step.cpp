@@ -5,12 +5,14 @@
 // copy of a layer's bytes between two buffers already written (a warm copy).
 //
 // Each repetition opens a fresh window on two page-sized shape layers (the top one selected),
-// draws one stroke, waits 300 ms, takes the step, runs the event loop for `gap_ms` (the pointer
-// going from the slider or the menu to the canvas; 0: once) and draws the timed stroke.
+// the bitmap pool as Open leaves it, draws one stroke, waits 300 ms, takes the step, runs the
+// event loop for `gap_ms` (the pointer going from the slider or the menu to the canvas; 0: once)
+// and draws the timed stroke.
 #include "BenchWindow.h"
 #include "ShapeImage.h"
 #include "editor/document/IconLayer.h"
 #include "editor/window/mForm.h"
+#include "platform/BitmapPool.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,6 +64,10 @@ std::unique_ptr<mForm> OpenPage(int side)
     f->activateWindow();
     (void)QTest::qWaitForWindowActive(f.get());
     QApplication::processEvents();
+    // The bitmap pool as Open leaves it, its preparation done: the last window's buffers gone.
+    platform::bitmappool::Release();
+    platform::bitmappool::Prepare(QSize(side, side), QImage::Format_ARGB32);
+    platform::bitmappool::Settle();
     return f;
 }
 

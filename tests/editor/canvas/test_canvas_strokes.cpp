@@ -431,14 +431,27 @@ TEST(CanvasStroke, StrokesOnAScaledLayerLandOnThePixelsShown)
 
 // A step that gives the layer a new bitmap (a slider drag takes pooled memory for it; its Ctrl+Z
 // brings back a bitmap the history still holds) leaves the next stroke memory already written:
-// its press takes no fresh buffer, and the stroke and its Undo act as ever.
+// its press takes no fresh buffer and waits for none, also when it comes right after the drag's
+// release (the pool's background work then had the drag's time only), and the stroke and its
+// Undo act as ever.
 TEST(CanvasStroke, FirstStrokeAfterAWholeLayerStepTakesNoFreshMemory)
 {
     enum Step { HueDrag, UndoOfAHueDrag };
-    for (const Step step : {HueDrag, UndoOfAHueDrag}) {
-        SCOPED_TRACE(step == HueDrag ? "slider drag" : "Ctrl+Z of a slider drag");
+    struct Case {
+        const char* name;
+        Step step;
+        bool pause;  // time passes between the step and the stroke
+    };
+    const Case cases[] = {
+        {"slider drag", HueDrag, true},
+        {"slider drag, stroke right after the release", HueDrag, false},
+        {"Ctrl+Z of a slider drag", UndoOfAHueDrag, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         platform::bitmappool::SetMinBytesForTest(1);
         platform::bitmappool::Release();
+        platform::bitmappool::HoldPreparationsForTest(true);
         Window w;
         mForm& f = *w.f;
         f.Tools.Current = canvas::Pencil;
@@ -448,6 +461,7 @@ TEST(CanvasStroke, FirstStrokeAfterAWholeLayerStepTakesNoFreshMemory)
             if (release) f.Scene_MouseUp(1, 0, float(w.At({40, y}).x()), float(w.At({40, y}).y()));
         };
         stroke(10, true);  // the pool keeps the row's copy for the next stroke
+        platform::bitmappool::Settle();
         int16_t b = 1, s = 0;
         float x = 0, y = 0;
         bool arg = false;
@@ -455,19 +469,23 @@ TEST(CanvasStroke, FirstStrokeAfterAWholeLayerStepTakesNoFreshMemory)
         f.ui.HUEscroll->setValue(40);
         emit f.ui.HUEscroll->Change(arg);
         QCoreApplication::sendPostedEvents();
+        platform::bitmappool::Settle();  // the drag goes on for a while
         emit f.ui.HUEscroll->MouseUp(b, s, x, y);
-        if (step == UndoOfAHueDrag) f.m_Undo_Click();
+        if (c.step == UndoOfAHueDrag) f.m_Undo_Click();
         const QImage before = w.Drawn().Image.copy();
-        platform::bitmappool::Settle();
+        if (c.pause) platform::bitmappool::Settle();
         const int allocations = platform::bitmappool::Allocations();
+        const int misses = platform::bitmappool::Misses();
         stroke(30, false);
         EXPECT_EQ(platform::bitmappool::Allocations(), allocations) << "fresh memory at the stroke's start";
+        EXPECT_EQ(platform::bitmappool::Misses(), misses) << "the stroke's start waited for memory";
         EXPECT_NE(w.Drawn().Image, before);
         w.ExpectPageComposedAfresh("move");
         f.Scene_MouseUp(1, 0, float(w.At({40, 30}).x()), float(w.At({40, 30}).y()));
         f.m_Undo_Click();
         EXPECT_EQ(w.Drawn().Image, before) << "undo";
         w.ExpectPageComposedAfresh("undo");
+        platform::bitmappool::HoldPreparationsForTest(false);
         platform::bitmappool::SetMinBytesForTest(0);
     }
 }
