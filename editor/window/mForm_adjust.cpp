@@ -128,7 +128,8 @@ void AdjustDragEnd(mForm& f, layeradjust::AdjustRun& run, int32_t IconLayer::*fi
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
     run.EndDrag(l, f.History.Serial());
-    // The next stroke's copy, when the drag was too short for it to be prepared at its start.
+    // The next stroke's copy, where the drag's start prepared only the first step's buffer (the
+    // pool prepares one at a time).
     if (l) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
 }
 }  // namespace
