@@ -1,16 +1,19 @@
 // The first stroke after a step that gives the layer a new bitmap, in the real window
 // (offscreen): a HUE slider drag, Style Blur, Merge Down, the Ctrl+Z of a slider drag, or (the
-// yardstick) another stroke. Timed: the pencil's press and first move, sent as QTest mouse
+// yardstick) another stroke; Blur also on a layer smaller than the page, Merge Down also of a
+// layer moved off the one below (the merged bitmap is larger than the page). Timed: the pencil's press and first move, sent as QTest mouse
 // events to the canvas, to the canvas paint that shows them. Beside it, in the same run, one
 // copy of a layer's bytes between two buffers already written (a warm copy).
 //
 // Each repetition opens a fresh window on two page-sized shape layers (the top one selected),
-// draws one stroke, waits 300 ms, takes the step, runs the event loop for `gap_ms` (the pointer
-// going from the slider or the menu to the canvas; 0: once) and draws the timed stroke.
+// the bitmap pool as Open leaves it, draws one stroke, waits 300 ms, takes the step, runs the
+// event loop for `gap_ms` (the pointer going from the slider or the menu to the canvas; 0: once)
+// and draws the timed stroke.
 #include "BenchWindow.h"
 #include "ShapeImage.h"
 #include "editor/document/IconLayer.h"
 #include "editor/window/mForm.h"
+#include "platform/BitmapPool.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,8 +24,9 @@
 
 namespace {
 
-enum Step { Stroke, SliderDrag, StyleBlur, MergeDown, UndoSliderDrag };
-const char* const kStepNames[] = {"stroke", "slider drag", "style Blur", "Merge Down", "Ctrl+Z of a slider drag"};
+enum Step { Stroke, SliderDrag, StyleBlur, MergeDown, UndoSliderDrag, StyleBlurSmallLayer, MergeDownMovedLayer };
+const char* const kStepNames[] = {"stroke", "slider drag", "style Blur", "Merge Down", "Ctrl+Z of a slider drag",
+                                  "style Blur, layer 3/4 of the page", "Merge Down, top layer moved by 64"};
 
 class CanvasPaints : public QObject {
 public:
@@ -36,7 +40,8 @@ protected:
     }
 };
 
-std::unique_ptr<mForm> OpenPage(int side)
+// The top layer is page-sized at the page's corner unless `step` wants it smaller or moved.
+std::unique_ptr<mForm> OpenPage(int side, Step step)
 {
     std::unique_ptr<mForm> f = benchwindow::Open();
     f->StopWelcome();
@@ -44,11 +49,14 @@ std::unique_ptr<mForm> OpenPage(int side)
     doc.PageWidth = doc.PageHeight = side;
     doc.DocumentOpen = -1;
     for (int i = 0; i < 2; ++i) {
+        const int s = i == 1 && step == StyleBlurSmallLayer ? side * 3 / 4 : side;
+        const int at = i == 1 && step == MergeDownMovedLayer ? 64 : 0;
         IconLayer l;
-        l.Image = benchshapes::ShapeImage(i, side, i == 0);
-        l.Width = l.Height = float(side);
-        l.BaseWidth = l.BaseHeight = side;
-        l.HitRegion = QRegion(0, 0, side, side);
+        l.Image = benchshapes::ShapeImage(i, s, i == 0);
+        l.Width = l.Height = float(s);
+        l.BaseWidth = l.BaseHeight = s;
+        l.Left = l.Top = l.OldLeft = l.OldTop = float(at);
+        l.HitRegion = QRegion(at, at, s, s);
         doc.Layers.push_back(l);
     }
     doc.SelectedLayer = 1;
@@ -62,6 +70,10 @@ std::unique_ptr<mForm> OpenPage(int side)
     f->activateWindow();
     (void)QTest::qWaitForWindowActive(f.get());
     QApplication::processEvents();
+    // The bitmap pool as Open leaves it, its preparation done: the last window's buffers gone.
+    platform::bitmappool::Release();
+    platform::bitmappool::Prepare(f->Doc.Layers.back().Image.size(), QImage::Format_ARGB32);
+    platform::bitmappool::Settle();
     return f;
 }
 
@@ -99,10 +111,12 @@ void TakeStep(mForm& f, Step step)
     case Stroke: Stroke3(f, 40); break;
     case SliderDrag: DragHue(f); break;
     case StyleBlur:
+    case StyleBlurSmallLayer:
         f.menu_Style_Click();  // the menu opening sets its items' states
         f.ui.m_Blur->trigger();
         break;
-    case MergeDown: f.ui.menu_Merge->trigger(); break;
+    case MergeDown:
+    case MergeDownMovedLayer: f.ui.menu_Merge->trigger(); break;
     case UndoSliderDrag:
         DragHue(f);
         QTest::qWait(300);
@@ -119,7 +133,7 @@ void BM_FirstStrokeAfter(benchmark::State& state)
     const int side = int(state.range(1));
     const int gap = int(state.range(2));
     for (auto _ : state) {
-        std::unique_ptr<mForm> f = OpenPage(side);
+        std::unique_ptr<mForm> f = OpenPage(side, step);
         Stroke3(*f, -40);
         QTest::qWait(300);
         const int layers = f->Doc.LayerCount();
@@ -146,7 +160,7 @@ void BM_FirstStrokeAfter(benchmark::State& state)
         f->close();
     }
 }
-BENCHMARK(BM_FirstStrokeAfter)->ArgsProduct({{Stroke, SliderDrag, StyleBlur, MergeDown, UndoSliderDrag}, {4096}, {0, 300}})
+BENCHMARK(BM_FirstStrokeAfter)->ArgsProduct({{Stroke, SliderDrag, StyleBlur, MergeDown, UndoSliderDrag, StyleBlurSmallLayer, MergeDownMovedLayer}, {4096}, {0, 300}})
     ->ArgNames({"after", "side", "gap_ms"})->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // One copy of a layer's bytes between two buffers that were written before (no page faults).

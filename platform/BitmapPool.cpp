@@ -2,6 +2,7 @@
 
 #include <QColorSpace>
 #include <QGlobalStatic>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -75,6 +76,7 @@ public:
             m_live[b.data] = b.bytes;
             return b;
         }
+        ++m_misses;
         Block b;
         if (m_pending.valid() && m_pendingBytes == bytes) {
             std::future<Block> pending = std::move(m_pending);
@@ -91,17 +93,18 @@ public:
         return b;
     }
 
-    void Prepare(std::size_t bytes)
+    void Prepare(std::size_t bytes, int buffers)
     {
         std::deque<Block> dropped;
         {
             std::lock_guard lock(m_mutex);
             Harvest();
-            for (const Block& b : m_kept)
-                if (b.bytes == bytes) return;
+            int ready = 0;
+            for (const Block& b : m_kept) ready += b.bytes == bytes;
+            if (ready >= std::min(buffers, kKeep)) return;
             if (m_pending.valid()) return;  // one at a time
             try {
-                m_pending = std::async(std::launch::async, AllocateWritten, bytes);
+                m_pending = std::async(hold ? std::launch::deferred : std::launch::async, AllocateWritten, bytes);
             } catch (const std::system_error&) {
                 return;  // no thread to spare: Take allocates when it is called
             }
@@ -167,7 +170,14 @@ public:
         return m_allocations;
     }
 
+    int Misses()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_misses;
+    }
+
     std::atomic<std::size_t> minBytes{kMinBytes};
+    std::atomic<bool> hold{false};
 
 private:
     // Moves the oldest kept buffers to `dropped` while more than kKeep are kept or in
@@ -194,6 +204,7 @@ private:
     std::future<Block> m_pending;
     std::size_t m_pendingBytes = 0;
     int m_allocations = 0;
+    int m_misses = 0;
 };
 
 Q_GLOBAL_STATIC(Pool, g_pool)
@@ -233,11 +244,11 @@ QImage Take(QSize size, QImage::Format format)
     return image;
 }
 
-void Prepare(QSize size, QImage::Format format)
+void Prepare(QSize size, QImage::Format format, int buffers)
 {
     qsizetype bpl = 0;
     const qsizetype bytes = PooledBytes(size, format, bpl);
-    if (bytes >= 0) g_pool()->Prepare(std::size_t(bytes));
+    if (bytes >= 0) g_pool()->Prepare(std::size_t(bytes), buffers);
 }
 
 void Detach(QImage& image)
@@ -283,6 +294,17 @@ int Allocations()
 {
     Pool* p = g_pool();
     return p ? p->Allocations() : 0;
+}
+
+int Misses()
+{
+    Pool* p = g_pool();
+    return p ? p->Misses() : 0;
+}
+
+void HoldPreparationsForTest(bool hold)
+{
+    if (Pool* p = g_pool()) p->hold = hold;
 }
 
 void SetMinBytesForTest(std::size_t bytes)

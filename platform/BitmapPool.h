@@ -17,21 +17,27 @@ inline constexpr int kKeep = 2;
 // An image of `size` and `format` with undefined pixels (a null image when the memory is not
 // there). Its buffer comes back to the pool when the image and every copy sharing it are gone.
 QImage Take(QSize size, QImage::Format format);
-// Makes sure a buffer for Take(size, format) is ready: one kept, or one allocated and written
-// once on a background thread. A Take of that size before it is ready waits for it.
-void Prepare(QSize size, QImage::Format format);
+// Makes sure `buffers` buffers (at most kKeep) for Take(size, format) are ready: kept, or
+// allocated and written once on a background thread, one at a time. A Take of that size before
+// one is ready waits for it.
+void Prepare(QSize size, QImage::Format format, int buffers = 1);
 // Gives `image` memory of its own, as QImage::detach does, but into a buffer from Take when the
 // image shares its memory and is large enough to be pooled.
 void Detach(QImage& image);
 // Gives every kept buffer back to the system (waiting for one in preparation).
 void Release();
 
-// What the pool holds now, and how many buffers it has allocated in all.
+// What the pool holds now, how many buffers it has allocated in all, and how many Takes found
+// no buffer ready (they waited for one in preparation or allocated one).
 std::size_t KeptBytes();
 int Allocations();
+int Misses();
 // Waits until a buffer in preparation is ready (tests and benchmarks).
 void Settle();
 // Tests: the size from which bitmaps are pooled (0: kMinBytes).
 void SetMinBytesForTest(std::size_t bytes);
+// Tests: a preparation runs only when Settle or a Take waits for it, as on a machine too busy
+// to run it before.
+void HoldPreparationsForTest(bool hold);
 
 }  // namespace platform::bitmappool

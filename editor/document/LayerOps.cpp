@@ -158,18 +158,27 @@ QRectF MergeBounds(const IconLayer& a, const IconLayer& b)
     return QRectF(left, top, right - left, bottom - top);
 }
 
+QSize MergedSize(const IconDocument& doc)
+{
+    if (!doc.HasSelection() || doc.SelectedLayer < 1) return QSize();
+    const IconLayer& U = doc.Layers[size_t(doc.SelectedLayer)];
+    const IconLayer& L = doc.Layers[size_t(doc.SelectedLayer - 1)];
+    const QRectF R = MergeBounds(L, U);
+    const int64_t others = PixelBytes(doc) - doclimits::ImageBytes(L.BaseWidth, L.BaseHeight) -
+                           doclimits::ImageBytes(U.BaseWidth, U.BaseHeight);
+    if (!FitsLimits(doc, -1, R.width(), R.height(), others)) return QSize();
+    return QSize(std::max(1, num::CLng(R.width())), std::max(1, num::CLng(R.height())));
+}
+
 bool MergeDown(IconDocument& doc)
 {
-    if (!doc.HasSelection() || doc.SelectedLayer < 1) return false;
+    const QSize size = MergedSize(doc);
+    if (size.isEmpty()) return false;
     const int ui = doc.SelectedLayer, li = ui - 1;
     const IconLayer& U = doc.Layers[size_t(ui)];
     const IconLayer& L = doc.Layers[size_t(li)];
     const QRectF R = MergeBounds(L, U);
-    const int64_t others = PixelBytes(doc) - doclimits::ImageBytes(L.BaseWidth, L.BaseHeight) -
-                           doclimits::ImageBytes(U.BaseWidth, U.BaseHeight);
-    if (!FitsLimits(doc, -1, R.width(), R.height(), others)) return false;
-    const int w = std::max(1, num::CLng(R.width())), h = std::max(1, num::CLng(R.height()));
-    QImage merged(w, h, QImage::Format_ARGB32);
+    QImage merged(size, QImage::Format_ARGB32);
     if (merged.isNull()) return false;  // too large to allocate: both layers stay
     merged.fill(0);
     {

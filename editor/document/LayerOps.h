@@ -54,6 +54,8 @@ QRectF MergeBounds(const IconLayer& a, const IconLayer& b);
 // selected layer is the bottom one, none is selected, the merged layer would be over the
 // document limits or its bitmap cannot be made.
 bool MergeDown(IconDocument& doc);
+// The size of the bitmap MergeDown makes (empty where it refuses for the reasons above).
+QSize MergedSize(const IconDocument& doc);
 
 // Replaces the selected layer's image by a canvas at least three pages wide and high with the
 // image centred in it, the canvas centred on the page. No undo step. False without a selection.

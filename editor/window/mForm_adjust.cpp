@@ -89,9 +89,10 @@ void AdjustDragStart(mForm& f, layeradjust::AdjustRun& run)
     l = f.Doc.Selected();
     if (!l) return;
     run.StartDrag(*l);
-    // The undo step keeps the layer's bitmap: the first step writes a new one, whose memory is
-    // made ready while the pointer has yet to move.
-    if (run.Dragging()) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
+    // The undo step keeps the layer's bitmap: the first step writes a new one, and the first
+    // stroke after the drag copies that for the layer list's row. Both buffers are made ready
+    // while the drag goes on, not when the pointer is already on its way to the canvas.
+    if (run.Dragging()) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32, 2);
 }
 
 // Makes the pending step with the sliders' current positions.
@@ -127,8 +128,8 @@ void AdjustDragEnd(mForm& f, layeradjust::AdjustRun& run, int32_t IconLayer::*fi
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
     run.EndDrag(l, f.History.Serial());
-    // The drag's first step took the buffer the pool kept (the next stroke's copy); another is
-    // written in the background while the pointer goes back to the canvas.
+    // The next stroke's copy, where the drag's start prepared only the first step's buffer (the
+    // pool prepares one at a time).
     if (l) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
 }
 }  // namespace

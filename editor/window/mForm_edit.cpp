@@ -3,6 +3,7 @@
 // in step.
 #include "editor/window/mForm.h"
 
+#include "platform/BitmapPool.h"
 #include "platform/BusyPointer.h"
 
 #include "editor/document/LayerOps.h"
@@ -219,6 +220,9 @@ void mForm::CombineIcon()
     // Refused where the toolbar shows it off; the Edit menu's item has its own, narrower rule.
     if (!layerops::LayerCommands(Doc, false).merge) return;
     BusyPointer busy;
+    // The first stroke on the merged layer copies its bitmap for the layer list's row: memory of
+    // the merged size is written in the background while the merge is made.
+    platform::bitmappool::Prepare(layerops::MergedSize(Doc), QImage::Format_ARGB32);
     // Merged on a copy (its images shared): a merge that cannot be made records nothing.
     IconDocument merged = Doc;
     if (!layerops::MergeDown(merged)) {

@@ -430,17 +430,38 @@ TEST(CanvasStroke, StrokesOnAScaledLayerLandOnThePixelsShown)
 }
 
 // A step that gives the layer a new bitmap (a slider drag takes pooled memory for it; its Ctrl+Z
-// brings back a bitmap the history still holds) leaves the next stroke memory already written:
-// its press takes no fresh buffer, and the stroke and its Undo act as ever.
+// brings back a bitmap the history still holds; Merge Down makes one of another size) leaves the
+// next stroke memory already written: its press takes no fresh buffer and waits for none, also
+// when it comes right after the drag's release (the pool's background work then had the drag's
+// time only), and the stroke and its Undo act as ever.
 TEST(CanvasStroke, FirstStrokeAfterAWholeLayerStepTakesNoFreshMemory)
 {
-    enum Step { HueDrag, UndoOfAHueDrag };
-    for (const Step step : {HueDrag, UndoOfAHueDrag}) {
-        SCOPED_TRACE(step == HueDrag ? "slider drag" : "Ctrl+Z of a slider drag");
+    enum Step { HueDrag, UndoOfAHueDrag, MergeDown };
+    struct Case {
+        const char* name;
+        Step step;
+        bool pause;  // time passes between the step and the stroke
+    };
+    const Case cases[] = {
+        {"slider drag", HueDrag, true},
+        {"slider drag, stroke right after the release", HueDrag, false},
+        {"Ctrl+Z of a slider drag", UndoOfAHueDrag, true},
+        {"Merge Down into a bitmap larger than either layer's", MergeDown, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         platform::bitmappool::SetMinBytesForTest(1);
         platform::bitmappool::Release();
+        platform::bitmappool::HoldPreparationsForTest(true);
         Window w;
         mForm& f = *w.f;
+        if (c.step == MergeDown) {  // sizes the pool tells apart (it rounds to 2 MiB)
+            f.Doc.Layers = {Layer(0, 0, testsupport::solidImage(1000, 1000, 0x8040C080u)), Layer(5, 4, Patterned(600, 600))};
+            f.Doc.SelectedLayer = 1;
+            f.RenderDocument(5, true);
+            f.RefreshLayerPanel();
+        }
+        const auto drawn = [&f]() -> IconLayer& { return *f.Doc.Selected(); };
         f.Tools.Current = canvas::Pencil;
         auto stroke = [&](int y, bool release) {
             f.Scene_MouseDown(1, 0, float(w.At({10, y}).x()), float(w.At({10, y}).y()));
@@ -448,26 +469,36 @@ TEST(CanvasStroke, FirstStrokeAfterAWholeLayerStepTakesNoFreshMemory)
             if (release) f.Scene_MouseUp(1, 0, float(w.At({40, y}).x()), float(w.At({40, y}).y()));
         };
         stroke(10, true);  // the pool keeps the row's copy for the next stroke
-        int16_t b = 1, s = 0;
-        float x = 0, y = 0;
-        bool arg = false;
-        emit f.ui.HUEscroll->MouseDown(b, s, x, y);
-        f.ui.HUEscroll->setValue(40);
-        emit f.ui.HUEscroll->Change(arg);
-        QCoreApplication::sendPostedEvents();
-        emit f.ui.HUEscroll->MouseUp(b, s, x, y);
-        if (step == UndoOfAHueDrag) f.m_Undo_Click();
-        const QImage before = w.Drawn().Image.copy();
         platform::bitmappool::Settle();
+        if (c.step == MergeDown) {
+            f.menu_Merge_Click();
+            ASSERT_EQ(f.Doc.LayerCount(), 1);
+        } else {
+            int16_t b = 1, s = 0;
+            float x = 0, y = 0;
+            bool arg = false;
+            emit f.ui.HUEscroll->MouseDown(b, s, x, y);
+            f.ui.HUEscroll->setValue(40);
+            emit f.ui.HUEscroll->Change(arg);
+            QCoreApplication::sendPostedEvents();
+            platform::bitmappool::Settle();  // the drag goes on for a while
+            emit f.ui.HUEscroll->MouseUp(b, s, x, y);
+            if (c.step == UndoOfAHueDrag) f.m_Undo_Click();
+        }
+        const QImage before = drawn().Image.copy();
+        if (c.pause) platform::bitmappool::Settle();
         const int allocations = platform::bitmappool::Allocations();
+        const int misses = platform::bitmappool::Misses();
         stroke(30, false);
         EXPECT_EQ(platform::bitmappool::Allocations(), allocations) << "fresh memory at the stroke's start";
-        EXPECT_NE(w.Drawn().Image, before);
+        EXPECT_EQ(platform::bitmappool::Misses(), misses) << "the stroke's start waited for memory";
+        EXPECT_NE(drawn().Image, before);
         w.ExpectPageComposedAfresh("move");
         f.Scene_MouseUp(1, 0, float(w.At({40, 30}).x()), float(w.At({40, 30}).y()));
         f.m_Undo_Click();
-        EXPECT_EQ(w.Drawn().Image, before) << "undo";
+        EXPECT_EQ(drawn().Image, before) << "undo";
         w.ExpectPageComposedAfresh("undo");
+        platform::bitmappool::HoldPreparationsForTest(false);
         platform::bitmappool::SetMinBytesForTest(0);
     }
 }
