@@ -91,8 +91,14 @@ void AdjustDragStart(mForm& f, layeradjust::AdjustRun& run)
     run.StartDrag(*l);
     // The undo step keeps the layer's bitmap: the first step writes a new one, and the first
     // stroke after the drag copies that for the layer list's row. Both buffers are made ready
-    // while the drag goes on, not when the pointer is already on its way to the canvas.
-    if (run.Dragging()) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32, 2);
+    // while the drag goes on, not when the pointer is already on its way to the canvas; on the
+    // largest layers writing the second would take the cores the drag's steps need, so it is
+    // left to the release.
+    if (!run.Dragging()) return;
+    constexpr qint64 kSecondAtPressBytes = qint64(4096) * 4096 * 4;
+    const qint64 bytes = qint64(l->BaseWidth) * l->BaseHeight * 4;
+    platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32,
+                                  bytes <= kSecondAtPressBytes ? 2 : 1);
 }
 
 // Makes the pending step with the sliders' current positions.
@@ -128,8 +134,8 @@ void AdjustDragEnd(mForm& f, layeradjust::AdjustRun& run, int32_t IconLayer::*fi
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
     run.EndDrag(l, f.History.Serial());
-    // The next stroke's copy, where the drag's start prepared only the first step's buffer (the
-    // pool prepares one at a time).
+    // The next stroke's copy, where the drag's start prepared only the first step's buffer (a
+    // large layer, or the pool had not come to the second yet).
     if (l) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
 }
 }  // namespace
