@@ -11,6 +11,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <libdeflate.h>
 #include <memory>
 #include <vector>
 #include <zlib.h>
@@ -152,8 +153,9 @@ void NarrowRow(const uchar* in, uchar* out, int w, int channels)
 
 bool CrcOk(const char* chunk, uint32_t len)
 {
+    // libdeflate's CRC-32 (zlib's, several times faster where the processor multiplies carry-less).
     const uint32_t stored = qFromBigEndian<uint32_t>(chunk + 8 + len);
-    return crc32_z(0, reinterpret_cast<const Bytef*>(chunk + 4), size_t(len) + 4) == stored;
+    return libdeflate_crc32(0, chunk + 4, size_t(len) + 4) == stored;
 }
 
 bool IsChunk(const char* chunk, const char* name) { return std::memcmp(chunk + 4, name, 4) == 0; }
@@ -166,14 +168,14 @@ QImage InflateRgba(const QByteArray& png, qsizetype at, int w, int h)
     size_t bytes = 0;
     for (qsizetype c = at; IsChunk(data + c, "IDAT"); c += 12 + qsizetype(qFromBigEndian<uint32_t>(data + c)))
         bytes += qFromBigEndian<uint32_t>(data + c);
-    std::vector<uchar> stream;  // the IDAT chunks' data, joined
-    stream.reserve(bytes);
-    for (; IsChunk(data + at, "IDAT"); at += 12 + qsizetype(qFromBigEndian<uint32_t>(data + at))) {
+    const auto stream = std::make_unique_for_overwrite<uchar[]>(bytes);  // the IDAT chunks' data, joined
+    for (size_t to = 0; IsChunk(data + at, "IDAT"); at += 12 + qsizetype(qFromBigEndian<uint32_t>(data + at))) {
         const uint32_t len = qFromBigEndian<uint32_t>(data + at);
         if (!CrcOk(data + at, len)) return QImage();
-        stream.insert(stream.end(), data + at + 8, data + at + 8 + len);
+        std::memcpy(stream.get() + to, data + at + 8, len);
+        to += len;
     }
-    return pngrows::InflateRgba(stream.data(), stream.size(), w, h);
+    return pngrows::InflateRgba(stream.get(), bytes, w, h);
 }
 
 }  // namespace
