@@ -2,11 +2,13 @@
 #include "imaging/ClsFilters.h"
 
 #include "imaging/PixelView.h"
+#include "platform/ParallelFor.h"
 
 #include <QPainter>
 #include <QRect>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -41,18 +43,14 @@ inline int scanStep(const BGRA* row, const BGRA* tested, int x, int dir, int w)
     return 0;
 }
 
-// Region of the pixels of `area` (inside the image) whose alpha is >= level, from per-row runs.
-// Rows with the same runs as the band above are merged into it (taller rectangles), which is
-// the banded form QRegion keeps itself, so equal pixel sets compare equal. Each pixel is read
-// once and each run costs one rectangle: the time follows the pixels and runs, never their
-// product.
-QRegion RunsRegion(const ConstPixelView& view, const QRect& area, int32_t level)
+// Runs of rows [y0, y1) of the columns [x0, x1) whose alpha is >= level, appended to `runs`:
+// one rectangle a run, rows with the same runs as the band above merged into it (taller
+// rectangles), which is the banded form QRegion keeps itself, so equal pixel sets compare equal.
+void BandRuns(const ConstPixelView& view, int x0, int x1, int y0, int y1, int32_t level, std::vector<QRect>& runs)
 {
-    const int x0 = area.left(), x1 = area.left() + area.width();
-    std::vector<QRect> runs;
-    runs.reserve(size_t(area.height()) * 2);
+    runs.reserve(size_t(y1 - y0) * 2);
     size_t bandStart = 0;  // first rectangle of the current band
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int y = y0; y < y1; ++y) {
         const BGRA* row = view.row(y);
         const size_t rowStart = runs.size();
         int x = x0;
@@ -75,6 +73,50 @@ QRegion RunsRegion(const ConstPixelView& view, const QRect& area, int32_t level)
         } else {
             bandStart = rowStart;
         }
+    }
+}
+
+// Appends the runs of the rows below those of `runs`, their first band merged into the last
+// band of `runs` when it continues it: what BandRuns makes of both row ranges at once.
+void JoinRuns(std::vector<QRect>& runs, const std::vector<QRect>& below)
+{
+    size_t skip = 0;
+    if (!runs.empty() && !below.empty()) {
+        size_t last = runs.size(), first = 0;
+        while (last > 0 && runs[last - 1].top() == runs.back().top()) --last;
+        while (first < below.size() && below[first].top() == below.front().top()) ++first;
+        const size_t n = runs.size() - last;
+        bool same = n == first && runs.back().bottom() == below.front().top() - 1;
+        for (size_t i = 0; same && i < n; ++i)
+            same = runs[last + i].left() == below[i].left() && runs[last + i].width() == below[i].width();
+        if (same) {
+            for (size_t i = 0; i < n; ++i) runs[last + i].setBottom(below.front().bottom());
+            skip = n;
+        }
+    }
+    runs.insert(runs.end(), below.begin() + qsizetype(skip), below.end());
+}
+
+// Region of the pixels of `area` (inside the image) whose alpha is >= level. Each pixel is read
+// once and each run costs one rectangle: the time follows the pixels and runs, never their
+// product. A large area is read in bands of rows across the cores (a layer just opened).
+QRegion RunsRegion(const ConstPixelView& view, const QRect& area, int32_t level)
+{
+    const int x0 = area.left(), x1 = area.left() + area.width();
+    constexpr int64_t kPixelsPerBand = 1 << 20;
+    const int bands = int(std::clamp<int64_t>(int64_t(area.width()) * area.height() / kPixelsPerBand, 1,
+                                              std::min(area.height(), 16)));
+    std::vector<QRect> runs;
+    if (bands == 1) {
+        BandRuns(view, x0, x1, area.top(), area.bottom() + 1, level, runs);
+    } else {
+        std::vector<std::vector<QRect>> parts(static_cast<size_t>(bands));
+        platform::ParallelFor(bands, [&](int b) {
+            const int y0 = area.top() + int(int64_t(area.height()) * b / bands);
+            const int y1 = area.top() + int(int64_t(area.height()) * (b + 1) / bands);
+            BandRuns(view, x0, x1, y0, y1, level, parts[size_t(b)]);
+        });
+        for (const std::vector<QRect>& part : parts) JoinRuns(runs, part);
     }
     QRegion r;
     if (!runs.empty()) r.setRects(runs.data(), int(runs.size()));

@@ -1,7 +1,7 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the build and the tests need.
 VC_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libgif-dev zlib1g-dev
+  qt6-base-dev qt6-base-dev-tools libgif-dev zlib1g-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei
   libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev

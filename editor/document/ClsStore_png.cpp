@@ -3,6 +3,7 @@
 // other goes to Qt's decoder once its pixel data is known to fit.
 #include "editor/document/ClsStore.h"
 
+#include "editor/document/PngRows.h"
 #include "imaging/ModGdiPlus.h"
 
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <libdeflate.h>
 #include <memory>
 #include <vector>
 #include <zlib.h>
@@ -79,18 +81,8 @@ bool PngDataFits(const QByteArray& png, int64_t* inflated = nullptr)
     return false;  // the data never ends
 }
 
-// Where each PNG channel (R, G, B, A) goes in a Format_ARGB32 pixel's bytes.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-constexpr int kArgbAt[4] = {2, 1, 0, 3};
-#else
-constexpr int kArgbAt[4] = {1, 2, 3, 0};
-#endif
-
-inline uchar Paeth(int a, int b, int c)
-{
-    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-    return uchar(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
+using pngrows::kArgbAt;
+using pngrows::Paeth;
 
 // Undoes one row's filter: `in` holds the row's Channels-byte pixels as stored, `up` the row
 // above as decoded (zeros above the first), `out` receives ARGB32 pixels. The filters work on
@@ -161,11 +153,30 @@ void NarrowRow(const uchar* in, uchar* out, int w, int channels)
 
 bool CrcOk(const char* chunk, uint32_t len)
 {
+    // libdeflate's CRC-32 (zlib's, several times faster where the processor multiplies carry-less).
     const uint32_t stored = qFromBigEndian<uint32_t>(chunk + 8 + len);
-    return crc32_z(0, reinterpret_cast<const Bytef*>(chunk + 4), size_t(len) + 4) == stored;
+    return libdeflate_crc32(0, chunk + 4, size_t(len) + 4) == stored;
 }
 
 bool IsChunk(const char* chunk, const char* name) { return std::memcmp(chunk + 4, name, 4) == 0; }
+
+// The image of an 8-bit RGBA PNG whose IDAT chunks start at `at`, one after the other; a
+// null image when a chunk's CRC fails or the pixel data is not the image's.
+QImage InflateRgba(const QByteArray& png, qsizetype at, int w, int h)
+{
+    const char* data = png.constData();
+    size_t bytes = 0;
+    for (qsizetype c = at; IsChunk(data + c, "IDAT"); c += 12 + qsizetype(qFromBigEndian<uint32_t>(data + c)))
+        bytes += qFromBigEndian<uint32_t>(data + c);
+    const auto stream = std::make_unique_for_overwrite<uchar[]>(bytes);  // the IDAT chunks' data, joined
+    for (size_t to = 0; IsChunk(data + at, "IDAT"); at += 12 + qsizetype(qFromBigEndian<uint32_t>(data + at))) {
+        const uint32_t len = qFromBigEndian<uint32_t>(data + at);
+        if (!CrcOk(data + at, len)) return QImage();
+        std::memcpy(stream.get() + to, data + at + 8, len);
+        to += len;
+    }
+    return pngrows::InflateRgba(stream.get(), bytes, w, h);
+}
 
 }  // namespace
 
@@ -223,6 +234,18 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
     }
 
     const int w = size.width(), h = size.height();
+    if (!wide && channels == 4) {
+        // The usual layer: its whole stream inflated at once (a faster inflater than the row by
+        // row one below). Damaged data is taken row by row after all, to tell how far it goes.
+        QImage img = InflateRgba(png, firstData, w, h);
+        if (!img.isNull()) {
+            if (rows) *rows = h;
+            if (dpmX != 0) img.setDotsPerMeterX(dpmX);
+            if (dpmY != 0) img.setDotsPerMeterY(dpmY);
+            image = std::move(img);
+            return PlainPng::Decoded;
+        }
+    }
     QImage img(w, h, QImage::Format_ARGB32);
     if (img.isNull()) return PlainPng::Refused;
     const size_t rowBytes = 1 + size_t(w) * size_t(channels) * (wide ? 2 : 1);
@@ -255,7 +278,7 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
                     row.swap(above);
                 } else {
                     const uchar* up = y == 0 ? zeros.data() : img.constScanLine(y - 1);
-                    ok = channels == 4 ? UnfilterRow<4>(row[0], row.data() + 1, up, out, w)
+                    ok = channels == 4 ? pngrows::UnfilterRgba(row[0], row.data() + 1, up, out, w)
                                        : UnfilterRow<3>(row[0], row.data() + 1, up, out, w);
                 }
                 if (!ok) return PlainPng::Refused;

@@ -4,25 +4,33 @@
 #include "platform/ParallelFor.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace hitregion {
 namespace {
 
-// Runs of pixels with alpha >= level.
+// Runs of pixels with alpha >= level; a large image in bands of rows across the cores.
 int64_t CountRuns(const QImage& img, int level)
 {
     const int w = img.width(), h = img.height();
-    int64_t count = 0;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        bool in = false;
-        for (int x = 0; x < w; ++x) {
-            const bool on = int(qAlpha(row[x])) >= level;
-            count += on && !in;
-            in = on;
+    const int bands = int(std::clamp<int64_t>(int64_t(w) * h >> 20, 1, std::min(h, 16)));
+    std::vector<int64_t> counts(size_t(bands), 0);
+    platform::ParallelFor(bands, [&](int b) {
+        int64_t count = 0;
+        for (int y = int(int64_t(h) * b / bands), end = int(int64_t(h) * (b + 1) / bands); y < end; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            bool in = false;
+            for (int x = 0; x < w; ++x) {
+                const bool on = int(qAlpha(row[x])) >= level;
+                count += on && !in;
+                in = on;
+            }
         }
-    }
-    return count;
+        counts[size_t(b)] = count;
+    });
+    int64_t all = 0;
+    for (int64_t c : counts) all += c;
+    return all;
 }
 
 // The box around the pixels with alpha >= level.

@@ -3,6 +3,8 @@
 #include "imaging/ClsFilters.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 using fixtures::fromAlpha;
 using fixtures::fromArt;
@@ -40,6 +42,32 @@ TEST(CreateRegion, RunsPerRowAtTheThreshold)
         // Nothing outside the image.
         EXPECT_TRUE(QRegion(img.rect()).united(r) == QRegion(img.rect()) || r.isEmpty()) << c.name;
     }
+}
+
+// A large image is read in bands of rows on several threads: the bands meet without a seam, in
+// the rectangles one pass over the rows gives (QRegion's own banded form).
+TEST(CreateRegion, LargeImagesReadInBandsGiveOnePassRectangles)
+{
+    const int w = 1000, h = 4100;  // four bands, the second border at h / 2
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(0);
+    QRegion expected;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        const auto run = [&](int x0, int x1) {
+            std::fill(row + x0, row + x1, 0xFF000000u);
+            expected += QRect(x0, y, x1 - x0, 1);
+        };
+        // A column through every row, a block across a border, rows with a run of their own.
+        run(10, 20);
+        if (y >= 900 && y < 1200) run(100, 300);
+        if (y % 7 == 0 || y == h / 2) run(400 + y % 50, 460 + y % 50);
+    }
+    ClsFilters f;
+    QRegion r;
+    f.CreateRegion(nullptr, img, r, 1);
+    EXPECT_EQ(r, expected);
+    EXPECT_EQ(std::vector<QRect>(r.begin(), r.end()), std::vector<QRect>(expected.begin(), expected.end()));
 }
 
 TEST(CreateRegion, AlwaysReplacesTheRegion)

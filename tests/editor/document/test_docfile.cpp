@@ -830,6 +830,9 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
     QByteArray text = Chunk("tEXt", QByteArray("Comment\0hi", 10));
     text[text.size() - 1] = char(text[text.size() - 1] ^ 1);
     QByteArray hugeTail(1 << 20, '\0');
+    // Rows of several blocks of pixels and a tail, and a smooth image, where predictors tie.
+    const QImage wideNoise = Noise(37, 9, QImage::Format_ARGB32, 12), smooth = Gradient(41, 13, QImage::Format_ARGB32);
+    const auto only = [](int f) { return [f](int) { return f; }; };
     const struct {
         const char* name;
         QByteArray png;
@@ -848,6 +851,11 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
         {"filter Up", Png(7, 5, 6, rows(noise, true, [](int) { return 2; })), P::Decoded},
         {"filter Average", Png(7, 5, 6, rows(noise, true, [](int) { return 3; })), P::Decoded},
         {"filter Paeth", Png(7, 5, 6, rows(noise, true, [](int) { return 4; })), P::Decoded},
+        {"every filter, 37 wide", Png(37, 9, 6, rows(wideNoise, true, each)), P::Decoded},
+        {"gradient, filter Sub", Png(41, 13, 6, rows(smooth, true, only(1))), P::Decoded},
+        {"gradient, filter Up", Png(41, 13, 6, rows(smooth, true, only(2))), P::Decoded},
+        {"gradient, filter Average", Png(41, 13, 6, rows(smooth, true, only(3))), P::Decoded},
+        {"gradient, filter Paeth", Png(41, 13, 6, rows(smooth, true, only(4))), P::Decoded},
         {"RGB, every filter", Png(9, 6, 2, rows(opaque, false, each)), P::Decoded},
         {"1 wide, every filter", Png(1, 5, 6, rows(noise.copy(0, 0, 1, 5), true, each)), P::Decoded},
         {"1-byte IDATs, pHYs in inches, tIME after", Png(7, 5, 6, good, Chunk("pHYs", QByteArray(9, '\x01')),
@@ -906,6 +914,11 @@ TEST(DocFile, PlainPngsDecodeAsQtDecodesThem)
         EXPECT_EQ(fast.dotsPerMeterX(), qt.dotsPerMeterX()) << c.name;
         EXPECT_EQ(fast.dotsPerMeterY(), qt.dotsPerMeterY()) << c.name;
     }
+    // Refused data still tells how far it was decoded: every row but the last, which lacks a byte.
+    QImage none;
+    int decoded = -1;
+    EXPECT_EQ(ClsStore::DecodePlainPng(Png(7, 5, 6, Deflate(shortByte)), none, &decoded), P::Refused);
+    EXPECT_EQ(decoded, 4);
 }
 
 // A 16-bit PNG only Qt decodes (here for its gAMA chunk) holds its 16-bit image and the copy
