@@ -4,6 +4,7 @@
 #include "editor/window/mForm.h"
 
 #include <QApplication>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 namespace benchwindow {
@@ -29,6 +30,16 @@ inline void ShowDocument(mForm& f)
     f.StopWelcome();
     f.RenderDocument(5, true);
     f.ColorSlots[0] = 0xFFFF0000u;
+}
+
+// A bench's main: one offscreen application, then the benchmarks asked for.
+inline int RunOffscreen(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
 }
 
 }  // namespace benchwindow

@@ -337,11 +337,4 @@ BENCHMARK(BM_SliderFastDragsOfTheirOwnToLastValue)->Arg(4096)->Arg(8192)->ArgNam
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return benchwindow::RunOffscreen(argc, argv); }

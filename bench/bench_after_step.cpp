@@ -179,11 +179,4 @@ BENCHMARK(BM_WarmLayerCopy)->Arg(4096)->ArgName("side")->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return benchwindow::RunOffscreen(argc, argv); }

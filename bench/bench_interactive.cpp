@@ -569,11 +569,4 @@ BENCHMARK(BM_QtComposePremultiplied)->Apply(Sizes);
 BENCHMARK(BM_StraightCopyOfThePage)->Args({1, 512})->Args({1, 2048})->Args({1, 8192})->ArgNames({"layers", "side"})
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return benchwindow::RunOffscreen(argc, argv); }

@@ -137,11 +137,4 @@ static void BM_StrokeFirstMovePainted(benchmark::State& state)
 }
 BENCHMARK(BM_StrokeFirstMovePainted)->Arg(2048)->Arg(4096)->Arg(8192)->ArgName("side")->Iterations(10)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return benchwindow::RunOffscreen(argc, argv); }
