@@ -58,6 +58,7 @@ import_icon() {
 }
 
 # 1. The document named on the command line (relative to the current folder) opens.
+x_hold
 (cd "$out/docs" && exec "$exe" first.mpvf) >"$out/first.log" 2>&1 &
 pid=$!
 wid=$(wait_window "Marwenly Vellumcraft - first.mpvf") || e2e_fail "the command-line document did not open"

@@ -62,6 +62,7 @@ shot() { import -window root "$out/$1.png" || e2e_fail "screenshot $1"; }
 # shellcheck source=../support/e2e_screen.sh
 . "$(dirname "$0")/../support/e2e_screen.sh"
 
+x_hold
 (cd "$out/docs" && exec "$exe" G.mpvf) >"$out/program.log" 2>&1 &
 pid=$!
 wid=$(e2e_wait_window "^Marwenly Vellumcraft - G.mpvf$") || e2e_fail "G.mpvf did not open"
@@ -167,7 +168,9 @@ stamp=$(stat -c %y "$R")
 xdotool key --window "$wid" ctrl+s
 for _ in $(seq 1 50); do [ "$(stat -c %y "$R")" != "$stamp" ] && break; sleep 0.1; done
 [ "$(stat -c %y "$R")" != "$stamp" ] || { xdotool mouseup 1; e2e_fail "Ctrl+S after the Tab did not write R.mpvf"; }
+x_hold
 timeout 20 "$exe" "$G" >"$out/third.log" 2>&1
+x_release
 wait_title G.mpvf || { xdotool mouseup 1; e2e_fail "G.mpvf did not open after the drag ended"; }
 xdotool mouseup 1
 sleep 0.3
@@ -183,6 +186,7 @@ e2e_stop_app
 # 4. T.mpvf, its top layer (blue, the whole page) selected. A resize drag to the left with the
 #    right button pressed and released halfway: after the release one Ctrl+Z shows the page
 #    blue to its corners again, and nothing is left to undo (a second Ctrl+Z changes nothing).
+x_hold
 (cd "$out/docs" && exec "$exe" T.mpvf) >>"$out/program.log" 2>&1 &
 pid=$!
 wid=$(e2e_wait_window "^Marwenly Vellumcraft - T.mpvf$") || e2e_fail "T.mpvf did not open"
@@ -270,6 +274,7 @@ import sys
 from e2e_fixtures import document, png, record
 document(sys.argv[1], 64, 64, [record(png(8192, 64, (0, 200, 0, 255)), 8192, 64)])
 PY
+x_hold
 (cd "$out/docs" && exec "$exe" W.mpvf) >>"$out/program.log" 2>&1 &
 pid=$!
 wid=$(e2e_wait_window "^Marwenly Vellumcraft - W.mpvf$") || e2e_fail "W.mpvf did not open"

@@ -192,6 +192,7 @@ find_page() {
 
 # ---- 1: first start ----------------------------------------------------------------------
 begin 1 "first start: start-up card, main window, welcome text, tips strip"
+x_hold
 "$exe" >>"$log" 2>&1 &
 pid=$!
 card=0
@@ -204,6 +205,7 @@ for _ in $(seq 1 100); do
     fi
     sleep 0.1
 done
+x_release
 [ "$card" = 1 ] || e2e_fail "no start-up card before the main window"
 wid=$(xdotool search --onlyvisible --name "^Marwenly Vellumcraft" 2>/dev/null | head -1)
 [ -n "$wid" ] || e2e_fail "no main window"

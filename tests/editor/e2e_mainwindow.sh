@@ -37,6 +37,7 @@ fail() {
 }
 
 run_once() {  # $1 run name, $2 optional "W H" to resize to before closing
+    x_hold
     "$exe" >"$run/$1.log" 2>&1 &
     local pid=$! wid="" status
     for _ in $(seq 1 100); do
@@ -45,6 +46,7 @@ run_once() {  # $1 run name, $2 optional "W H" to resize to before closing
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
+    x_release
     if [ -z "$wid" ]; then
         if kill -0 "$pid" 2>/dev/null; then
             kill "$pid"

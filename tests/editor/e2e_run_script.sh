@@ -41,6 +41,7 @@ echo "cmake \$*" >>"$out/cmake.calls"
 SH
 chmod +x "$out/bin/cmake"
 
+x_hold
 (cd "$out/caller" && PATH="$out/bin:$PATH" exec "$root/run.sh" here.mpvf) >"$out/run.log" 2>&1 &
 pid=$!
 wid=$(e2e_wait_window "^Marwenly Vellumcraft - here.mpvf\$") || e2e_fail "the relative path did not open the caller's document"

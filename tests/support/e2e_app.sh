@@ -27,6 +27,7 @@ e2e_fail() {
     local l
     echo "FAIL${E2E_WHERE:-}: $*"
     import -window root "$out/failure.png" 2>/dev/null
+    x_release
     [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
     for l in "$out"/*.log; do [ -f "$l" ] && { echo "---- $l"; cat "$l"; }; done
     exit 1
@@ -39,9 +40,10 @@ e2e_wait_window() {
     local w=""
     for _ in $(seq 1 "${2:-300}"); do
         w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
+        [ -n "$w" ] && { x_release; echo "$w"; return 0; }
         sleep 0.1
     done
+    x_release
     return 1
 }
 
@@ -57,26 +59,13 @@ e2e_wait_gone() {
 
 # Starts the program with its output appended to <log>, sets pid, and waits for the main window
 # (sets wid); fails without one: e2e_start_app <log> [<argument>...]
-# The server resets when its last client leaves; a program that connects just then is turned
-# away ("could not connect to display") and is started again.
 e2e_start_app() {
-    local log="$1" try
+    local log="$1"
     shift
-    for try in 1 2 3; do
-        "$exe" "$@" >>"$log" 2>&1 &
-        pid=$!
-        for _ in $(seq 1 300); do
-            wid=$(xdotool search --onlyvisible --name "^Marwenly Vellumcraft" 2>/dev/null | head -1)
-            [ -n "$wid" ] && return 0
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -0 "$pid" 2>/dev/null && break
-        wait "$pid" 2>/dev/null
-        grep -q "could not connect to display" "$log" 2>/dev/null || break
-        echo "the program could not connect to the display (try $try)" >>"$log"
-        sleep 0.5
-    done
+    x_hold
+    "$exe" "$@" >>"$log" 2>&1 &
+    pid=$!
+    wid=$(e2e_wait_window "^Marwenly Vellumcraft") && return 0
     e2e_fail "no main window"
 }
 

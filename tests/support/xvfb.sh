@@ -4,6 +4,7 @@
 #                                   script that sets its own EXIT trap calls stop_xvfb in it).
 #   stop_xvfb                       stops the server and gives its display number back.
 #   xvfb_state                      one line telling whether the server runs and answers.
+#   x_hold / x_release              keep the server from resetting while a program starts.
 # Needs Xvfb, xdotool and flock; a missing tool fails loudly.
 #
 # A display number is claimed by creating its lock file /tmp/.X<n>-lock (the X servers' own
@@ -80,7 +81,43 @@ start_xvfb() {
     exit 1
 }
 
+# The server resets when its last client leaves, and a client that connects just then is
+# turned away ("could not connect to display"). x_hold connects a client of its own (trying
+# again until the server takes it) and keeps it until x_release, so a program started between
+# the two always connects; release once the program has shown a window or ended. Kept no longer
+# than that, so a program's quit still resets the server as the scripts expect (focus and all).
+x_hold() {
+    local f old="${X_HOLD_PID:-}"
+    f="$(mktemp "${TMPDIR:-/tmp}/xhold.XXXXXX")"
+    for _ in $(seq 1 100); do
+        xdotool getdisplaygeometry sleep 120 >"$f" 2>/dev/null &
+        X_HOLD_PID=$!
+        while [ ! -s "$f" ] && kill -0 "$X_HOLD_PID" 2>/dev/null; do sleep 0.02; done
+        if [ -s "$f" ]; then
+            rm -f "$f"
+            [ -n "$old" ] && { kill "$old" 2>/dev/null; wait "$old" 2>/dev/null; }
+            return 0
+        fi
+        wait "$X_HOLD_PID" 2>/dev/null
+        X_HOLD_PID=""
+        sleep 0.05
+    done
+    rm -f "$f"
+    X_HOLD_PID="$old"
+    echo "X server $DISPLAY: a client could not connect for 5 s or more"
+    return 1
+}
+
+x_release() {
+    if [ -n "${X_HOLD_PID:-}" ]; then
+        kill "$X_HOLD_PID" 2>/dev/null
+        wait "$X_HOLD_PID" 2>/dev/null
+        X_HOLD_PID=""
+    fi
+}
+
 stop_xvfb() {
+    x_release
     if [ -n "${XVFB_PID:-}" ]; then
         kill "$XVFB_PID" 2>/dev/null
         wait "$XVFB_PID" 2>/dev/null
