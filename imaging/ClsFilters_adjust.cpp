@@ -63,57 +63,86 @@ void replaceWithTransformedCopy(QImage& iImg, int32_t iWidth, int32_t iHeight, F
     iImg = result;
 }
 
-// One sector of the hue turn over every pixel: B, G, R and A of each 32-bit pixel, the new
-// channels from the old ones (mix(d, s) blends d towards s).
+// One sector of the hue turn for one pixel: B, G, R and A of a 32-bit pixel, the new channels
+// from the old ones (mix(d, s) blends d towards s).
 template <int Sector, class Mix>
-void hueRows(QImage& img, Mix mix)
+inline uint32_t huePixel(uint32_t v, Mix mix)
+{
+    const uint32_t b = v & 0xff, g = (v >> 8) & 0xff, r = (v >> 16) & 0xff;
+    uint32_t nb = b, ng = g, nr = r;
+    if constexpr (Sector == 0) {
+        ng = mix(g, b);
+    } else if constexpr (Sector == 1) {  // G := B; B := mix(B, R)
+        ng = b;
+        nb = mix(b, r);
+    } else if constexpr (Sector == 2) {  // G := B, B := R; R := mix(R, R)
+        ng = b;
+        nb = r;
+        nr = mix(r, r);
+    } else if constexpr (Sector == 3) {  // R := B, B := R; G := mix(R, B)
+        nr = b;
+        nb = r;
+        ng = mix(r, b);
+    } else if constexpr (Sector == 4) {  // R := B, G := B; B := mix(R, B)
+        nr = b;
+        ng = b;
+        nb = mix(r, b);
+    } else if constexpr (Sector == 5) {  // G := R; R := mix(B, R)
+        ng = r;
+        nr = mix(b, r);
+    } else {  // G := mix(R, G)
+        ng = mix(r, g);
+    }
+    return (v & 0xff000000u) | (nr << 16) | (ng << 8) | nb;
+}
+
+// The rows one pixel after another; the compiler runs the loop on vector registers.
+template <int Sector, class Mix>
+inline __attribute__((always_inline)) void hueRows(QImage& img, Mix mix)
 {
     const int w = img.width(), h = img.height();
     for (int y = 0; y < h; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const uint32_t v = row[x];
-            const uint32_t b = v & 0xff, g = (v >> 8) & 0xff, r = (v >> 16) & 0xff;
-            uint32_t nb = b, ng = g, nr = r;
-            if constexpr (Sector == 0) {
-                ng = mix(g, b);
-            } else if constexpr (Sector == 1) {  // G := B; B := mix(B, R)
-                ng = b;
-                nb = mix(b, r);
-            } else if constexpr (Sector == 2) {  // G := B, B := R; R := mix(R, R)
-                ng = b;
-                nb = r;
-                nr = mix(r, r);
-            } else if constexpr (Sector == 3) {  // R := B, B := R; G := mix(R, B)
-                nr = b;
-                nb = r;
-                ng = mix(r, b);
-            } else if constexpr (Sector == 4) {  // R := B, G := B; B := mix(R, B)
-                nr = b;
-                ng = b;
-                nb = mix(r, b);
-            } else if constexpr (Sector == 5) {  // G := R; R := mix(B, R)
-                ng = r;
-                nr = mix(b, r);
-            } else {  // G := mix(R, G)
-                ng = mix(r, g);
-            }
-            row[x] = (v & 0xff000000u) | (nr << 16) | (ng << 8) | nb;
-        }
+        for (int x = 0; x < w; ++x) row[x] = huePixel<Sector>(row[x], mix);
     }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same loop built for processors with AVX2, eight pixels a step instead of four: the blend
+// is most of a colour drag's work on a large layer.
+template <int Sector, class Mix>
+__attribute__((target("avx2"))) void hueRowsAvx2(QImage& img, Mix mix)
+{
+    hueRows<Sector>(img, mix);
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+template <int Sector, class Mix>
+void hueSectorRows(QImage& img, Mix mix)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (hasAvx2()) return hueRowsAvx2<Sector>(img, mix);
+#endif
+    hueRows<Sector>(img, mix);
 }
 
 template <class Mix>
 void hueSector(QImage& img, int sector, Mix mix)
 {
     switch (sector) {
-    case 0: hueRows<0>(img, mix); break;
-    case 1: hueRows<1>(img, mix); break;
-    case 2: hueRows<2>(img, mix); break;
-    case 3: hueRows<3>(img, mix); break;
-    case 4: hueRows<4>(img, mix); break;
-    case 5: hueRows<5>(img, mix); break;
-    default: hueRows<6>(img, mix); break;
+    case 0: hueSectorRows<0>(img, mix); break;
+    case 1: hueSectorRows<1>(img, mix); break;
+    case 2: hueSectorRows<2>(img, mix); break;
+    case 3: hueSectorRows<3>(img, mix); break;
+    case 4: hueSectorRows<4>(img, mix); break;
+    case 5: hueSectorRows<5>(img, mix); break;
+    default: hueSectorRows<6>(img, mix); break;
     }
 }
 
