@@ -576,7 +576,8 @@ TEST_F(Drags, KeysDuringADragAllRunAfterItInOrder)
         SCOPED_TRACE(c.name);
         Open(green);
         f->ShowHuePanel(true);
-        std::vector<IconDocument> after{f->Doc};
+        std::vector<IconDocument> after;
+        after.push_back(f->Doc);
         drag(f->ui.SaturationScroll, {});
         after.push_back(f->Doc);
         drag(f->ui.BrightnessScroll, {});
