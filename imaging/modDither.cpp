@@ -166,14 +166,10 @@ bool ReduceTree(int32_t& leafCount, int32_t leafDepth)
     return true;
 }
 
-// The mean of a leaf's channel values, to the nearest level (halves to even): a truncated
-// mean would leave every palette entry up to one level dark.
-uint8_t roundedMean(int64_t sum, int64_t count)
+// The mean of a leaf's channel values, the remainder dropped.
+uint8_t truncatedMean(int64_t sum, int64_t count)
 {
-    int64_t q = sum / count;
-    const int64_t twice = 2 * (sum % count);
-    if (twice > count || (twice == count && (q & 1))) ++q;
-    return static_cast<uint8_t>(std::min<int64_t>(q, 255));
+    return static_cast<uint8_t>(std::min<int64_t>(sum / count, 255));
 }
 
 void FillPalette(int32_t& nextIndex, int32_t node)
@@ -184,9 +180,9 @@ void FillPalette(int32_t& nextIndex, int32_t node)
         n.paletteIndex = nextIndex;
         if (nextIndex >= 0 && static_cast<size_t>(nextIndex) < s.palette.size() && n.count > 0) {
             PaletteRecord& p = s.palette[nextIndex];
-            p.red = roundedMean(n.redSum, n.count);
-            p.green = roundedMean(n.greenSum, n.count);
-            p.blue = roundedMean(n.blueSum, n.count);
+            p.red = truncatedMean(n.redSum, n.count);
+            p.green = truncatedMean(n.greenSum, n.count);
+            p.blue = truncatedMean(n.blueSum, n.count);
         }
         ++nextIndex;
         return;

@@ -78,10 +78,13 @@ public:
         }
         ++m_misses;
         Block b;
-        if (m_pending.valid() && m_pendingBytes == bytes) {
-            std::future<Block> pending = std::move(m_pending);
+        const auto pending = std::find_if(m_pending.begin(), m_pending.end(),
+                                          [bytes](const Pending& p) { return p.bytes == bytes; });
+        if (pending != m_pending.end()) {
+            const std::shared_future<Block> ready = pending->block;
+            m_pending.erase(pending);
             lock.unlock();
-            b = pending.get();
+            b = ready.get();
             lock.lock();
         } else {
             lock.unlock();
@@ -101,16 +104,22 @@ public:
             Harvest();
             int ready = 0;
             for (const Block& b : m_kept) ready += b.bytes == bytes;
-            if (ready >= std::min(buffers, kKeep)) return;
-            if (m_pending.valid()) return;  // one at a time
-            try {
-                m_pending = std::async(hold ? std::launch::deferred : std::launch::async, AllocateWritten, bytes);
-            } catch (const std::system_error&) {
-                return;  // no thread to spare: Take allocates when it is called
+            for (const Pending& p : m_pending) ready += p.bytes == bytes;
+            // One at a time: each preparation starts once the one before it is done.
+            for (; ready < std::min(buffers, kKeep) && int(m_pending.size()) < kKeep; ++ready) {
+                const std::shared_future<Block> before = m_pending.empty() ? std::shared_future<Block>() : m_pending.back().block;
+                const auto prepare = [before, bytes] {
+                    if (before.valid()) before.wait();
+                    return AllocateWritten(bytes);
+                };
+                try {
+                    m_pending.push_back({std::async(hold ? std::launch::deferred : std::launch::async, prepare).share(), bytes});
+                } catch (const std::system_error&) {
+                    break;  // no thread to spare: Take allocates when it is called
+                }
+                ++m_allocations;
             }
-            m_pendingBytes = bytes;
-            ++m_allocations;
-            Trim(dropped);  // the buffer asked for counts before the older ones
+            Trim(dropped);  // the buffers asked for count before the older ones
         }
         for (const Block& b : dropped) Free(b);
     }
@@ -132,27 +141,27 @@ public:
     void Release()
     {
         std::deque<Block> dropped;
-        std::future<Block> pending;
+        std::deque<Pending> pending;
         {
             std::lock_guard lock(m_mutex);
             dropped.swap(m_kept);
-            pending = std::move(m_pending);
+            pending.swap(m_pending);
         }
-        if (pending.valid()) dropped.push_back(pending.get());
+        for (const Pending& p : pending) dropped.push_back(p.block.get());
         for (const Block& b : dropped) Free(b);
     }
 
     void Settle()
     {
-        std::future<Block> pending;
+        std::deque<Pending> pending;
         {
             std::lock_guard lock(m_mutex);
-            pending = std::move(m_pending);
+            pending.swap(m_pending);
         }
-        if (!pending.valid()) return;
-        const Block b = pending.get();
+        for (const Pending& p : pending) p.block.wait();
         std::lock_guard lock(m_mutex);
-        if (b.data) m_kept.push_back(b);
+        for (const Pending& p : pending)
+            if (p.block.get().data) m_kept.push_back(p.block.get());
     }
 
     std::size_t KeptBytes()
@@ -180,29 +189,37 @@ public:
     std::atomic<bool> hold{false};
 
 private:
+    struct Pending {
+        std::shared_future<Block> block;
+        std::size_t bytes = 0;
+    };
+
     // Moves the oldest kept buffers to `dropped` while more than kKeep are kept or in
     // preparation (the lock held).
     void Trim(std::deque<Block>& dropped)
     {
-        while (!m_kept.empty() && int(m_kept.size()) + (m_pending.valid() ? 1 : 0) > kKeep) {
+        while (!m_kept.empty() && m_kept.size() + m_pending.size() > std::size_t(kKeep)) {
             dropped.push_back(m_kept.front());
             m_kept.pop_front();
         }
     }
 
-    // A preparation that has finished joins the kept buffers (the lock held).
+    // Preparations that have finished join the kept buffers, in the order they were asked
+    // for (the lock held).
     void Harvest()
     {
-        if (!m_pending.valid() || m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        const Block b = m_pending.get();
-        if (b.data) m_kept.push_back(b);
+        while (!m_pending.empty() &&
+               m_pending.front().block.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            const Block b = m_pending.front().block.get();
+            m_pending.pop_front();
+            if (b.data) m_kept.push_back(b);
+        }
     }
 
     std::mutex m_mutex;
     std::deque<Block> m_kept;  // oldest first
     std::unordered_map<void*, std::size_t> m_live;
-    std::future<Block> m_pending;
-    std::size_t m_pendingBytes = 0;
+    std::deque<Pending> m_pending;  // in the order they run
     int m_allocations = 0;
     int m_misses = 0;
 };

@@ -10,7 +10,7 @@ namespace platform::bitmappool {
 
 // Bitmaps smaller than this come from Qt as usual (a 2048 x 2048 layer is pooled).
 inline constexpr std::size_t kMinBytes = std::size_t(16) << 20;
-// Buffers kept once their last image is gone, with the one in preparation, the oldest given
+// Buffers kept once their last image is gone, with those in preparation, the oldest given
 // back first.
 inline constexpr int kKeep = 2;
 
@@ -18,8 +18,9 @@ inline constexpr int kKeep = 2;
 // there). Its buffer comes back to the pool when the image and every copy sharing it are gone.
 QImage Take(QSize size, QImage::Format format);
 // Makes sure `buffers` buffers (at most kKeep) for Take(size, format) are ready: kept, or
-// allocated and written once on a background thread, one at a time. A Take of that size before
-// one is ready waits for it.
+// allocated and written once on a background thread, one at a time; the buffers kept or in
+// preparation for that size count, and only those missing are made. A Take of that size before
+// one is ready waits for it (the first asked for).
 void Prepare(QSize size, QImage::Format format, int buffers = 1);
 // Gives `image` memory of its own, as QImage::detach does, but into a buffer from Take when the
 // image shares its memory and is large enough to be pooled.

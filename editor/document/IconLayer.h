@@ -93,7 +93,7 @@ public:
     LayerStack(const LayerStack& o);
     LayerStack(LayerStack&& o) noexcept;
     // Assigning replaces every record (keys kept as the identity rule allows); the stack keeps
-    // its notices and listeners and notes the change of the whole stack.
+    // its notices and listeners and notes nothing (the notices tell only of writes in place).
     LayerStack& operator=(const LayerStack& o) { return *this = o.m_records; }
     LayerStack& operator=(LayerStack&& o) { return *this = std::move(o.m_records); }
     LayerStack& operator=(const Records& records);
@@ -121,7 +121,7 @@ public:
     void reserve(size_type n) { m_records.reserve(n); }
     void shrink_to_fit() { m_records.shrink_to_fit(); }
 
-    // Taking records in and out (each notes a change of the stack).
+    // Taking records in and out. Nothing is noted: a reader compares the records no notice names.
     iterator insert(const_iterator at, IconLayer record);
     void push_back(IconLayer record) { insert(end(), std::move(record)); }
     iterator erase(const_iterator at);

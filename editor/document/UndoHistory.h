@@ -56,6 +56,11 @@ public:
     bool Redo(IconDocument& doc);
     // Empties the history.
     void Clear();
+    // Drops the oldest steps past the step limit or the memory budget, the newest always kept.
+    // A step shares the document's bitmaps until the command that recorded it replaces them,
+    // and only then holds bytes of its own: Record and RecordStroke trim as the document is
+    // when they are called, and the caller trims again once the command has changed it.
+    void Trim(const IconDocument& doc);
 
     int UndoPos() const { return m_pos; }       // undo steps available
     int RedoCount() const { return m_redo; }    // redo steps available
@@ -108,7 +113,6 @@ private:
     void Put(int slot, UndoSnapshot s, std::vector<uint8_t> linked);
     void SetStroke(Entry& e, uint64_t key, PixelPatch before);
     void Pop(bool front);
-    void Trim(const IconDocument& doc);
     // Replaces the layers of `doc` by slot i's, linked images taken from `doc` by key.
     void ApplyLinked(IconDocument& doc, int i, bool cropToBase);
 

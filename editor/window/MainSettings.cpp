@@ -88,22 +88,29 @@ QRect RestoreRect(const MainSettings& s, QSize currentSize, const QRect& screen,
     }
     const int w = std::max(s.MainWidth, MinWidthTwips), h = std::max(s.MainHeight, MinHeightTwips);
     QRect r(num::IDiv(left, tpp), num::IDiv(top, tpp), TwipsToPixels(w), TwipsToPixels(h));
-    // A stored size beyond the whole desktop (a damaged value) would make a window too large
-    // to paint: it shrinks to the desktop, never below the minimum.
-    QRect desk = screen;
-    for (const QRect& sc : screens) desk |= sc;
-    r.setWidth(std::min(r.width(), std::max(desk.width(), TwipsToPixels(MinWidthTwips))));
-    r.setHeight(std::min(r.height(), std::max(desk.height(), TwipsToPixels(MinHeightTwips))));
-    // A rectangle whose title area lies on no screen (a monitor that is gone) comes back
-    // centred on the main one.
-    const QRect grip(r.x(), r.y(), r.width(), std::min(r.height(), 40));
-    bool visible = false;
-    for (const QRect& sc : screens)
-        if (sc.intersects(grip)) visible = true;
-    if (!visible && !screens.isEmpty()) {
+    // The window belongs to the screen that shows most of it; one on no screen (a monitor that
+    // is gone) comes back centred on the main one.
+    QRect home = screen;
+    int64_t shown = 0;
+    for (const QRect& sc : screens) {
+        const QRect in = sc.intersected(r);
+        const int64_t area = in.isEmpty() ? 0 : int64_t(in.width()) * in.height();
+        if (area > shown) {
+            shown = area;
+            home = sc;
+        }
+    }
+    if (shown == 0 && !screens.isEmpty()) {
         r.moveLeft(screen.x() + std::max(0, (screen.width() - r.width()) / 2));
         r.moveTop(screen.y() + std::max(0, (screen.height() - r.height()) / 2));
     }
+    // The whole window on that screen's free area: a larger stored size (a damaged value, or a
+    // smaller screen than last time) shrinks to it, never below the minimum, and the window is
+    // moved in; one still larger keeps its top-left corner on the screen.
+    r.setWidth(std::min(r.width(), std::max(home.width(), TwipsToPixels(MinWidthTwips))));
+    r.setHeight(std::min(r.height(), std::max(home.height(), TwipsToPixels(MinHeightTwips))));
+    r.moveLeft(std::max(home.left(), std::min(r.left(), home.left() + home.width() - r.width())));
+    r.moveTop(std::max(home.top(), std::min(r.top(), home.top() + home.height() - r.height())));
     return r;
 }
 

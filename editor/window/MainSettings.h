@@ -45,7 +45,8 @@ constexpr int MinWidthTwips = 12500, MinHeightTwips = 10000;
 int TwipsToPixels(int32_t twips);
 
 // Placement at load: centres on the screen when left and top are both 0 (using the window's
-// current size), raises the size to the minimum, and brings a rectangle that lies on no
-// screen back onto the given available area. All values in pixels.
+// current size), raises the size to the minimum, brings a rectangle that lies on no screen
+// back onto `screen`, and keeps the whole window on the available area of the screen that
+// shows most of it. All values in pixels.
 QRect RestoreRect(const MainSettings& s, QSize currentSize, const QRect& screen, const QList<QRect>& screens);
 }  // namespace mainsettings

@@ -240,6 +240,9 @@ public:
 
     // ---- edit: undo history, layer insertion, layer operations, Edit menu (mForm_edit.cpp) ----
     void WireEdit();
+    // Records the document before a command changes it. The history is trimmed to its budget
+    // again when the command is done (back in the event loop), once the step holds the bitmaps
+    // the command replaced; a drag that changes its layer after that trims at its end.
     void SaveUndo();
     // Records a stroke's step at its release: the layer with `layerKey` as `stroke` found it
     // within `changed` (the stroke's pixels are drawn).

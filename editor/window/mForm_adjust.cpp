@@ -134,8 +134,9 @@ void AdjustDragEnd(mForm& f, layeradjust::AdjustRun& run, int32_t IconLayer::*fi
     f.ShowTips(2, false);
     f.ui.Scene->setFocus();
     run.EndDrag(l, f.History.Serial());
+    f.History.Trim(f.Doc);  // the step counts the bitmap the drag replaced
     // The next stroke's copy, where the drag's start prepared only the first step's buffer (a
-    // large layer, or the pool had not come to the second yet).
+    // large layer).
     if (l) platform::bitmappool::Prepare(QSize(l->BaseWidth, l->BaseHeight), QImage::Format_ARGB32);
 }
 }  // namespace

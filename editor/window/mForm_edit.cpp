@@ -76,6 +76,7 @@ void mForm::SaveUndo()
 {
     Doc.Modified = -1;
     History.Record(Doc);
+    QMetaObject::invokeMethod(this, [this] { History.Trim(Doc); }, Qt::QueuedConnection);
     // SetButtonEnable redraws a button whose state changes, and nothing else.
     ui.ToolBarvs1->SetButtonEnable(6, true);
     ui.ToolBarvs1->SetButtonEnable(7, History.CanRedo());

@@ -336,6 +336,7 @@ bool mForm::LoadDocumentFrom(const QString& path)
     for (CtlScroll2* s : {ui.CtlScroll21, ui.HUEscroll, ui.BrightnessScroll, ui.SaturationScroll, ui.ContrastScroll, ui.ScaleScroll})
         s->setEnabled(true);
     ui.ScaleScroll->setValue(50);
+    ui.ScaleValue->setText(QString::number(ui.ScaleScroll->Value() - 50));
     if (n > 0) ui.CtlScroll21->setValue(int16_t(num::CLng(Doc.Layers[size_t(n - 1)].Opacity * 100.0)));
     for (QAction* a : {ui.m_Import, ui.m_Export, ui.m_Save}) a->setEnabled(true);
     for (QAction* a : {ui.m_Undo, ui.m_Redo}) a->setEnabled(false);

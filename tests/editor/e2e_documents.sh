@@ -62,6 +62,7 @@ x_hold
 (cd "$out/docs" && exec "$exe" first.mpvf) >"$out/first.log" 2>&1 &
 pid=$!
 wid=$(wait_window "Marwenly Vellumcraft - first.mpvf") || e2e_fail "the command-line document did not open"
+x_release
 sleep 1
 red=$(share opened "#FF0000")
 awk -v m="$red" 'BEGIN { exit !(m > 0.005) }' || e2e_fail "no red layer on the canvas ($red)"

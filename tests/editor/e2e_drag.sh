@@ -66,6 +66,7 @@ x_hold
 (cd "$out/docs" && exec "$exe" G.mpvf) >"$out/program.log" 2>&1 &
 pid=$!
 wid=$(e2e_wait_window "^Marwenly Vellumcraft - G.mpvf$") || e2e_fail "G.mpvf did not open"
+x_release
 xdotool windowmove --sync "$wid" 0 0
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 WX=$X; WY=$Y
@@ -190,6 +191,7 @@ x_hold
 (cd "$out/docs" && exec "$exe" T.mpvf) >>"$out/program.log" 2>&1 &
 pid=$!
 wid=$(e2e_wait_window "^Marwenly Vellumcraft - T.mpvf$") || e2e_fail "T.mpvf did not open"
+x_release
 xdotool windowmove --sync "$wid" 0 0
 sleep 1
 page() { shot "$1"; convert "$out/$1.png" -crop 64x64+$((CX - 32))+$((CY - 32)) +repage "$out/$1.page.png"; }
@@ -278,6 +280,7 @@ x_hold
 (cd "$out/docs" && exec "$exe" W.mpvf) >>"$out/program.log" 2>&1 &
 pid=$!
 wid=$(e2e_wait_window "^Marwenly Vellumcraft - W.mpvf$") || e2e_fail "W.mpvf did not open"
+x_release
 xdotool windowmove --sync "$wid" 0 0
 sleep 1
 centre() {  # the canvas pixel at the page's middle: r g b

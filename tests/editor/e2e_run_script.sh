@@ -45,6 +45,7 @@ x_hold
 (cd "$out/caller" && PATH="$out/bin:$PATH" exec "$root/run.sh" here.mpvf) >"$out/run.log" 2>&1 &
 pid=$!
 wid=$(e2e_wait_window "^Marwenly Vellumcraft - here.mpvf\$") || e2e_fail "the relative path did not open the caller's document"
+x_release
 xdotool search --onlyvisible --name "Invalid File" >/dev/null 2>&1 && e2e_fail "a message box is up"
 # One line says what happens before the build; the build names the two programs only.
 head -1 "$out/run.log" | grep -q "^Building the editor and the icon combining tool" || e2e_fail "no line before the build"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -116,22 +117,25 @@ TEST(ModDither, The257thColourMergesTheLastQueuedNode)
     EXPECT_EQ(indexOf({2, 0, 0}), 3);
     EXPECT_EQ(indexOf({254, 0, 0}), 255);
     EXPECT_EQ(indexOf({255, 0, 0}), 255);
-    EXPECT_EQ(paletteColor(255), (Bgr{254, 0, 0}));  // (254 + 255) / 2 = 254.5, half to even
+    EXPECT_EQ(paletteColor(255), (Bgr{254, 0, 0}));  // (254 + 255) / 2 = 254
     EXPECT_EQ(paletteColor(254), (Bgr{253, 0, 0}));
 }
 
-TEST(ModDither, OneChildMergesLowerNothingAndAveragesRound)
+TEST(ModDither, OneChildMergesLowerNothingAndAveragesDropRemainders)
 {
-    // Blue 1 and 2 part at depth 7: the two single-child depth-7 merges change nothing, then
-    // their depth-6 parent merges both into one colour, the mean 1.5 rounded to even.
-    buildInVisitOrder({{1, 0, 0}, {2, 0, 0}}, 1);
-    EXPECT_EQ(modDither::GetColorCount(), 0);
-    EXPECT_EQ(paletteColor(0), (Bgr{2, 0, 0}));
-    // Means of 5/3, 4/3 and 3/3 levels (blue, green, red) round to 2, 1 and 1.
+    // Levels 1 and 2 of one channel part at depth 7: the two single-child depth-7 merges change
+    // nothing, then their depth-6 parent merges both into one colour, 3 / 2 = 1.
+    for (const auto& [first, second, merged] :
+         {std::tuple{Bgr{1, 0, 0}, Bgr{2, 0, 0}, Bgr{1, 0, 0}}, std::tuple{Bgr{0, 0, 1}, Bgr{0, 0, 2}, Bgr{0, 0, 1}}}) {
+        buildInVisitOrder({first, second}, 1);
+        EXPECT_EQ(modDither::GetColorCount(), 0);
+        EXPECT_EQ(paletteColor(0), merged);
+        EXPECT_EQ(indexOf(first), 0);
+        EXPECT_EQ(indexOf(second), 0);
+    }
+    // Sums of 5, 4 and 3 levels (blue, green, red) over 3 pixels give 1, 1 and 1.
     buildInVisitOrder({{1, 0, 1}, {2, 2, 2}, {2, 2, 0}}, 1);
-    EXPECT_EQ(paletteColor(0), (Bgr{2, 1, 1}));
-    EXPECT_EQ(indexOf({1, 0, 0}), 0);
-    EXPECT_EQ(indexOf({2, 0, 0}), 0);
+    EXPECT_EQ(paletteColor(0), (Bgr{1, 1, 1}));
 }
 
 TEST(ModDither, ManyColoursReduceToTheLimitAndEveryPixelFindsItsLeaf)

@@ -102,6 +102,38 @@ TEST_F(BitmapPool, PreparedMemoryServesTheNextTake)
     }
 }
 
+// Prepare(n) makes n buffers ready however many were kept: none, one, or already n (at most
+// kKeep); the Takes that follow find them all ready.
+TEST_F(BitmapPool, PrepareMakesAsManyBuffersReadyAsAskedFor)
+{
+    struct Case {
+        int kept, asked, made;
+    };
+    for (const bool held : {false, true}) {
+        for (const Case c : {Case{0, 2, 2}, Case{1, 2, 1}, Case{2, 2, 0}, Case{0, pool::kKeep + 1, pool::kKeep}}) {
+            SCOPED_TRACE(testing::Message() << (held ? "held back, " : "") << c.kept << " kept, " << c.asked << " asked for");
+            pool::Release();
+            {
+                std::vector<QImage> images;
+                for (int i = 0; i < c.kept; ++i) images.push_back(pool::Take(side, QImage::Format_ARGB32));
+            }
+            pool::HoldPreparationsForTest(held);
+            const int before = pool::Allocations();
+            pool::Prepare(side, QImage::Format_ARGB32, c.asked);
+            pool::Settle();
+            pool::HoldPreparationsForTest(false);
+            const int ready = std::min(c.asked, pool::kKeep);
+            EXPECT_EQ(pool::Allocations(), before + c.made);
+            EXPECT_EQ(pool::KeptBytes(), std::size_t(ready) * kBlock);
+            const int missed = pool::Misses();
+            std::vector<QImage> images;
+            for (int i = 0; i < ready; ++i) images.push_back(pool::Take(side, QImage::Format_ARGB32));
+            EXPECT_EQ(pool::Misses(), missed);
+            for (const QImage& image : images) EXPECT_FALSE(image.isNull());
+        }
+    }
+}
+
 // A buffer comes back each time its image is gone, however often it has been reused, and the
 // buffers kept count the one in preparation: a preparation of another size takes the place
 // of the oldest.

@@ -36,14 +36,14 @@ e2e_fail() {
 # Waits for a visible window whose name matches the pattern and prints its id; returns 1 after
 # <tenths> tenths of a second (generous: a loaded machine is slow, never a reason to fail):
 # e2e_wait_window <pattern> [<tenths>, 300]
+# Called as $(...) it runs in a subshell, which cannot release a hold: the caller releases.
 e2e_wait_window() {
     local w=""
     for _ in $(seq 1 "${2:-300}"); do
         w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-        [ -n "$w" ] && { x_release; echo "$w"; return 0; }
+        [ -n "$w" ] && { echo "$w"; return 0; }
         sleep 0.1
     done
-    x_release
     return 1
 }
 
@@ -65,7 +65,7 @@ e2e_start_app() {
     x_hold
     "$exe" "$@" >>"$log" 2>&1 &
     pid=$!
-    wid=$(e2e_wait_window "^Marwenly Vellumcraft") && return 0
+    wid=$(e2e_wait_window "^Marwenly Vellumcraft") && { x_release; return 0; }
     e2e_fail "no main window"
 }
 

@@ -4,7 +4,8 @@
 #                                   script that sets its own EXIT trap calls stop_xvfb in it).
 #   stop_xvfb                       stops the server and gives its display number back.
 #   xvfb_state                      one line telling whether the server runs and answers.
-#   x_hold / x_release              keep the server from resetting while a program starts.
+#   x_hold / x_release              keep the server from resetting while a program starts;
+#                                   only the shell that made the hold releases it.
 # Needs Xvfb, xdotool and flock; a missing tool fails loudly.
 #
 # A display number is claimed by creating its lock file /tmp/.X<n>-lock (the X servers' own
@@ -63,6 +64,8 @@ start_xvfb() {
         # -nolock: the lock is this script's; -displayfd tells when the server listens.
         Xvfb ":$n" -nolock -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$fifo" >"$log" 2>&1 &
         XVFB_PID=$!
+        XVFB_SHELL=$BASHPID
+        XVFB_START=$(child_start "$XVFB_PID" "$XVFB_SHELL")
         # The lock names the server from now on (replaced whole: a claim reads it at any time).
         printf '%10d\n' "$XVFB_PID" >"$XVFB_LOCK.$$" && mv -f "$XVFB_LOCK.$$" "$XVFB_LOCK"
         number=""
@@ -87,15 +90,18 @@ start_xvfb() {
 # the two always connects; release once the program has shown a window or ended. Kept no longer
 # than that, so a program's quit still resets the server as the scripts expect (focus and all).
 x_hold() {
-    local f old="${X_HOLD_PID:-}"
+    local f me=$BASHPID old="${X_HOLD_PID:-}" oldStart="${X_HOLD_START:-}"
+    [ "${X_HOLD_SHELL:-$me}" = "$me" ] || { old=""; oldStart=""; }  # a subshell's copy
+    X_HOLD_SHELL=$me
     f="$(mktemp "${TMPDIR:-/tmp}/xhold.XXXXXX")"
     for _ in $(seq 1 100); do
         xdotool getdisplaygeometry sleep 120 >"$f" 2>/dev/null &
         X_HOLD_PID=$!
+        X_HOLD_START=$(child_start "$X_HOLD_PID" "$me")
         while [ ! -s "$f" ] && kill -0 "$X_HOLD_PID" 2>/dev/null; do sleep 0.02; done
         if [ -s "$f" ]; then
             rm -f "$f"
-            [ -n "$old" ] && { kill "$old" 2>/dev/null; wait "$old" 2>/dev/null; }
+            end_child "$old" "$oldStart"
             return 0
         fi
         wait "$X_HOLD_PID" 2>/dev/null
@@ -104,28 +110,55 @@ x_hold() {
     done
     rm -f "$f"
     X_HOLD_PID="$old"
+    X_HOLD_START="$oldStart"
     echo "X server $DISPLAY: a client could not connect for 5 s or more"
     return 1
 }
 
+# Releases the hold of this shell. A subshell (a $(...) around e2e_wait_window) releases
+# nothing: its copy of X_HOLD_PID would stay set in the shell that made the hold, and that
+# shell's own release would later end whatever process had taken the number by then.
 x_release() {
-    if [ -n "${X_HOLD_PID:-}" ]; then
-        kill "$X_HOLD_PID" 2>/dev/null
-        wait "$X_HOLD_PID" 2>/dev/null
-        X_HOLD_PID=""
-    fi
+    [ -n "${X_HOLD_PID:-}" ] || return 0
+    [ "${X_HOLD_SHELL:-}" = "$BASHPID" ] || return 0
+    end_child "$X_HOLD_PID" "${X_HOLD_START:-}"
+    X_HOLD_PID=""
+    X_HOLD_START=""
 }
 
 stop_xvfb() {
     x_release
-    if [ -n "${XVFB_PID:-}" ]; then
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    fi
+    [ "${XVFB_SHELL:-}" = "$BASHPID" ] || return 0
+    end_child "${XVFB_PID:-}" "${XVFB_START:-}"
+    XVFB_PID=""
+    XVFB_START=""
     # The number is given back only once its server is gone.
     [ -n "${XVFB_LOCK:-}" ] && rm -f "$XVFB_LOCK"
     XVFB_LOCK=""
+}
+
+# Prints the start time of process <pid> when it is a child of the shell <shell pid>; prints
+# nothing otherwise (gone, or another process's). A pid with its start time names one process
+# for good, where a pid alone may be taken again once its process has been waited for.
+child_start() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    # Fields after the command name: 3 state, 4 parent, ..., 22 start time.
+    # shellcheck disable=SC2086  # split on purpose
+    set -- ${stat##*) } "$2"
+    [ "$2" = "${!#}" ] && echo "${20}"
+    return 0
+}
+
+# Ends and waits for process <pid> of this shell, only while it is the child started at
+# <start>: end_child <pid> <start>
+end_child() {
+    local me=$BASHPID
+    [ -n "$1" ] && [ -n "$2" ] || return 0
+    [ "$(child_start "$1" "$me")" = "$2" ] || return 0
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 0
 }
 
 xvfb_state() {

@@ -740,6 +740,57 @@ TEST(MainWindowUndo, StrokesStylesAndSliderRunsInOneHistory)
     f->close();
 }
 
+// A command's step holds the bitmap the command replaced: the history is within its budget
+// once the command is done, not only when the next step is recorded.
+TEST(MainWindowUndo, HistoryKeepsItsBudgetOnceEachCommandIsDone)
+{
+    auto f = WindowWithPage(48, 40);
+    Toolbar(*f, 1);
+    f->Doc.Layers[1].Image = Painted(48, 40, 0, 0, 5).Image;
+    const int64_t budget = Bytes(48, 40) * 5 / 2;
+    f->History.SetBudget(budget);
+    const auto hue = [&](int value) {
+        f->HUEscroll_MouseDown();
+        f->ui.HUEscroll->setValue(int16_t(value));
+        f->HUEscroll_Change();
+        QApplication::processEvents();
+        f->HUEscroll_MouseUp();
+    };
+    const auto sharpen = [&] {
+        f->menu_Style_Click();
+        QAction* a = f->FindAction(f->ui.menu_Style, QStringLiteral("Sharpen"));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+    };
+    // An eraser drag pressed beside the page erases only once it reaches the layer.
+    const auto erase = [&] {
+        const canvas::PageView v = f->SceneView();
+        const auto at = [&v](float x, float y) { return QPointF(v.x0 + x * v.zoom, v.y0 + y * v.zoom); };
+        f->Tools.Current = canvas::BrushEraser;
+        f->Scene_MouseDown(1, 0, float(at(-30, 20).x()), float(at(-30, 20).y()));
+        for (float x : {-10.f, 10.f, 30.f}) f->Scene_MouseMove(1, 0, float(at(x, 20).x()), float(at(x, 20).y()));
+        QApplication::processEvents();
+        f->Scene_MouseUp(1, 0, float(at(30, 20).x()), float(at(30, 20).y()));
+        f->Tools.Current = canvas::Move;
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const qint64 before = f->Doc.Layers[1].Image.cacheKey();
+        sharpen();
+        QApplication::processEvents();
+        ASSERT_NE(f->Doc.Layers[1].Image.cacheKey(), before);
+        EXPECT_LE(f->History.HeldBytes(f->Doc), budget) << "after Sharpen";
+        hue(20 + 10 * i);
+        EXPECT_LE(f->History.HeldBytes(f->Doc), budget) << "after a hue drag";
+        const qint64 unerased = f->Doc.Layers[1].Image.cacheKey();
+        erase();
+        ASSERT_NE(f->Doc.Layers[1].Image.cacheKey(), unerased);
+        EXPECT_LE(f->History.HeldBytes(f->Doc), budget) << "after an eraser drag";
+    }
+    EXPECT_GE(f->History.UndoPos(), 2);
+    f->close();
+}
+
 TEST(MainWindowUndo, HideIsAChangeWithoutAStepAndUndoBringsVisibilityBack)
 {
     auto f = WindowWithPage(16, 16);

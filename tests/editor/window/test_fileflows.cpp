@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -536,6 +537,26 @@ TEST_F(FileFlows, ControlsAfterNewOpenAndImport)
     EXPECT_FALSE(f->ui.m_Undo->isEnabled());
     EXPECT_EQ(f->ui.LayerPanel->rowCount(), 2);
     EXPECT_EQ(f->ui.ScaleScroll->Value(), 50);
+}
+
+// After Open the resize box shows the slider's value, whatever the layer shown before had.
+TEST_F(FileFlows, OpenShowsTheResizeSlidersValue)
+{
+    const QString scaled = dir.filePath(QStringLiteral("scaled.mpvf"));
+    std::vector<IconLayer> layers(1);
+    layers[0].Image = testsupport::solidImage(10, 10, 0xFF336699);
+    layers[0].BaseWidth = layers[0].BaseHeight = 10;
+    layers[0].Width = layers[0].Height = 10;
+    layers[0].ScaleOffset = 10;
+    QString error;
+    ASSERT_TRUE(ClsStore().SaveDocument(scaled, 20, 20, 0, layers, 1, error));
+    ASSERT_TRUE(f->LoadDocumentFrom(scaled));
+    f->ui.LayerPanel->setSelectedIndex(0);
+    f->LayerPanel_MouseDown();
+    ASSERT_EQ(f->ui.ScaleValue->text(), QStringLiteral("10"));
+    ASSERT_TRUE(f->LoadDocumentFrom(other));
+    EXPECT_EQ(f->ui.ScaleScroll->Value(), 50);
+    EXPECT_EQ(f->ui.ScaleValue->text(), QStringLiteral("0"));
 }
 
 // The disk fills during Save, Save As and Export: every old file stays as it was, the document

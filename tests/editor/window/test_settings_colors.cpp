@@ -6,6 +6,12 @@
 
 #include <QList>
 #include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
+}
 
 TEST(ColorSlots, PercentAndAlphaBothWays)
 {
@@ -80,12 +86,43 @@ TEST(MainSettingsTest, FirstStartReadsZerosAndCentres)
     r = mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen});
     EXPECT_EQ(r.size(), QSize(1000, 800));
     EXPECT_TRUE(screen.contains(r));
-    // A damaged size larger than the desktop shrinks to it; the minimum still holds.
+    // A damaged size larger than the screen shrinks to it and moves onto it; the minimum still holds.
     s.MainLeft = s.MainTop = 150;
     s.MainWidth = s.MainHeight = 2000000000;
-    EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen}), QRect(10, 10, 1920, 1080));
+    EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), screen, {screen}), QRect(0, 0, 1920, 1080));
     EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), QRect(0, 0, 640, 480), {QRect(0, 0, 640, 480)}).size(),
               QSize(833, 667));
+}
+
+TEST(MainSettingsTest, WindowStartsWholeOnTheScreenThatShowsMostOfIt)
+{
+    const QRect big(0, 0, 1600, 1200), panelTop(0, 40, 1600, 1160), right(1920, 0, 1280, 1024), main(0, 0, 1920, 1080);
+    struct Case {
+        const char* what;
+        QRect stored;  // left, top, width, height in pixels
+        QRect screen;
+        QList<QRect> screens;
+        QRect placed;
+    } cases[] = {
+        // Left and top 0 centre with the designed size; the stored size would run off the screen.
+        {"centred, stored size larger", {0, 0, 1500, 1150}, big, {big}, {100, 50, 1500, 1150}},
+        {"centred under a top panel", {0, 0, 1500, 1150}, panelTop, {panelTop}, {100, 50, 1500, 1150}},
+        {"centred, stored size fits", {0, 0, 900, 700}, big, {big}, {383, 290, 900, 700}},
+        {"past the bottom right", {1000, 900, 900, 700}, big, {big}, {700, 500, 900, 700}},
+        {"above a top panel", {10, 0, 900, 700}, panelTop, {panelTop}, {10, 40, 900, 700}},
+        {"mostly on the second screen", {2900, 100, 1000, 800}, main, {main, right}, {2200, 100, 1000, 800}},
+        {"mostly on the main screen", {1400, 100, 1000, 800}, main, {main, right}, {920, 100, 1000, 800}},
+        {"inside, untouched", {150, 150, 900, 700}, big, {big}, {150, 150, 900, 700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainSettings s;
+        s.MainLeft = c.stored.x() * mainsettings::TwipsPerPixel;
+        s.MainTop = c.stored.y() * mainsettings::TwipsPerPixel;
+        s.MainWidth = c.stored.width() * mainsettings::TwipsPerPixel;
+        s.MainHeight = c.stored.height() * mainsettings::TwipsPerPixel;
+        EXPECT_EQ(mainsettings::RestoreRect(s, QSize(833, 619), c.screen, c.screens), c.placed);
+    }
 }
 
 TEST(MainSettingsTest, RoundTripAndOutOfRangeValues)
