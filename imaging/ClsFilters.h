@@ -112,6 +112,8 @@ public:
     bool SelectionOK() const;
     // Bounds of the selection region; the outputs are left alone when there is no region.
     void GetRegionRect(int32_t& Left, int32_t& Top, int32_t& Width, int32_t& Height) const;
+    // The selection region in page pixels, while SelectionOK; empty when there is none.
+    QRegion CropRegion() const { return m_selection.value_or(QRegion()); }
     // Hit test against the selection as last drawn by DrawCropRegion (canvas pixels).
     bool isInCropRregion(float x, float y) const;
     // Darkens the rectangle (Left, Top, Width, Height) outside the selection, the selection

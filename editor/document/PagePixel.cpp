@@ -21,6 +21,33 @@ int Placement::Index(int64_t d, int64_t from, int64_t to)
     return int(std::clamp<int64_t>(up - 1, INT32_MIN, INT32_MAX));
 }
 
+namespace {
+// The first page pixel whose source pixel (through `source`, non-decreasing) is at least `s`.
+template <class Source>
+int64_t FirstShowing(int64_t s, Source source)
+{
+    int64_t lo = -(int64_t(1) << 31), hi = int64_t(1) << 31;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (source(mid) >= s) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+}  // namespace
+
+QRect Placement::Shows(const QRect& source) const
+{
+    if (source.isEmpty()) return {};
+    const auto sx = [this](int64_t x) { return src.left() + int64_t(Index(x - dst.left(), src.width(), dst.width())); };
+    const auto sy = [this](int64_t y) { return src.top() + int64_t(Index(y - dst.top(), src.height(), dst.height())); };
+    const int64_t x0 = FirstShowing(source.left(), sx), x1 = FirstShowing(int64_t(source.right()) + 1, sx);
+    const int64_t y0 = FirstShowing(source.top(), sy), y1 = FirstShowing(int64_t(source.bottom()) + 1, sy);
+    if (x1 <= x0 || y1 <= y0) return {};
+    const auto at = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+    return QRect(QPoint(at(x0), at(y0)), QPoint(at(x1 - 1), at(y1 - 1)));
+}
+
 Placement Place(float dstX, float dstY, float dstW, float dstH, float srcX, float srcY, float srcW, float srcH)
 {
     return {QRect(num::CLng(dstX), num::CLng(dstY), num::CLng(dstW), num::CLng(dstH)),

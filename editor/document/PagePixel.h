@@ -27,6 +27,9 @@ struct Placement {
     int SourceY(int y) const { return src.top() + Index(int64_t(y) - dst.top(), src.height(), dst.height()); }
     QPoint Source(QPoint p) const { return {SourceX(p.x()), SourceY(p.y())}; }
     bool Scaled() const { return dst.size() != src.size(); }
+    // The page pixels that show a source pixel of `source` (the same scale running on past the
+    // drawn rectangle); empty when none does.
+    QRect Shows(const QRect& source) const;
 
     // Index of the source pixel drawn at pixel d of a length `from` drawn `to` long.
     static int Index(int64_t d, int64_t from, int64_t to);

@@ -347,8 +347,15 @@ void mForm::ShowToolOutline(const canvas::PageView& v, float X, float Y)
     const QRect before = ui.Scene->Shape2Visible ? ui.Scene->Shape2 : QRect();
     const QPoint d = v.ToDocument(X, Y);
     if (Tools.Current == canvas::BrushEraser) {
-        // The disc the eraser clears around that pixel.
-        ui.Scene->Shape2 = v.ToCanvas(ClsFilters::EraseToolBox(d.x(), d.y(), std::max(1, int(ui.CtlScroll23->Value()))));
+        // The disc the eraser clears around that pixel: its box of bitmap pixels around the one
+        // shown there, as the page shows them.
+        const int size = std::max(1, int(ui.CtlScroll23->Value()));
+        QRect box = ClsFilters::EraseToolBox(d.x(), d.y(), size);
+        if (const IconLayer* l = Doc.Selected()) {
+            const render::Placement at = render::Place(*l);
+            box = at.Shows(ClsFilters::EraseToolBox(at.SourceX(d.x()), at.SourceY(d.y()), size));
+        }
+        ui.Scene->Shape2 = v.ToCanvas(box);
     } else {
         ui.Scene->Shape2 = v.ToCanvas(QRect(d, QSize(1, 1)));
     }

@@ -6,6 +6,7 @@
 
 #include "editor/document/ClsStore.h"
 #include "editor/document/HitRegion.h"
+#include "editor/document/LayerCut.h"
 #include "editor/document/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModGdiPlus.h"
@@ -244,13 +245,13 @@ void mForm::CopySelection()
     BusyPointer busy;
     QImage systemImage;
     if (crop) {
-        QImage source = sel->Image;
-        QImage result;
-        float nl = 0, nt = 0;
-        int32_t nw = 0, nh = 0;
-        Filter().CropImage(source, result, sel->BaseWidth, sel->BaseHeight, Doc.PageWidth, Doc.PageHeight, sel->Left,
-                           sel->Top, nl, nt, nw, nh, false, true);
+        // The pixels as the selection shows them, one per page pixel, where they were shown.
+        const QRegion area = Filter().CropRegion() & QRect(0, 0, Doc.PageWidth, Doc.PageHeight);
+        const QImage result = layercut::Shown(*sel, area);
         if (result.isNull()) return;
+        const QRect at = area.boundingRect();
+        const float nl = float(at.left()), nt = float(at.top());
+        const int32_t nw = at.width(), nh = at.height();
         IconLayer c;
         c.Left = nl;
         c.Top = nt;

@@ -2,6 +2,7 @@
 // pointer, the selection cut to a layer of its own, and Delete.
 #include "editor/window/mForm.h"
 
+#include "editor/document/LayerCut.h"
 #include "editor/document/LayerOps.h"
 #include "imaging/ClsFilters.h"
 #include "imaging/ModMisc.h"
@@ -139,20 +140,18 @@ bool mForm::CutSelectionToLayer()
     if (Doc.SelectedLayer != src + 1 || src + 1 >= Doc.LayerCount()) return true;
     IconLayer& s = Doc.Layers[size_t(src)];
     IconLayer& n = Doc.Layers[size_t(src + 1)];
-    float nl = n.Left, nt = n.Top;
-    int32_t nw = n.BaseWidth, nh = n.BaseHeight;
-    Filter().CropImage(s.Image, n.Image, s.BaseWidth, s.BaseHeight, Doc.PageWidth, Doc.PageHeight, s.Left, s.Top, nl,
-                       nt, nw, nh, true, true);
-    n.Left = nl;
-    n.Top = nt;
-    n.BaseWidth = nw;
-    n.BaseHeight = nh;
-    n.Width = float(nw);
-    n.Height = float(nh);
-    n.OldLeft = nl;
-    n.OldTop = nt;
-    n.OldWidth = float(nw);
-    n.OldHeight = float(nh);
+    // The part shows what the selection showed, where it showed it; the source gives up the
+    // pixels shown only inside the selection and keeps its drawn size.
+    const QRegion area = Filter().CropRegion() & QRect(0, 0, Doc.PageWidth, Doc.PageHeight);
+    const QRect at = area.boundingRect();
+    n.Image = layercut::Shown(s, area);
+    layercut::Clear(s, area);
+    n.Left = n.OldLeft = float(at.left());
+    n.Top = n.OldTop = float(at.top());
+    n.BaseWidth = at.width();
+    n.BaseHeight = at.height();
+    n.Width = n.OldWidth = float(at.width());
+    n.Height = n.OldHeight = float(at.height());
     n.Opacity = s.Opacity;
     n.HitRegion = s.HitRegion;  // the source's region: a press that hit the source hits the part
     RefreshLayerPanel();
@@ -165,14 +164,9 @@ void mForm::DeleteSelection()
     if (m_input.Drag.active || !Doc.HasSelection() || !SelectionOnPage()) return;
     ClearRedo();
     SaveUndo();
-    IconLayer& l = *Doc.Selected();
-    QImage unused;
-    float nl = 0, nt = 0;
-    int32_t nw = 0, nh = 0;
-    Filter().CropImage(l.Image, unused, l.BaseWidth, l.BaseHeight, Doc.PageWidth, Doc.PageHeight, l.Left, l.Top, nl, nt,
-                       nw, nh, true, false);
-    l.Width = float(l.BaseWidth);
-    l.Height = float(l.BaseHeight);
+    // The whole selection, on the page or off it: nothing hidden there comes back when the
+    // layer moves. The layer keeps its drawn size and place.
+    layercut::Clear(*Doc.Selected(), Filter().CropRegion());
     Filter().ClearCrop();
     RenderDocument(5, true);
     RefreshLayerPanel();

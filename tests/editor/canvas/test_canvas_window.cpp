@@ -209,6 +209,126 @@ TEST(CanvasSelection, DeleteAndCutNeedALayerAndPagePixels)
     EXPECT_EQ(c.f->Doc.LayerCount(), 1);
 }
 
+namespace {
+// A bitmap whose pixels each have their own colour and varied alpha.
+QImage Distinct(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgba(x * 6, y * 8, 99, 255 - (x + y) % 3 * 60));
+    return img;
+}
+
+// Every page pixel of the document as composed, row by row.
+std::vector<uint32_t> Composed(const IconDocument& doc)
+{
+    ClsFilters filters;
+    std::vector<uint32_t> out;
+    for (int y = 0; y < doc.PageHeight; ++y)
+        for (int x = 0; x < doc.PageWidth; ++x) out.push_back(render::ComposedPixel(doc, filters, {x, y}));
+    return out;
+}
+
+// The document with `layer` alone on its page.
+IconDocument Alone(const IconDocument& doc, const IconLayer& layer)
+{
+    IconDocument d;
+    d.PageWidth = doc.PageWidth;
+    d.PageHeight = doc.PageHeight;
+    d.Layers = {layer};
+    return d;
+}
+}  // namespace
+
+TEST(CanvasSelection, ScaledLayersGiveUpThePixelsShownInsideTheSelection)
+{
+    // Delete, Cut, Copy and the move tool's cut on a layer drawn at twice, half and one and a
+    // half times its bitmap (the last at a half-pixel position): no page pixel outside the
+    // selection changes, the layer keeps its drawn size and place, and the part shows on its
+    // own what the layer showed inside the selection.
+    const struct {
+        QSize bitmap;
+        float left, top, width, height;
+    } layers[] = {{{9, 7}, 5, 4, 18, 14}, {{40, 30}, 6, 5, 20, 15}, {{12, 8}, 10.5f, 6.5f, 18, 12}};
+    enum Op { Delete, Cut, CopyPaste, MoveCut };
+    for (const auto& s : layers)
+        for (int shape = 0; shape < 3; ++shape)
+            for (Op op : {Delete, Cut, CopyPaste, MoveCut}) {
+                SCOPED_TRACE(testing::Message() << "bitmap " << s.bitmap.width() << " drawn " << s.width << " at "
+                                                << s.left << " shape " << shape << " op " << op);
+                IconLayer l = Layer(0, 0, s.bitmap.width(), s.bitmap.height(), 0, 0.8f);
+                l.Image = Distinct(s.bitmap.width(), s.bitmap.height());
+                l.Left = s.left;
+                l.Top = s.top;
+                l.Width = s.width;
+                l.Height = s.height;
+                Canvas c({Layer(0, 0, 40, 30, 0x8040C080u), l});
+                c.f->Filter().CreateCrop();
+                if (shape == 0) c.f->Filter().SetCropDatas(9, 7, 16, 13, 0, 1.0f);
+                if (shape == 1) c.f->Filter().SetCropDatas(8, 6, 19, 15, 1, 1.0f);
+                if (shape == 2) {
+                    const QPolygonF poly{QPointF(7, 6), QPointF(20, 9), QPointF(11, 16), QPointF(7, 6)};
+                    c.f->Filter().AddCropPolygon(poly, int32_t(poly.size()));
+                }
+                const QRegion selected = c.f->Filter().CropRegion();
+                ASSERT_FALSE(selected.isEmpty());
+                const IconDocument before = c.f->Doc;
+                const std::vector<uint32_t> page = Composed(before);
+                switch (op) {
+                case Delete: c.f->m_Del_Click(); break;
+                case Cut: c.f->m_Cut_Click(); break;
+                case CopyPaste:
+                    c.f->m_Copy_Click();
+                    c.f->m_Paste_Click();
+                    break;
+                case MoveCut:
+                    c.f->Tools.Current = canvas::Move;
+                    c.Press(c.At(12, 10));
+                    c.Release(c.At(12, 10));
+                    break;
+                }
+                const IconLayer& src = c.L(1);
+                EXPECT_EQ(QRectF(src.Left, src.Top, src.Width, src.Height), QRectF(s.left, s.top, s.width, s.height));
+                EXPECT_EQ(src.Image.size(), s.bitmap);
+                // The source with the part taken out (or, for Copy, left alone), the part above it.
+                IconDocument without = c.f->Doc;
+                if (op == CopyPaste || op == MoveCut) without.Layers.erase(without.Layers.begin() + 2);
+                ASSERT_EQ(without.LayerCount(), 2);
+                const std::vector<uint32_t> after = Composed(without);
+                int outside = 0, taken = 0;
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const size_t i = size_t(y * 40 + x);
+                        if (!selected.contains(QPoint(x, y))) outside += after[i] != page[i];
+                        else taken += after[i] != page[i];
+                    }
+                EXPECT_EQ(outside, 0);
+                EXPECT_EQ(taken > 0, op != CopyPaste);
+                if (op == Delete && shape == 0 && s.width * 2 == s.bitmap.width()) {
+                    // Drawn at half size, each selected page pixel takes the 2 x 2 bitmap pixels it stands for.
+                    int cleared = 0;
+                    for (int y = 0; y < s.bitmap.height(); ++y)
+                        for (int x = 0; x < s.bitmap.width(); ++x) cleared += qAlpha(src.Image.pixel(x, y)) == 0;
+                    EXPECT_EQ(cleared, 4 * 7 * 6);
+                }
+                if (op == Delete) continue;
+                if (op == Cut) c.f->m_Paste_Click();
+                ASSERT_EQ(c.f->Doc.LayerCount(), 3);
+                const std::vector<uint32_t> part = Composed(Alone(before, c.L(2)));
+                const std::vector<uint32_t> shown = Composed(Alone(before, before.Layers[1]));
+                int wrong = 0, drawn = 0;
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const size_t i = size_t(y * 40 + x);
+                        const bool in = selected.contains(QPoint(x, y));
+                        wrong += part[i] != (in ? shown[i] : 0u);
+                        drawn += in && shown[i] != 0;
+                    }
+                EXPECT_EQ(wrong, 0);
+                EXPECT_GT(drawn, 20);
+            }
+}
+
 TEST(CanvasInput, StrokesMovesAndNudgesRecordTheirSteps)
 {
     Canvas c({Layer(0, 0, 40, 30, 0x00000000u)});
@@ -701,6 +821,51 @@ TEST(CanvasInput, ErasersRecordAtThePressAndKeepTheHitRegion)
         c.Release(c.At(5, 5));
         EXPECT_TRUE((c.f->History.UndoPos() == 0)) << tool;
     }
+}
+
+TEST(CanvasInput, BrushEraserOutlineCoversThePagePixelsTheDabChanges)
+{
+    // A layer drawn one and a half times and half its bitmap's size, at zoom 1 and 3: the
+    // outline shown after a dab frames exactly the page pixels it changed.
+    const struct {
+        QSize bitmap;
+        float width, height;
+        int size;
+    } layers[] = {{{100, 70}, 150, 105, 10}, {{100, 70}, 150, 105, 25},
+                  {{200, 140}, 100, 70, 10}, {{200, 140}, 100, 70, 25}};
+    for (const auto& s : layers)
+        for (const double zoom : {1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "bitmap " << s.bitmap.width() << " drawn " << s.width << " size "
+                                            << s.size << " zoom " << zoom);
+            IconLayer l = Layer(0, 0, s.bitmap.width(), s.bitmap.height(), kRed);
+            l.Left = 3;
+            l.Top = 2;
+            l.Width = s.width;
+            l.Height = s.height;
+            Canvas c({l});
+            c.f->Doc.PageWidth = 160;
+            c.f->Doc.PageHeight = 110;
+            c.f->Zoom.Factor = zoom;
+            c.f->Form_Resize();
+            c.f->RenderDocument(5, true);
+            c.f->Tools.Current = canvas::BrushEraser;
+            c.f->ui.CtlScroll23->setValue(int16_t(s.size));  // brush size
+            c.f->ui.CtlScroll22->setValue(100);               // brush opacity
+            const QImage before = c.f->View().Bitmap.convertToFormat(QImage::Format_ARGB32);
+            c.Press(c.At(41, 37));
+            c.Move(c.At(41, 37));  // shows the outline there; no second dab this close
+            const QImage after = c.f->View().Bitmap.convertToFormat(QImage::Format_ARGB32);
+            QRect changed;
+            for (int y = 0; y < before.height(); ++y)
+                for (int x = 0; x < before.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(changed.isEmpty());
+            EXPECT_TRUE(c.f->ui.Scene->Shape2Visible);
+            EXPECT_EQ(c.f->ui.Scene->Shape2, c.f->SceneView().ToCanvas(changed))
+                << "changed page pixels " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
+                << changed.height();
+            c.Release(c.At(41, 37));
+        }
 }
 
 TEST(CanvasInput, ToolsDrawOnTheBitmapPixelAScaledLayerShows)
