@@ -154,7 +154,7 @@ bool mForm::CutSelectionToLayer()
     n.OldWidth = float(nw);
     n.OldHeight = float(nh);
     n.Opacity = s.Opacity;
-    n.HitRegion = s.HitRegion;  // the source's region: a press that hit the source hits the part
+    hitregion::Assign(n, hitregion::Shown(s));  // a press that hit the source hits the part
     RefreshLayerPanel();
     Filter().ClearCrop();
     return true;
