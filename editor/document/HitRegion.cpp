@@ -33,6 +33,81 @@ bool Span(Source source, int first, int len, int a, int b, int& lo, int& hi)
     return lo <= hi;
 }
 
+using Runs = std::vector<std::pair<int, int>>;  // first and last column, in order, apart
+
+// Joins the runs of `runs` (sorted by their first column) that overlap or touch.
+void Join(Runs& runs)
+{
+    size_t n = 0;
+    for (const auto& r : runs) {
+        if (n > 0 && r.first <= runs[n - 1].second + 1) runs[n - 1].second = std::max(runs[n - 1].second, r.second);
+        else runs[n++] = r;
+    }
+    runs.resize(n);
+}
+
+struct Band {
+    int top, bottom;
+    Runs runs;
+};
+
+// Appends band `b` to `bands`; the row it shares with the band before, if any, holds the runs
+// of both.
+void Add(std::vector<Band>& bands, Band b)
+{
+    if (!bands.empty() && bands.back().bottom >= b.top) {
+        Band& last = bands.back();
+        Runs both = last.runs;
+        both.insert(both.end(), b.runs.begin(), b.runs.end());
+        std::sort(both.begin(), both.end());
+        Join(both);
+        if (last.top == last.bottom) bands.pop_back();
+        else --last.bottom;
+        bands.push_back({b.top, b.top, std::move(both)});
+        if (b.bottom == b.top) return;
+        ++b.top;
+    }
+    bands.push_back(std::move(b));
+}
+
+// The region `from` taken band by band through maps of its rows and columns to other ones:
+// `rows(top, bottom, out)` and `cols(left, right, out)` append the runs of rows (columns) a
+// band (a run) goes to, in order. Neither map goes back: a band goes to rows at or below those
+// of the band before, sharing at most its last one. The result is built in QRegion's banded
+// form and set at once.
+template <class Rows, class Cols>
+QRegion Mapped(const QRegion& from, Rows rows, Cols cols)
+{
+    std::vector<Band> bands;
+    Runs to, runs;
+    for (auto r = from.begin(); r != from.end();) {
+        const int top = r->top();
+        to.clear();
+        runs.clear();
+        rows(top, r->bottom(), to);
+        for (; r != from.end() && r->top() == top; ++r) cols(r->left(), r->right(), runs);
+        Join(to);
+        Join(runs);
+        if (runs.empty()) continue;
+        for (const auto& [lo, hi] : to) Add(bands, {lo, hi, runs});
+    }
+    // Bands that continue one another with the same runs become one, as a region keeps them.
+    std::vector<QRect> rects;
+    size_t first = 0;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const Band& b = bands[i];
+        if (i > 0 && bands[i - 1].bottom + 1 == b.top && bands[i - 1].runs == b.runs) {
+            for (size_t k = first; k < rects.size(); ++k) rects[k].setBottom(b.bottom);
+            continue;
+        }
+        first = rects.size();
+        for (const auto& [lo, hi] : b.runs) rects.emplace_back(QPoint(lo, b.top), QPoint(hi, b.bottom));
+    }
+    QRegion out;
+    if (!rects.empty()) out.setRects(rects.data(), int(rects.size()));
+    return out;
+}
+
 }  // namespace
 
 QRegion Build(const IconLayer& layer, int32_t level)
@@ -54,23 +129,19 @@ QRegion Shown(const IconLayer& layer)
     const render::Placement at = render::Place(layer);
     if (at.dst.isEmpty() || at.src.isEmpty() || layer.HitRegion.isEmpty()) return {};
     if (!at.Scaled()) return layer.HitRegion.translated(at.dst.topLeft() - at.src.topLeft()) & at.dst;
-    // Each band of rows and each run in it is shown as one rectangle of page pixels, in the
-    // region's own order, so each is appended.
-    QRegion out;
-    int top = 0, bottom = -1, rowLo = 0, rowHi = -1;
-    bool rows = false;
-    for (const QRect& r : layer.HitRegion) {
-        if (r.top() != top || r.bottom() != bottom) {
-            top = r.top();
-            bottom = r.bottom();
-            rows = Span([&](int y) { return at.SourceY(y); }, at.dst.top(), at.dst.height(), top, bottom, rowLo, rowHi);
-        }
-        int colLo = 0, colHi = -1;
-        if (rows && Span([&](int x) { return at.SourceX(x); }, at.dst.left(), at.dst.width(), r.left(), r.right(),
-                         colLo, colHi))
-            out += QRect(QPoint(colLo, rowLo), QPoint(colHi, rowHi));
-    }
-    return out;
+    // A run of source pixels is shown at one run of page pixels, or at none.
+    return Mapped(
+        layer.HitRegion,
+        [&](int top, int bottom, Runs& out) {
+            int lo = 0, hi = -1;
+            if (Span([&](int y) { return at.SourceY(y); }, at.dst.top(), at.dst.height(), top, bottom, lo, hi))
+                out.emplace_back(lo, hi);
+        },
+        [&](int left, int right, Runs& out) {
+            int lo = 0, hi = -1;
+            if (Span([&](int x) { return at.SourceX(x); }, at.dst.left(), at.dst.width(), left, right, lo, hi))
+                out.emplace_back(lo, hi);
+        });
 }
 
 void Assign(IconLayer& layer, const QRegion& page)
@@ -81,9 +152,19 @@ void Assign(IconLayer& layer, const QRegion& page)
         layer.HitRegion = in.translated(at.src.topLeft() - at.dst.topLeft());
         return;
     }
-    QRegion out;
-    for (const QRect& r : in) out += QRect(at.Source(r.topLeft()), at.Source(r.bottomRight()));
-    layer.HitRegion = out;
+    // The source pixels drawn at a run of page pixels: all from the first to the last where the
+    // axis is not drawn smaller, else some are skipped and each is taken on its own.
+    const auto axis = [](auto source, bool smaller) {
+        return [source, smaller](int a, int b, Runs& out) {
+            if (!smaller) {
+                out.emplace_back(source(a), source(b));
+                return;
+            }
+            for (int v = a; v <= b; ++v) out.emplace_back(source(v), source(v));
+        };
+    };
+    layer.HitRegion = Mapped(in, axis([&](int y) { return at.SourceY(y); }, at.src.height() > at.dst.height()),
+                             axis([&](int x) { return at.SourceX(x); }, at.src.width() > at.dst.width()));
 }
 
 int TopLayerAt(const IconDocument& doc, QPoint p)
