@@ -66,7 +66,6 @@ int FindLayer(const IconDocument& doc, uint64_t key)
     return -1;
 }
 
-
 ToolButton ToolButtonInfo(int index)
 {
     ToolButton b;
