@@ -56,7 +56,7 @@ std::unique_ptr<mForm> OpenPage(int side, Step step)
         l.Width = l.Height = float(s);
         l.BaseWidth = l.BaseHeight = s;
         l.Left = l.Top = l.OldLeft = l.OldTop = float(at);
-        l.HitRegion = QRegion(at, at, s, s);
+        l.HitRegion = QRegion(0, 0, s, s);
         doc.Layers.push_back(l);
     }
     doc.SelectedLayer = 1;

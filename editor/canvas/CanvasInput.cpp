@@ -1,6 +1,5 @@
 #include "editor/canvas/CanvasInput.h"
 
-#include "editor/document/HitRegion.h"
 #include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
 #include "platform/Numeric.h"
@@ -66,8 +65,6 @@ int FindLayer(const IconDocument& doc, uint64_t key)
         if (doc.Layers[size_t(i)].Key == key) return i;
     return -1;
 }
-
-int HitTest(const IconDocument& doc, const QPoint& p) { return hitregion::TopLayerAt(doc, p); }
 
 ToolButton ToolButtonInfo(int index)
 {

@@ -74,9 +74,6 @@ float DraggedPosition(float start, float downCanvas, float nowCanvas, double zoo
 // Index of the layer with the key, or -1 when it is gone.
 int FindLayer(const IconDocument& doc, uint64_t key);
 
-// Top-most visible layer whose hit region holds the layer pixel shown at the page pixel, or -1.
-int HitTest(const IconDocument& doc, const QPoint& pagePixel);
-
 // One button of the tool toolbar (1-based index); code -1 for split lines and buttons that
 // take their code from a flyout (2 selection shape, 12 eraser).
 struct ToolButton {

@@ -220,7 +220,7 @@ Outcome Apply(Style style, IconDocument& doc, ClsFilters& f, ColorSlot slot0, Co
         n.Opacity = 0.3f;
         CopyOld(n);
         n.Visible = -1;
-        n.HitRegion = src.HitRegion;  // the silhouette lies where the source lies
+        hitregion::Share(n, src);  // the silhouette lies where the source lies
         o.done = true;
         o.opacitySlider = 30;
         o.tip = 10;

@@ -1,8 +1,8 @@
 #pragma once
-// A layer's hit region: the region of its pixels whose alpha reaches the hit level, the
-// bitmap's region moved to the layer's position (page coordinates for a layer drawn at its own
-// size). Every place that gives a layer its region from its pixels builds it here, and the
-// pointer's hit test reads it through the layer's placement.
+// A layer's hit region: the pixels of its bitmap whose alpha reaches the hit level, in the
+// bitmap's own coordinates (0, 0 at its top-left pixel). A region never follows the layer's
+// place or size: it is read through the layer's placement, so moving or resizing a layer leaves
+// it as it is. Every place that gives a layer a region does it through these functions.
 #include "editor/document/IconLayer.h"
 
 #include <QImage>
@@ -17,18 +17,30 @@ namespace hitregion {
 // Alpha a pixel needs to count (the document reader asks for more).
 constexpr int32_t kLevel = 1;
 
-// The layer's page position, whole pixels (halves to even).
-QPoint Origin(const IconLayer& layer);
-
-// Region of the layer's pixels with alpha >= level, at the layer's page position.
+// Region of the layer's bitmap pixels with alpha >= level.
 QRegion Build(const IconLayer& layer, int32_t level = kLevel);
 
 // Sets the layer's hit region to Build(layer).
 void Rebuild(IconLayer& layer);
 
-// Top-most visible layer shown at page pixel `p` with a pixel its hit region holds, or -1: the
-// layer pixel is the one the page shows there (the drawn rectangle, through the layer's
-// scale), and the rounded squares in force for the layer must let it through.
+// Every pixel of the layer's bitmap counts.
+void Whole(IconLayer& layer);
+
+// `to` holds a bitmap made from `from`'s, pixel for pixel at the same places: it takes
+// `from`'s region as it is.
+void Share(IconLayer& to, const IconLayer& from);
+
+// The page pixels at which the layer shows a pixel its region holds (its drawn rectangle,
+// through its scale; the page's bounds are not applied).
+QRegion Shown(const IconLayer& layer);
+
+// Gives `layer` the region that makes it hit at the page pixels `page` within its drawn
+// rectangle: each bitmap pixel shown at one of them.
+void Assign(IconLayer& layer, const QRegion& page);
+
+// Top-most visible layer shown at page pixel `p` with a pixel its hit region holds, or -1.
+// Only pixels of the page count; the layer pixel is the one the page shows there (through
+// the layer's placement), and the rounded squares in force for the layer must let it through.
 int TopLayerAt(const IconDocument& doc, QPoint p);
 
 // The hit region a refresh last left on a layer, and what it was built from.
@@ -36,16 +48,15 @@ struct Memo {
     uint64_t layerKey = 0;
     ChangeCursor seen;    // the layer stack's notices up to the refresh
     qint64 imageKey = 0;  // cacheKey of the bitmap then (equal keys: the same pixels)
-    QPoint at;            // the layer's page position
     QRegion region;       // shared with the layer's hit region while nothing replaced it
     std::optional<QRegion> restored;  // the region Undo or Redo put on the layer since
 };
 
 // Brings the hit region of `layer`, a record of `stack`, up to date with its bitmap. When `memo`
-// shows the region is the one built at this position from a bitmap that the stack's notices
-// since say was written only in some rectangles, only those are read again; otherwise the
-// whole bitmap is. Either way the region ends as Rebuild's, rectangle for rectangle, and
-// `memo` holds it. The layer's region must be the memo's or the one Restored noted.
+// shows the region is the one built from a bitmap that the stack's notices since say was
+// written only in some rectangles, only those are read again; otherwise the whole bitmap is.
+// Either way the region ends as Rebuild's, rectangle for rectangle, and `memo` holds it. The
+// layer's region must be the memo's or the one Restored noted.
 void Refresh(IconLayer& layer, const LayerStack& stack, Memo& memo);
 
 // Undo or Redo put back the layers of `doc` with their regions: the region of the memo's layer is

@@ -80,7 +80,7 @@ void BuildWithinBudget(const std::vector<IconLayer*>& layers, int32_t level, int
     }
     platform::ParallelFor(n, [&](int32_t i) {
         IconLayer& l = *layers[size_t(i)];
-        if (kind[size_t(i)] == Box) l.HitRegion = QRegion(OpaqueBox(l.Image, level)).translated(Origin(l));
+        if (kind[size_t(i)] == Box) l.HitRegion = QRegion(OpaqueBox(l.Image, level));
         else l.HitRegion = Build(l, level);
         return true;
     });

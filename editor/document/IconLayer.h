@@ -19,7 +19,7 @@
 struct IconLayer {
     float Opacity = 1.0f;
     QImage Image;
-    QRegion HitRegion;  // opaque bitmap pixels at the layer's position (hitregion::TopLayerAt)
+    QRegion HitRegion;  // opaque pixels, in the bitmap's own coordinates (hitregion::)
     float Left = 0, Top = 0, Width = 0, Height = 0;
     float OldLeft = 0, OldTop = 0, OldWidth = 0, OldHeight = 0;
     int32_t ScaleOffset = 0;

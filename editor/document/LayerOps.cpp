@@ -2,7 +2,9 @@
 
 #include "editor/document/ClsStore.h"
 #include "editor/document/HitRegion.h"
+#include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
+#include "editor/document/RenderParts.h"
 #include "editor/document/UndoHistory.h"
 #include "imaging/ClsFilters.h"
 #include "platform/Numeric.h"
@@ -150,24 +152,29 @@ bool FlipRotateSelected(IconDocument& doc, int mode)
     return true;
 }
 
-QRectF MergeBounds(const IconLayer& a, const IconLayer& b)
+namespace {
+
+// The page pixels the merged layer covers: the drawn rectangles of both layers, whole pixels.
+QRect MergedRect(const IconLayer& a, const IconLayer& b)
 {
-    const double left = std::min(a.Left, b.Left), top = std::min(a.Top, b.Top);
-    const double right = std::max(double(a.Left) + a.Width, double(b.Left) + b.Width);
-    const double bottom = std::max(double(a.Top) + a.Height, double(b.Top) + b.Height);
-    return QRectF(left, top, right - left, bottom - top);
+    const QRect ra = render::Place(a).dst, rb = render::Place(b).dst;
+    QRect r = ra.isEmpty() ? rb : rb.isEmpty() ? ra : ra.united(rb);
+    if (r.isEmpty()) r = QRect(ra.topLeft(), QSize(1, 1));
+    return r;
 }
+
+}  // namespace
 
 QSize MergedSize(const IconDocument& doc)
 {
     if (!doc.HasSelection() || doc.SelectedLayer < 1) return QSize();
     const IconLayer& U = doc.Layers[size_t(doc.SelectedLayer)];
     const IconLayer& L = doc.Layers[size_t(doc.SelectedLayer - 1)];
-    const QRectF R = MergeBounds(L, U);
+    const QRect R = MergedRect(L, U);
     const int64_t others = PixelBytes(doc) - doclimits::ImageBytes(L.BaseWidth, L.BaseHeight) -
                            doclimits::ImageBytes(U.BaseWidth, U.BaseHeight);
     if (!FitsLimits(doc, -1, R.width(), R.height(), others)) return QSize();
-    return QSize(std::max(1, num::CLng(R.width())), std::max(1, num::CLng(R.height())));
+    return R.size();
 }
 
 bool MergeDown(IconDocument& doc)
@@ -177,25 +184,31 @@ bool MergeDown(IconDocument& doc)
     const int ui = doc.SelectedLayer, li = ui - 1;
     const IconLayer& U = doc.Layers[size_t(ui)];
     const IconLayer& L = doc.Layers[size_t(li)];
-    const QRectF R = MergeBounds(L, U);
+    // The merged layer is drawn at its own size at R's whole-pixel corner, and each layer goes
+    // on its bitmap through its own placement: it shows each page pixel as the page showed it.
+    const QRect R = MergedRect(L, U);
     QImage merged(size, QImage::Format_ARGB32);
     if (merged.isNull()) return false;  // too large to allocate: both layers stay
     merged.fill(0);
     {
         QPainter g(&merged);
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (const IconLayer* p : {&L, &U})
-            render::DrawImageOpacity(g, p->Image, p->Opacity, float(p->Left - R.x()), float(p->Top - R.y()), p->Width,
-                                     p->Height, 0, 0, float(p->BaseWidth), float(p->BaseHeight));
+        for (const IconLayer* p : {&L, &U}) {
+            const render::Placement at = render::Place(*p);
+            if (p->Image.isNull() || !(p->Opacity > 0.0f) || at.dst.isEmpty() || at.src.isEmpty()) continue;
+            g.setOpacity(std::min(1.0f, p->Opacity));
+            render::compose::DrawLayer(g, p->Image, {at.dst.translated(-R.topLeft()), at.src}, QRect());
+        }
     }
     IconLayer m = L;  // neither of the two: put in L's place, it gets a key of its own
-    m.HitRegion = L.HitRegion.united(U.HitRegion);
     m.Left = m.OldLeft = float(R.x());
     m.Top = m.OldTop = float(R.y());
     m.Width = m.OldWidth = float(R.width());
     m.Height = m.OldHeight = float(R.height());
-    m.BaseWidth = num::CLng(R.width());
-    m.BaseHeight = num::CLng(R.height());
+    m.BaseWidth = R.width();
+    m.BaseHeight = R.height();
+    // Each layer's region as it was shown, at the same page pixels of the merged layer.
+    hitregion::Assign(m, hitregion::Shown(L).united(hitregion::Shown(U)));
     m.Opacity = 1.0f;
     m.ScaleOffset = 0;
     m.Visible = -1;

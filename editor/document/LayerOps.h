@@ -47,8 +47,6 @@ QImage FlipRotate(const QImage& image, int mode);
 // selection.
 bool FlipRotateSelected(IconDocument& doc, int mode);
 
-// The bounding rectangle of the two layers' drawn rectangles.
-QRectF MergeBounds(const IconLayer& a, const IconLayer& b);
 // Merges the selected layer into the one below it: one layer covering both rectangles, the
 // opacities baked in, the lower layer's clip path kept. False (nothing changes) when the
 // selected layer is the bottom one, none is selected, the merged layer would be over the

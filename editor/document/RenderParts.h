@@ -1,5 +1,6 @@
 #pragma once
-// Drawing steps shared by the whole composition (Render.cpp) and the kept one (Compositor.cpp).
+// Drawing steps shared by the whole composition (Render.cpp), the kept one (Compositor.cpp)
+// and Merge Down (LayerOps.cpp).
 #include "editor/document/IconLayer.h"
 #include "editor/document/PagePixel.h"
 

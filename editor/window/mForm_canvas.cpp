@@ -156,7 +156,6 @@ void mForm::Scene_KeyDown(int KeyCode, int)
     IconLayer& moved = *Doc.Selected();
     moved.Left += float(dx);
     moved.Top += float(dy);
-    moved.HitRegion.translate(dx, dy);
     RenderDocument(5, true);
 }
 
@@ -249,7 +248,7 @@ void mForm::MoveToolHitTest(const canvas::PageView& v, float X, float Y)
         m_input.Drag.startTop = l->Top;
     }
     const QPoint p = v.ToDocument(X, Y);
-    const int hit = canvas::HitTest(Doc, p);
+    const int hit = hitregion::TopLayerAt(Doc, p);
     bool anyVisible = false;
     for (const IconLayer& l : Doc.Layers) anyVisible = anyVisible || l.Visible;
     if (hit >= 0) {

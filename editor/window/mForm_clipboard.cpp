@@ -350,7 +350,7 @@ bool mForm::PasteImage()
             n.Visible = -1;
             n.HasClipPath = 0;
             n.ClipPath = QPainterPath();
-            n.HitRegion = QRegion(0, 0, n.BaseWidth, n.BaseHeight);
+            hitregion::Whole(n);
         }
     }
     if (tooLarge || !layerops::CanInsert(Doc)) {

@@ -153,7 +153,7 @@ bool mForm::CutSelectionToLayer()
     n.Width = n.OldWidth = float(at.width());
     n.Height = n.OldHeight = float(at.height());
     n.Opacity = s.Opacity;
-    n.HitRegion = s.HitRegion;  // the source's region: a press that hit the source hits the part
+    hitregion::Assign(n, hitregion::Shown(s));  // a press that hit the source hits the part
     RefreshLayerPanel();
     Filter().ClearCrop();
     return true;

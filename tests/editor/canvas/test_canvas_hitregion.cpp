@@ -85,7 +85,7 @@ std::unique_ptr<mForm> RunsWindow(IconLayer layer)
     f->Doc.DocumentOpen = -1;
     f->Doc.PageWidth = 64;
     f->Doc.PageHeight = 48;
-    layer.HitRegion = QRegion(int(layer.Left), int(layer.Top), layer.Image.width(), layer.Image.height());
+    layer.HitRegion = QRegion(layer.Image.rect());
     f->Doc.Layers = {std::move(layer)};
     f->Doc.SelectedLayer = 0;
     f->Zoom.Factor = 1.0;
@@ -120,8 +120,8 @@ TEST(HitRegionRefresh, EveryEditGivesTheRectanglesOfAWholeRebuild)
 }
 
 // The region is updated from the rectangles told only while it is the one last built from the
-// bitmap those writes began with, at the same place: a pixel changed outside them (inside a
-// write that said otherwise) then stays unseen. Anything else between two refreshes makes the
+// bitmap those writes began with, wherever the layer lies: a pixel changed outside them (inside
+// a write that said otherwise) then stays unseen. Anything else between two refreshes makes the
 // next one a whole rebuild.
 TEST(HitRegionRefresh, OnlyARegionBuiltFromTheSameBitmapIsUpdatedInPlace)
 {
@@ -135,12 +135,7 @@ TEST(HitRegionRefresh, OnlyARegionBuiltFromTheSameBitmapIsUpdatedInPlace)
         {"another write told", [](LayerStack& s) { s.Write(0, QRect(0, 0, 1, 1), [&s] { s[0].Image.setPixel(0, 0, 0); }); },
          false},
         {"hit region replaced", [](LayerStack& s) { s[0].HitRegion = QRegion(s[0].HitRegion.boundingRect()); }, true},
-        {"layer moved with its region",
-         [](LayerStack& s) {
-             s[0].Left += 2;
-             s[0].HitRegion.translate(2, 0);
-         },
-         true},
+        {"layer moved", [](LayerStack& s) { s[0].Left += 2; }, false},
         {"bitmap written untold", [](LayerStack& s) { s[0].Image.bits(); }, true},
         {"bitmap replaced", [](LayerStack& s) { s[0].Image = s[0].Image.copy(); }, true},
         {"bitmap about to be replaced", [](LayerStack& s) { s.WillReplace(0); }, true},
@@ -160,9 +155,8 @@ TEST(HitRegionRefresh, OnlyARegionBuiltFromTheSameBitmapIsUpdatedInPlace)
             Edit(layer.Image, QRect(15, 12, 1, 1), 1, rng);  // outside the announced rectangle
         });
         hitregion::Refresh(layer, stack, memo);
-        const QPoint at(int(layer.Left), int(layer.Top));
-        EXPECT_TRUE(layer.HitRegion.contains(at + QPoint(4, 4))) << c.name;
-        EXPECT_EQ(layer.HitRegion.contains(at + QPoint(15, 12)), c.wholeRebuild) << c.name;
+        EXPECT_TRUE(layer.HitRegion.contains(QPoint(4, 4))) << c.name;
+        EXPECT_EQ(layer.HitRegion.contains(QPoint(15, 12)), c.wholeRebuild) << c.name;
         if (c.wholeRebuild) {
             EXPECT_EQ(Rects(layer.HitRegion), Rebuilt(layer)) << c.name;
         }
@@ -233,11 +227,10 @@ TEST(HitRegionRefresh, AReleaseAfterUndoOrRedoReadsOnlyTheChangedRectangles)
         const QPoint hidden(46, 36);
         const_cast<QRgb*>(reinterpret_cast<const QRgb*>(l.Image.constScanLine(hidden.y())))[hidden.x()] = 0xFF000000u;
         stroke(10, 24, 24, 30);
-        const QPoint at(int(l.Left), int(l.Top));
-        EXPECT_FALSE(l.HitRegion.contains(at + hidden)) << c.name << ": the whole bitmap was read";
+        EXPECT_FALSE(l.HitRegion.contains(hidden)) << c.name << ": the whole bitmap was read";
         const_cast<QRgb*>(reinterpret_cast<const QRgb*>(l.Image.constScanLine(hidden.y())))[hidden.x()] = 0;
         EXPECT_EQ(Rects(l.HitRegion), Rebuilt(l)) << c.name;
-        EXPECT_TRUE(l.HitRegion.contains(QPoint(10, 24))) << c.name;  // the last stroke, page pixels
+        EXPECT_TRUE(l.HitRegion.contains(QPoint(10 - 5, 24 - 4))) << c.name;  // the last stroke's first pixel
         f->Doc.Modified = 0;
         f->close();
     }

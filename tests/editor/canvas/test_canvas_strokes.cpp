@@ -36,7 +36,7 @@ IconLayer Layer(int left, int top, QImage img)
     l.Height = float(img.height());
     l.BaseWidth = img.width();
     l.BaseHeight = img.height();
-    l.HitRegion = QRegion(left, top, img.width(), img.height());
+    l.HitRegion = QRegion(0, 0, img.width(), img.height());
     l.Image = std::move(img);
     return l;
 }

@@ -31,7 +31,7 @@ IconLayer Layer(int left, int top, int w, int h, uint32_t argb, float opacity = 
     l.BaseWidth = w;
     l.BaseHeight = h;
     l.Opacity = opacity;
-    l.HitRegion = QRegion(left, top, w, h);
+    l.HitRegion = QRegion(0, 0, w, h);
     return l;
 }
 
@@ -360,7 +360,7 @@ TEST(CanvasInput, StrokesMovesAndNudgesRecordTheirSteps)
     EXPECT_EQ(c.L(0).Top, 1.0f);
     ASSERT_EQ(size_t(c.f->History.UndoPos()), 2u);
     EXPECT_EQ(c.f->History.Slot(1).Layers[0].Left, 0.0f);
-    EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(13, 11)));
+    EXPECT_TRUE(c.L(0).HitRegion.contains(QPoint(13 - 3, 11 - 1)));  // the pixel pressed, moved with the layer
 
     // Four arrow presses are four steps of one pixel each.
     for (int key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right}) c.f->Scene_KeyDown(key, 0);

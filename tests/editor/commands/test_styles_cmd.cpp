@@ -49,7 +49,6 @@ IconLayer Shape(int w, int h, float left = 0, float top = 0)
     l.OldWidth = l.Width;
     l.OldHeight = l.Height;
     ClsFilters().CreateRegion(nullptr, l.Image, l.HitRegion, 1);
-    l.HitRegion.translate(int(left), int(top));
     return l;
 }
 
@@ -346,7 +345,7 @@ TEST(StyleMenu, DropShadowGeometryAndClipFlag)
     EXPECT_EQ(top.Opacity, 0.8f);
     EXPECT_EQ(top.HasClipPath, -1);
     EXPECT_EQ(top.HitRegion, icon.HitRegion);
-    EXPECT_EQ(sh.HitRegion.boundingRect().topLeft(), icon.HitRegion.boundingRect().topLeft());
+    EXPECT_EQ(hitregion::Shown(sh).boundingRect().topLeft(), hitregion::Shown(icon).boundingRect().topLeft());
 }
 
 TEST(StyleMenu, IosBackgroundGeometry)

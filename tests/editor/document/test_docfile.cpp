@@ -173,9 +173,9 @@ TEST(DocFile, RoundTripRestoresFieldsPixelsAndNeutralAdjustments)
     EXPECT_TRUE(r.ClipPath.isEmpty());
     EXPECT_EQ(r.Image.format(), QImage::Format_ARGB32);
     EXPECT_EQ(r.Image, a.Image);
-    EXPECT_FALSE(r.HitRegion.contains(QPoint(2, 3)));
-    EXPECT_TRUE(r.HitRegion.contains(QPoint(3, 3)));
-    EXPECT_TRUE(r.HitRegion.contains(QPoint(2 + 19, 3 + 9)));
+    EXPECT_FALSE(r.HitRegion.contains(QPoint(0, 0)));
+    EXPECT_TRUE(r.HitRegion.contains(QPoint(1, 0)));
+    EXPECT_TRUE(r.HitRegion.contains(QPoint(19, 9)));
     EXPECT_EQ(d.Layers[1].Image, big.Image.copy(0, 0, 12, 8));
 }
 

@@ -41,7 +41,6 @@ IconLayer At(IconLayer l, float left, float top)
 {
     l.Left = l.OldLeft = left;
     l.Top = l.OldTop = top;
-    l.HitRegion.translate(int(left), int(top));
     return l;
 }
 
@@ -376,7 +375,9 @@ TEST_F(DocLimits, LayerCommandsStayWithinTheLimits)
         {"drop shadow 8193 wide", wide(8191), [&] { f->m_Shadow_Click(); }, false},
         {"drop shadow 8192 wide", wide(8190), [&] { f->m_Shadow_Click(); }, true},
         // The drawn size counts as stored, not rounded to the bitmap's.
-        {"merge down drawn 8192.25 wide", apart(8188.25f), [&] { f->menu_Merge_Click(); }, false},
+        // A merged layer is as wide as the page pixels the two show: 8188.25 shows from 8188.
+        {"merge down of layers showing 8192 columns", apart(8188.25f), [&] { f->menu_Merge_Click(); }, true},
+        {"merge down of layers showing 8193 columns", apart(8188.75f), [&] { f->menu_Merge_Click(); }, false},
         {"drop shadow drawn 8192.25 wide", drawn(8190, 8190.25f), [&] { f->m_Shadow_Click(); }, false},
         {"drop shadow drawn 8191.75 wide", drawn(8190, 8189.75f), [&] { f->m_Shadow_Click(); }, true},
     };

@@ -1,8 +1,11 @@
 // The layer stack operations on the document model: insert, remove, reorder, flip and turn,
 // merge down, replace image, and the Edit menu's enabled states.
 #include "editor/document/LayerOps.h"
+#include "editor/document/PagePixel.h"
+#include "imaging/ClsFilters.h"
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -211,9 +214,9 @@ TEST(LayerOps, TurnKeepsCornerSwapsSizeAndRebuildsRegion)
     EXPECT_EQ(t.BaseHeight, 64);
     EXPECT_EQ(t.Left, 10.0f);
     EXPECT_EQ(t.Top, 20.0f);
-    // Clockwise the top-left pixel goes to the top-right; the region follows it in page space.
+    // Clockwise the top-left pixel goes to the top-right; the region follows it.
     EXPECT_EQ(t.Image.pixel(31, 0), 0xFFFF0000u);
-    EXPECT_EQ(t.HitRegion, QRegion(10 + 31, 20, 1, 1));
+    EXPECT_EQ(t.HitRegion, QRegion(31, 0, 1, 1));
 
     // Only the drawn part of a larger bitmap is turned: the drawn part stays what is drawn.
     IconLayer big = Tagged(2, 8, 8);
@@ -242,17 +245,16 @@ TEST(LayerOps, MergeDownGeometryOpacityAndRegion)
         for (int x = 0; x < 8; ++x) lower.Image.setPixel(x, y, 0xFF00FF00);
     lower.BaseWidth = 8;
     lower.BaseHeight = 8;
-    lower.HitRegion = QRegion(0, 0, 16, 16);
+    lower.HitRegion = QRegion(0, 0, 8, 8);
     lower.HasClipPath = -1;
     lower.ClipPath.addRect(0, 0, 16, 16);
     IconLayer upper = Tagged(2, 20, 20, 10, 10);
     upper.Image.fill(0xFF0000FF);
     upper.Opacity = 0.5f;
-    upper.HitRegion = QRegion(10, 10, 20, 20);
+    upper.HitRegion = QRegion(0, 0, 20, 20);
     upper.Visible = 0;  // visibility plays no part
     d.Layers = {Tagged(0), lower, upper};
     d.SelectedLayer = 2;
-    EXPECT_EQ(MergeBounds(lower, upper), QRectF(0, 0, 30, 30));
     ASSERT_TRUE(MergeDown(d));
     ASSERT_EQ(d.LayerCount(), 2);
     EXPECT_EQ(d.SelectedLayer, 1);
@@ -283,6 +285,68 @@ TEST(LayerOps, MergeDownGeometryOpacityAndRegion)
     EXPECT_EQ(d.LayerCount(), 2);
 }
 
+// Merge Down leaves the page as it was wherever the two layers are placed and whatever size
+// they are drawn at: every page pixel is composed the same before and after, exactly at
+// opacity 1, within one level where the upper layer's opacity was rounded into the merge.
+TEST(LayerOps, MergeDownLeavesThePageAsItWas)
+{
+    // Every pixel its own colour, every fifth clear so the layers below show through.
+    const auto patterned = [](int w, int h, float left, float top, float width, float height, unsigned seed) {
+        IconLayer l = Tagged(1, w, h, left, top);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                l.Image.setPixel(x, y,
+                                 (x + 2 * y) % 5 ? 0xFF000000u | (seed * 0x10101u + unsigned(x * 7 + y * 1031)) : 0u);
+        l.Width = width;
+        l.Height = height;
+        return l;
+    };
+    struct Case {
+        const char* name;
+        IconLayer lower, upper;
+        int tolerance;
+    };
+    IconLayer faint = patterned(16, 16, 30.5f, 20.5f, 24, 24, 9);
+    faint.Opacity = 0.5f;
+    const Case cases[] = {
+        {"17 x 13 at half pixels under 9 x 9 drawn 27 x 27", patterned(17, 13, -3.5f, 80.5f, 17, 13, 1),
+         patterned(9, 9, 10, 70, 27, 27, 2), 0},
+        {"30 x 30 at (1.5, 1.5) under 20 x 20 at (0.25, 0.25)", patterned(30, 30, 1.5f, 1.5f, 30, 30, 3),
+         patterned(20, 20, 0.25f, 0.25f, 20, 20, 4), 0},
+        {"2:1 under 1.5x", patterned(40, 30, 50.5f, 40.5f, 20, 15, 5), patterned(10, 10, 60.5f, 35.5f, 15, 15, 6), 0},
+        {"1.5x under 2:1 past the page", patterned(20, 20, 99.5f, 70.5f, 30, 30, 7),
+         patterned(30, 30, 85.5f, 88.5f, 15, 15, 8), 0},
+        {"at half opacity, 1.5x", patterned(20, 20, 29.5f, 18.5f, 20, 20, 10), faint, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IconDocument d = Stack(0, -1, 120, 100);
+        IconLayer below = Tagged(0, 120, 100);
+        below.Image.fill(0xFF336699u);
+        d.Layers = {below, c.lower, c.upper};
+        d.SelectedLayer = 2;
+        ClsFilters filters;
+        std::vector<uint32_t> before;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 120; ++x) before.push_back(render::ComposedPixel(d, filters, {x, y}));
+        ASSERT_TRUE(MergeDown(d));
+        const IconLayer& m = d.Layers[1];
+        EXPECT_EQ(QSizeF(m.Width, m.Height), QSizeF(m.BaseWidth, m.BaseHeight));  // drawn at its own size
+        EXPECT_EQ(QPointF(m.Left, m.Top), QPointF(int(m.Left), int(m.Top)));  // at whole pixels
+        int changed = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const uint32_t was = before[size_t(y * 120 + x)], now = render::ComposedPixel(d, filters, {x, y});
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs(int((was >> shift) & 0xFF) - int((now >> shift) & 0xFF)) > c.tolerance) {
+                        ++changed;
+                        break;
+                    }
+            }
+        EXPECT_EQ(changed, 0);
+    }
+}
+
 TEST(LayerOps, ReplaceImageCentresOnThreePages)
 {
     IconDocument d = Stack(1, 0, 10, 8);
@@ -293,7 +357,7 @@ TEST(LayerOps, ReplaceImageCentresOnThreePages)
     EXPECT_EQ(QRectF(l.Left, l.Top, l.Width, l.Height), QRectF(-10, -8, 30, 24));
     EXPECT_EQ(l.Image.pixel(13, 11), 0xFF123456u);
     EXPECT_EQ(l.Image.pixel(12, 11), 0u);
-    EXPECT_EQ(l.HitRegion, QRegion(13 - 10, 11 - 8, 4, 2));
+    EXPECT_EQ(l.HitRegion, QRegion(13, 11, 4, 2));
 }
 
 TEST(LayerOps, EditMenuEnablingTable)

@@ -464,12 +464,8 @@ TEST(UndoHistory, EveryBlockAStepHoldsIsCounted)
          [](const IconLayer&) { return Bytes(64, 64); }},
         {"PNG bytes", [](IconLayer& l) { l.PngData = QByteArray(1 << 20, 'p'); },
          [](IconLayer& l) { l.PngData = QByteArray(); }, [](const IconLayer&) { return int64_t(1) << 20; }},
-        {"hit region of a nudged layer", [&](IconLayer& l) { regionBytes = l.HitRegion.rectCount() * 16; },
-         [](IconLayer& l) {
-             l.Left += 1;
-             l.HitRegion.translate(1, 0);
-         },
-         [&](const IconLayer&) { return regionBytes; }},
+        {"hit region rebuilt", [&](IconLayer& l) { regionBytes = l.HitRegion.rectCount() * 16; },
+         [](IconLayer& l) { hitregion::Rebuild(l); }, [&](const IconLayer&) { return regionBytes; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -850,6 +846,27 @@ TEST(MainWindowUndo, CommandsWithoutASelectionRecordNothing)
     f->ArrangeLayer(layerops::ToFront);
     EXPECT_EQ(f->History.UndoPos(), steps + 1);
     f->close();
+}
+
+// A nudge moves the layer and nothing else: its step shares the bitmap and the hit region of a
+// layer of many runs with the document.
+TEST(MainWindowUndo, ANudgeHoldsNoCopyOfTheLayer)
+{
+    auto f = WindowWithPage(256, 256);
+    IconLayer& l = f->Doc.Layers[0];
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) l.Image.setPixel(x, y, (x + y) % 2 ? 0xFF204060u : 0u);
+    hitregion::Rebuild(l);
+    ASSERT_EQ(l.HitRegion.rectCount(), 256 * 128);
+    f->Doc.SelectedLayer = 0;
+    f->RenderDocument(5, true);
+    f->ClearUndo();
+    f->Tools.Current = canvas::Move;
+    f->ui.Scene->setFocus();
+    QTest::keyClick(f->ui.Scene, Qt::Key_Right);
+    ASSERT_EQ(f->History.UndoPos(), 1);
+    EXPECT_EQ(f->Doc.Layers[0].Left, 1.0f);
+    EXPECT_EQ(f->History.HeldBytes(f->Doc), 0);
 }
 
 TEST(MainWindowUndo, MergeDownIsOneStep)

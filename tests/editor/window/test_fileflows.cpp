@@ -273,7 +273,7 @@ TEST_F(FileFlows, ImportPlacesCentresAndRefusesBadImages)
         EXPECT_EQ(l->Top, c.top) << c.h;
         EXPECT_EQ(l->OldLeft, c.left);
         EXPECT_EQ(l->HasClipPath, 0);
-        EXPECT_TRUE(l->HitRegion.contains(QPoint(int(c.left) + c.w - 1, int(c.top))));
+        EXPECT_TRUE(l->HitRegion.contains(QPoint(c.w - 1, 0)));
     }
     // Bottom selected in three layers: the new layer becomes index 1.
     f->Doc.Layers[0].HasClipPath = -1;

@@ -1,6 +1,6 @@
 // Every way a layer gets its hit region from its pixels, checked against the pixels themselves:
-// the region holds exactly the pixels whose alpha reaches the hit level, at the layer's page
-// position rounded to whole pixels (halves to even).
+// the region holds exactly the pixels whose alpha reaches the hit level, in the bitmap's own
+// coordinates.
 #include "editor/commands/LayerAdjust.h"
 #include "editor/document/ClsStore.h"
 #include "editor/document/LayerOps.h"
@@ -12,23 +12,21 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-// The pixels of the layer with alpha >= level, one rectangle per run, at its rounded position.
+// The pixels of the layer with alpha >= level, one rectangle per run.
 QRegion Pixels(const IconLayer& l, int level)
 {
-    const int left = int(std::nearbyint(l.Left)), top = int(std::nearbyint(l.Top));
     QRegion r;
     for (int y = 0; y < l.Image.height(); ++y)
         for (int x = 0; x < l.Image.width();) {
             int e = x;
             while (e < l.Image.width() && qAlpha(l.Image.pixel(e, y)) >= level) ++e;
-            if (e > x) r += QRect(left + x, top + y, e - x, 1);
+            if (e > x) r += QRect(x, y, e - x, 1);
             x = e + 1;
         }
     return r;
@@ -161,9 +159,11 @@ TEST(LayerHitRegions, EachWayALayerGetsItsRegionHoldsItsPixels)
              EXPECT_TRUE(layerops::ReplaceImage(w.f->Doc, Pattern(5, 4), 5, 4));
              return Result{w.Selected().HitRegion, Pixels(w.Selected(), 1)};
          }},
-        {"merge down (the union of both regions)",
+        {"merge down (the union of both regions, each where it was shown)",
          [](Window& w) {
-             const QRegion both = Pixels(w.f->Doc.Layers[0], 1).united(Pixels(w.f->Doc.Layers[1], 1));
+             // Both drawn at their own sizes from (-4, 2) and (12, 6): the merged layer from (-4, 2).
+             const QRegion both =
+                 Pixels(w.f->Doc.Layers[0], 1).united(Pixels(w.f->Doc.Layers[1], 1).translated(12 + 4, 6 - 2));
              EXPECT_TRUE(layerops::MergeDown(w.f->Doc));
              return Result{w.Selected().HitRegion, both};
          }},
@@ -206,10 +206,11 @@ TEST(LayerHitRegions, EachWayALayerGetsItsRegionHoldsItsPixels)
 // pointer: a layer drawn larger than its bitmap is taken all over its drawn rectangle, one drawn
 // smaller only there, and a layer clipped to the rounded square of a clip layer below only
 // inside the square (after a rounded style, a press outside the rounded background does not
-// move the icon).
+// move the icon). A layer nudged with the arrow keys is taken where it is shown now, and
+// nothing is taken beside the page, where nothing is shown.
 TEST(LayerHitRegions, TheMoveToolDragsTheLayerShownUnderThePointer)
 {
-    const auto opaque = [](int side, int left, int top, int drawn, QRgb colour) {
+    const auto opaque = [](int side, float left, float top, int drawn, QRgb colour) {
         IconLayer l;
         l.Image = QImage(side, side, QImage::Format_ARGB32);
         l.Image.fill(colour);
@@ -224,7 +225,8 @@ TEST(LayerHitRegions, TheMoveToolDragsTheLayerShownUnderThePointer)
         const char* name;
         std::vector<IconLayer> layers;
         QPoint press;
-        int moved;  // the layer the drag moves
+        int moved;       // the layer the drag moves, -1 none
+        int nudged = -1;  // the layer selected and nudged right before the press
     };
     const IconLayer page = opaque(200, 0, 0, 200, 0xFF808080u);
     IconLayer square = opaque(100, 50, 50, 100, 0xFF2040C0u);
@@ -236,6 +238,8 @@ TEST(LayerHitRegions, TheMoveToolDragsTheLayerShownUnderThePointer)
         {"clipped, outside the rounded square", {page, square, opaque(200, 0, 0, 200, 0xFFC02020u)}, {20, 20}, 0},
         {"clipped, in a corner the rounding cuts off", {page, square, opaque(200, 0, 0, 200, 0xFFC02020u)}, {51, 51}, 1},
         {"clipped, inside the rounded square", {page, square, opaque(200, 0, 0, 200, 0xFFC02020u)}, {100, 100}, 2},
+        {"nudged from 10.5 to 11.5, at its last column", {page, opaque(40, 10.5f, 30, 40, 0xFFC02020u)}, {51, 40}, 1, 1},
+        {"beside the page, where a layer runs past it", {page, opaque(60, 170, 10, 60, 0xFFC02020u)}, {215, 30}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,6 +250,12 @@ TEST(LayerHitRegions, TheMoveToolDragsTheLayerShownUnderThePointer)
         w.f->Form_Resize();
         w.f->RenderDocument(5, true);
         w.f->Tools.Current = canvas::Move;
+        if (c.nudged >= 0) {
+            w.f->Doc.SelectedLayer = int16_t(c.nudged);
+            w.f->ui.Scene->setFocus();
+            QTest::keyClick(w.f->ui.Scene, Qt::Key_Right);
+            ASSERT_EQ(w.f->Doc.Layers[size_t(c.nudged)].Left, c.layers[size_t(c.nudged)].Left + 1);
+        }
         const canvas::PageView v = w.f->SceneView();
         ASSERT_EQ(v.zoom, 1.0);
         const auto at = [&](QPoint p) { return QPoint(v.x0 + p.x(), v.y0 + p.y()); };
@@ -254,7 +264,9 @@ TEST(LayerHitRegions, TheMoveToolDragsTheLayerShownUnderThePointer)
         QTest::mouseRelease(w.f->ui.Scene, Qt::LeftButton, {}, at(c.press + QPoint(7, 3)));
         for (size_t i = 0; i < c.layers.size(); ++i) {
             const bool moved = int(i) == c.moved;
-            EXPECT_EQ(w.f->Doc.Layers[i].Left, c.layers[i].Left + (moved ? 7.0f : 0.0f)) << "layer " << i;
+            // The drag ends at whole pixels (halves to even): 11.5 + 7 gives 18.
+            const float left = c.layers[i].Left + (int(i) == c.nudged ? 1.0f : 0.0f);
+            EXPECT_EQ(w.f->Doc.Layers[i].Left, moved ? canvas::DraggedPosition(left, 0, 7, 1.0) : left) << "layer " << i;
             EXPECT_EQ(w.f->Doc.Layers[i].Top, c.layers[i].Top + (moved ? 3.0f : 0.0f)) << "layer " << i;
         }
     }

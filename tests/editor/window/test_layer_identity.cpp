@@ -28,7 +28,7 @@ IconLayer Square(int left, int top, int side, unsigned argb)
     l.Width = l.Height = l.OldWidth = l.OldHeight = float(side);
     l.Left = l.OldLeft = float(left);
     l.Top = l.OldTop = float(top);
-    l.HitRegion = QRegion(left, top, side, side);
+    l.HitRegion = QRegion(0, 0, side, side);
     return l;
 }
 
@@ -165,10 +165,10 @@ TEST_F(LayerIdentity, CommandsThatMakeLayersGiveEachItsOwnAndInputChangesOnlyThe
         const int top = f->Doc.LayerCount() - 1;
         const IconLayer& upper = f->Doc.Layers[size_t(top)];
         QPoint grab(-1, -1);
-        for (const QRect& r : upper.HitRegion)
+        for (const QRect& r : hitregion::Shown(upper))
             for (int y = r.top(); y <= r.bottom() && grab.x() < 0; ++y)
                 for (int x = r.left(); x <= r.right() && grab.x() < 0; ++x)
-                    if (x >= 0 && y >= 0 && x < kPage && y < kPage && canvas::HitTest(f->Doc, {x, y}) == top)
+                    if (hitregion::TopLayerAt(f->Doc, {x, y}) == top)
                         grab = {x, y};
         EXPECT_EQ(grab.x() < 0, upper.HitRegion.isEmpty());
         std::vector<Shape> before = Shapes(f->Doc);

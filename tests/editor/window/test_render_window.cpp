@@ -279,7 +279,6 @@ TEST(RenderWindow, AClickThatChangesNothingComposesNothing)
     mForm& f = *w.f;
     f.Doc.Layers[1].HasClipPath = -1;  // layers 2 to 4 are drawn within its rounded square
     f.Doc.Layers[4].Left = f.Doc.Layers[4].Top = 32;
-    f.Doc.Layers[4].HitRegion.translate(32, 32);
     f.RenderDocument(5, true);
     QApplication::processEvents();
     const auto click = [&](int32_t tool, QPointF at) {
