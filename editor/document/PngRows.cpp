@@ -59,34 +59,6 @@ inline __m128i Pick(__m128i mask, __m128i yes, __m128i no)
 
 #endif
 
-// Byte by byte, for machines without SSE2.
-template <class Predict> void EachPixel(const uchar* in, const uchar* up, uchar* out, int w, Predict predict)
-{
-    for (int x = 0; x < w; ++x) {
-        uchar s[4];
-        std::memcpy(s, in + 4 * x, 4);
-        uchar* d = out + 4 * x;
-        const uchar* u = up + 4 * x;
-        for (int c = 0; c < 4; ++c) {
-            const int at = kArgbAt[c];
-            d[at] = uchar(s[c] + (x == 0 ? predict(0, u[at], 0) : predict(d[at - 4], u[at], u[at - 4])));
-        }
-    }
-}
-
-[[maybe_unused]] bool UnfilterBytewise(int filter, const uchar* in, const uchar* up, uchar* out, int w)
-{
-    switch (filter) {
-    case 0: EachPixel(in, up, out, w, [](int, int, int) { return 0; }); break;
-    case 1: EachPixel(in, up, out, w, [](int a, int, int) { return a; }); break;
-    case 2: EachPixel(in, up, out, w, [](int, int b, int) { return b; }); break;
-    case 3: EachPixel(in, up, out, w, [](int a, int b, int) { return (a + b) >> 1; }); break;
-    case 4: EachPixel(in, up, out, w, [](int a, int b, int c) { return Paeth(a, b, c); }); break;
-    default: return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool UnfilterRgba(int filter, const uchar* in, const uchar* up, uchar* out, int w)
@@ -147,7 +119,7 @@ bool UnfilterRgba(int filter, const uchar* in, const uchar* up, uchar* out, int 
     default: return false;
     }
 #else
-    return UnfilterBytewise(filter, in, up, out, w);
+    return UnfilterRow<4>(filter, in, up, out, w);
 #endif
 }
 
