@@ -144,8 +144,9 @@ public:
     // a Format_ARGB32 image: the same image and dots per metre Qt's decoder gives, converted to
     // ARGB32. 8-bit RGBA data is inflated whole (libdeflate) into the image's memory and
     // unfiltered there; other data is inflated row by row (16-bit rows narrowed as they come),
-    // and so is 8-bit RGBA data a second time when the whole of it fails, to tell how far it
-    // goes. The caller checks the declared size against its limits.
+    // and so is 8-bit RGBA data a second time when its stream breaks off where the whole
+    // inflate does not tell, to tell how far it goes. The caller checks the declared size
+    // against its limits.
     // `rows`, when given, receives the rows decoded (as far as it got when Refused).
     static PlainPng DecodePlainPng(const QByteArray& png, QImage& image, int* rows = nullptr);
 

@@ -132,9 +132,11 @@ bool CrcOk(const char* chunk, uint32_t len)
 bool IsChunk(const char* chunk, const char* name) { return std::memcmp(chunk + 4, name, 4) == 0; }
 
 // The image of an 8-bit RGBA PNG whose IDAT chunks start at `at`, one after the other; a
-// null image when a chunk's CRC fails or the pixel data is not the image's.
-QImage InflateRgba(const QByteArray& png, qsizetype at, int w, int h)
+// null image when a chunk's CRC fails or the pixel data is not the image's (`rows` as
+// pngrows::InflateRgba gives it).
+QImage InflateRgba(const QByteArray& png, qsizetype at, int w, int h, int& rows)
 {
+    rows = 0;
     const char* data = png.constData();
     size_t bytes = 0;
     for (qsizetype c = at; IsChunk(data + c, "IDAT"); c += 12 + qsizetype(qFromBigEndian<uint32_t>(data + c)))
@@ -146,7 +148,7 @@ QImage InflateRgba(const QByteArray& png, qsizetype at, int w, int h)
         std::memcpy(stream.get() + to, data + at + 8, len);
         to += len;
     }
-    return pngrows::InflateRgba(stream.get(), bytes, w, h);
+    return pngrows::InflateRgba(stream.get(), bytes, w, h, &rows);
 }
 
 }  // namespace
@@ -207,8 +209,14 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
     const int w = size.width(), h = size.height();
     if (!wide && channels == 4) {
         // The usual layer: its whole stream inflated at once (a faster inflater than the row by
-        // row one below). Damaged data is taken row by row after all, to tell how far it goes.
-        QImage img = InflateRgba(png, firstData, w, h);
+        // row one below). A stream that breaks off where the inflater does not tell is taken
+        // row by row after all, to tell how far it goes.
+        int got = 0;
+        QImage img = InflateRgba(png, firstData, w, h, got);
+        if (img.isNull() && got >= 0) {
+            if (rows) *rows = got;
+            return PlainPng::Refused;
+        }
         if (!img.isNull()) {
             if (rows) *rows = h;
             if (dpmX != 0) img.setDotsPerMeterX(dpmX);

@@ -1,5 +1,6 @@
 #include "editor/document/PngRows.h"
 
+#include <QtEndian>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
@@ -123,10 +124,24 @@ bool UnfilterRgba(int filter, const uchar* in, const uchar* up, uchar* out, int 
 #endif
 }
 
-QImage InflateRgba(const uchar* in, size_t n, int w, int h)
+QImage InflateRgba(const uchar* in, size_t n, int w, int h, int* rows)
 {
+    int got = -1;
+    struct Report {
+        int* to;
+        const int& got;
+        ~Report()
+        {
+            if (to) *to = got;
+        }
+    } report{rows, got};
     if (w < 1 || h < 1) return QImage();
     const size_t stride = size_t(w) * 4, rowBytes = stride + 1, total = rowBytes * size_t(h);
+    // A zlib header: deflate with a window of at most 32 KiB, no preset dictionary.
+    if (n < 2 || (in[0] & 0x0F) != 8 || (in[0] >> 4) > 7 || ((in[0] << 8) | in[1]) % 31 != 0 || (in[1] & 0x20) != 0) {
+        got = 0;
+        return QImage();
+    }
     // The rows are inflated into the image's own memory, which holds h bytes more than its
     // pixels (the filter bytes); row y is unfiltered from y * (4w + 1) + 1 to y * 4w, so what
     // it writes lies before what is still to be read.
@@ -134,19 +149,37 @@ QImage InflateRgba(const uchar* in, size_t n, int w, int h)
     const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!mem || !inflater) return QImage();
-    // Exactly `total` bytes or failure: the inflater stops where the memory ends.
-    if (libdeflate_zlib_decompress(inflater.get(), in, n, mem.get(), total, nullptr) != LIBDEFLATE_SUCCESS)
+    // At most `total` bytes: the inflater stops where the memory ends. The stream's Adler-32
+    // follows its deflate data.
+    size_t used = 0, out = 0;
+    switch (libdeflate_deflate_decompress_ex(inflater.get(), in + 2, n - 2, mem.get(), total, &used, &out)) {
+    case LIBDEFLATE_SUCCESS: break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE: got = h; return QImage();  // a byte past the image
+    default: return QImage();
+    }
+    if (out < total) {
+        got = int(out / rowBytes);
         return QImage();
+    }
+    const uchar* sum = in + 2 + used;
+    if (n - 2 - used < 4 || libdeflate_adler32(1, mem.get(), total) != qFromBigEndian<uint32_t>(sum)) {
+        got = h;
+        return QImage();
+    }
     uchar* base = mem.get();
     const std::vector<uchar> zeros(stride, 0);  // the row above the first
     for (int y = 0; y < h; ++y) {
         const uchar* row = base + size_t(y) * rowBytes;
         const uchar* up = y == 0 ? zeros.data() : base + size_t(y - 1) * stride;
-        if (!UnfilterRgba(row[0], row + 1, up, base + size_t(y) * stride, w)) return QImage();
+        if (!UnfilterRgba(row[0], row + 1, up, base + size_t(y) * stride, w)) {
+            got = y;
+            return QImage();
+        }
     }
     QImage image(base, w, h, qsizetype(stride), QImage::Format_ARGB32, [](void* p) { std::free(p); }, base);
     if (image.isNull()) return QImage();
     mem.release();  // the image's now
+    got = h;
     return image;
 }
 

@@ -60,6 +60,9 @@ bool UnfilterRgba(int filter, const uchar* in, const uchar* up, uchar* out, int 
 // end are not read), or a null image when the stream is damaged, inflates to more or fewer
 // bytes than h rows of a filter byte and 4w pixel bytes, or a row's filter is unknown. The
 // memory it takes is the image's own, and the stream is inflated no further than that.
-QImage InflateRgba(const uchar* in, size_t n, int w, int h);
+// `rows`, when given, receives on failure the rows it went through (all of them when only the
+// stream's checksum fails or it holds too much), or -1 when the stream breaks off somewhere
+// in it that the inflater does not tell.
+QImage InflateRgba(const uchar* in, size_t n, int w, int h, int* rows = nullptr);
 
 }  // namespace pngrows

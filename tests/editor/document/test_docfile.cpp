@@ -1064,4 +1064,21 @@ TEST(DocFile, DamageMessages)
                                  "1 layer in it could not be read.")},
     };
     for (const auto& [read, text] : singular) EXPECT_EQ(ClsStore::DamageMessage(read), text);
+    // Layers left out for a limit are told apart from those that could not be read, and the
+    // first line no longer says every whole layer was read.
+    R leftOut = r(2, 0, 1, false);
+    leftOut.overDecode = 1;
+    leftOut.overExtra = 1;
+    EXPECT_EQ(ClsStore::DamageMessage(leftOut),
+              QStringLiteral("1 layer was left out, as one open decodes at most 512 MiB of pixels for the layers it "
+                             "keeps.\nThe file is damaged: 2 more layers follow the 2 it declares. 1 of them was read "
+                             "as well."));
+    R overCount = r(-1, 1, 0, false);
+    overCount.countOutOfRange = true;
+    overCount.kept = 4;
+    overCount.overPixels = 2;
+    EXPECT_EQ(ClsStore::DamageMessage(overCount),
+              QStringLiteral("The file is damaged: it declares -1 layers. 4 whole layers it holds were read.\n"
+                             "1 layer in it could not be read.\n"
+                             "2 layers were left out, as the layers of a document hold at most 256 MiB of pixels."));
 }
