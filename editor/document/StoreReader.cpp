@@ -21,12 +21,18 @@ constexpr int64_t kDecodeFactor = 2;
 // times the budget: damaged records take none of what the sound layers need, and the time an
 // open spends on them stays bounded. A decode starts only when it could fail within the bound.
 constexpr int64_t kFailFactor = 4;
+// A failed decode is charged at least this much, for what it costs before its first pixel:
+// however small, failing records cannot make an open take long.
+constexpr int64_t kFailFloor = int64_t(4) << 10;
 constexpr int kHitLevel = 10;
 
 int64_t Times(int64_t v, int64_t k) { return v > INT64_MAX / k ? INT64_MAX : v * k; }
 
-// The most a decode of the record's PNG goes through before it fails: its own image.
-int64_t FailCost(const StoreCursor::Record& r) { return doclimits::ImageBytes(r.png.width(), r.png.height()); }
+// The most a decode of the record's PNG is charged when it fails: its own image.
+int64_t FailCost(const StoreCursor::Record& r)
+{
+    return std::max(kFailFloor, doclimits::ImageBytes(r.png.width(), r.png.height()));
+}
 
 }  // namespace
 
@@ -133,7 +139,6 @@ void StoreReader::Flush()
             // through is charged to the failed ones.
             m_budget.used -= p.c.rec.kept;
             m_budget.decoded -= p.c.rec.decode;
-            m_budget.failed += std::min(std::max<int64_t>(0, p.work), FailCost(p.c.rec));
             if (p.work < 0 && !m_retrying) {
                 // Its decode would hold more than its header showed: judged again at that.
                 const int64_t need = -p.work, cut = p.c.resized ? p.c.rec.kept : 0;
@@ -141,6 +146,7 @@ void StoreReader::Flush()
                 m_retry.push_back(std::move(p.c));
                 continue;
             }
+            m_budget.failed += std::clamp(p.work, kFailFloor, FailCost(p.c.rec));
             Lose(p.c);
             continue;
         }
