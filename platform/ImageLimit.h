@@ -3,6 +3,8 @@
 // ImageLimit for the image it reads, so what it decodes depends on that image alone: while any
 // is held the limit covers the largest image of those held, and once the last one ends the
 // limit is back to what it was. Whatever the callers check about sizes is theirs to check.
+// Qt reads the limit without a lock: decodes that run side by side are covered by one
+// ImageLimit for the largest of them, taken before they start, so none of theirs changes it.
 #include <cstdint>
 
 class QSize;

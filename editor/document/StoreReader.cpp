@@ -1,6 +1,7 @@
 #include "editor/document/StoreReader.h"
 
 #include "editor/document/HitRegionBudget.h"
+#include "platform/ImageLimit.h"
 #include "platform/ParallelFor.h"
 
 #include <QIODevice>
@@ -121,6 +122,14 @@ void StoreReader::WalkRecords(int32_t want)
 
 void StoreReader::Flush()
 {
+    if (m_batch.empty()) return;
+    // Qt's allocation limit for the largest image of the batch, set before its decodes start
+    // side by side: each decode's own (ClsStore::PngBytesToImage) then finds it in place.
+    QSize largest(0, 0);
+    for (const Pending& p : m_batch)
+        if (int64_t(p.c.rec.png.width()) * p.c.rec.png.height() > int64_t(largest.width()) * largest.height())
+            largest = p.c.rec.png;
+    const platform::ImageLimit room(largest);
     platform::ParallelFor(int32_t(m_batch.size()), [&](int32_t i) {
         Pending& p = m_batch[size_t(i)];
         IconLayer& l = p.c.rec.layer;
