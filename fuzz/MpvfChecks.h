@@ -23,15 +23,19 @@ inline bool CheckRead(const ClsStore::ReadResult& r, const ClsStore::Document& d
     }
     if (doc.PageWidth < 1 || doc.PageWidth > limits.maxSide || doc.PageHeight < 1 || doc.PageHeight > limits.maxSide)
         std::abort();
-    // A count out of range says nothing: the records read are all there is.
-    const int64_t declared = r.countOutOfRange ? int64_t(doc.Layers.size()) + r.lost : int64_t(r.count);
-    if (r.lost < 0 || r.extra < 0 || r.lostExtra < 0 || r.pastLimit < 0 || r.resized < 0 ||
-        r.resized > int64_t(doc.Layers.size()) ||
-        r.countOutOfRange != (r.count < 0 || r.count > limits.maxLayers) ||
-        int64_t(doc.Layers.size()) + r.lost != declared + r.extra || declared + r.extra > limits.maxLayers)
+    // Every declared record was read, could not be read, or was left out for a limit; a count
+    // out of range says nothing: the records read are all there is.
+    const int64_t leftOut = int64_t(r.overPixels) + r.overDecode + r.overFailed;
+    const int64_t accounted = int64_t(doc.Layers.size()) + r.lost + leftOut - r.overExtra;
+    const int64_t declared = r.countOutOfRange ? accounted : int64_t(r.count);
+    if (r.lost < 0 || r.extra < 0 || r.lostExtra < 0 || r.pastLimit < 0 || r.resized < 0 || r.overPixels < 0 ||
+        r.overDecode < 0 || r.overFailed < 0 || r.overExtra < 0 || r.overExtra > leftOut ||
+        r.resized > int64_t(doc.Layers.size()) || r.kept != int64_t(doc.Layers.size()) ||
+        r.countOutOfRange != (r.count < 0 || r.count > limits.maxLayers) || accounted != declared + r.extra ||
+        int64_t(doc.Layers.size()) > limits.maxLayers || (r.pastLimit > 0 && r.kept != limits.maxLayers))
         std::abort();
     if ((r.status == ClsStore::ReadStatus::Whole) !=
-        (r.lost == 0 && r.extra == 0 && r.lostExtra == 0 && r.pastLimit == 0 && r.resized == 0 &&
+        (r.lost == 0 && r.extra == 0 && r.lostExtra == 0 && r.pastLimit == 0 && r.resized == 0 && leftOut == 0 &&
          !r.countOutOfRange && !r.damagedEnd))
         std::abort();
     for (const IconLayer& l : doc.Layers) {

@@ -192,43 +192,66 @@ ClsStore::ReadResult ClsStore::ReadDocument(QIODevice& in, Document& doc, const 
 QString ClsStore::DamageMessage(const ReadResult& r)
 {
     const auto layers = [](int64_t n) { return n == 1 ? QStringLiteral("layer") : QStringLiteral("layers"); };
+    const auto were = [](int64_t n) { return n == 1 ? QStringLiteral("was") : QStringLiteral("were"); };
     const int64_t maxLayers = doclimits::kMaxLayers;
+    const int64_t budgetMb = doclimits::kMaxPixelBytes >> 20;
+    const int64_t leftOut = int64_t(r.overPixels) + r.overDecode + r.overFailed;
     // Whole records past the layer limit, after the layers read.
-    const QString leftOut = QStringLiteral("%1 more whole %2 %3 left out, as a document holds at most %4 layers.")
-                                .arg(r.pastLimit)
-                                .arg(layers(r.pastLimit))
-                                .arg(r.pastLimit == 1 ? QStringLiteral("was") : QStringLiteral("were"))
-                                .arg(maxLayers);
+    const QString pastLimit = QStringLiteral("%1 more whole %2 %3 left out, as a document holds at most %4 layers.")
+                                  .arg(r.pastLimit)
+                                  .arg(layers(r.pastLimit))
+                                  .arg(were(r.pastLimit))
+                                  .arg(maxLayers);
     QStringList lines;
     if (r.countOutOfRange) {
+        // The layers read are the first whole ones unless some were left out for a limit.
+        const QString read = (leftOut == 0 ? QStringLiteral("The first %1 whole %2 it holds %3 read")
+                                           : QStringLiteral("%1 whole %2 it holds %3 read"))
+                                 .arg(r.kept)
+                                 .arg(layers(r.kept))
+                                 .arg(were(r.kept));
         if (r.pastLimit > 0)
-            lines << QStringLiteral("The file is damaged: it declares %1 %2. The first %3 whole layers it holds were "
-                                    "read; %4")
+            lines << QStringLiteral("The file is damaged: it declares %1 %2. %3; %4")
                          .arg(r.count)
                          .arg(layers(r.count))
-                         .arg(maxLayers)
-                         .arg(leftOut);
-        else
+                         .arg(read)
+                         .arg(pastLimit);
+        else if (leftOut == 0)
             lines << QStringLiteral("The file is damaged: it declares %1 %2. The whole layers it holds were read.")
                          .arg(r.count)
                          .arg(layers(r.count));
+        else
+            lines << QStringLiteral("The file is damaged: it declares %1 %2. %3.")
+                         .arg(r.count)
+                         .arg(layers(r.count))
+                         .arg(read);
         if (r.lost > 0) lines << QStringLiteral("%1 %2 in it could not be read.").arg(r.lost).arg(layers(r.lost));
     } else if (r.lost > 0) {
         lines << QStringLiteral("%1 of %2 %3 could not be read.").arg(r.lost).arg(r.count).arg(layers(r.count));
     }
-    const int64_t more = int64_t(r.extra) + r.lostExtra;
+    // Layers left out for the limits of one document and of one open.
+    const auto over = [&](int32_t n, const QString& why) {
+        if (n > 0) lines << QStringLiteral("%1 %2 %3 left out, as %4.").arg(n).arg(layers(n)).arg(were(n)).arg(why);
+    };
+    over(r.overPixels, QStringLiteral("the layers of a document hold at most %1 MiB of pixels").arg(budgetMb));
+    over(r.overDecode, QStringLiteral("one open decodes at most %1 MiB of pixels for the layers it keeps").arg(budgetMb * 2));
+    over(r.overFailed,
+         QStringLiteral("the layers that could not be read took all the time one open spends on such layers"));
+    const int64_t more = int64_t(r.extra) + r.lostExtra + r.overExtra;
     if (more > 0) {
         QString line = more == 1 ? QStringLiteral("The file is damaged: 1 more layer follows the %1 it declares.").arg(r.count)
                                  : QStringLiteral("The file is damaged: %1 more layers follow the %2 it declares.")
                                        .arg(more)
                                        .arg(r.count);
-        if (r.lostExtra == 0)
+        if (r.overExtra > 0)
+            line += QStringLiteral(" %1 of them %2 read as well.").arg(r.extra).arg(were(r.extra));
+        else if (r.lostExtra == 0)
             line += more == 1 ? QStringLiteral(" It was read as well.") : QStringLiteral(" They were read as well.");
         else if (r.extra == 0)
             line += more == 1 ? QStringLiteral(" It could not be read.") : QStringLiteral(" They could not be read.");
         else
             line += QStringLiteral(" %1 of them could not be read; the others were read as well.").arg(r.lostExtra);
-        if (r.pastLimit > 0) line += QLatin1Char(' ') + leftOut;
+        if (r.pastLimit > 0) line += QLatin1Char(' ') + pastLimit;
         lines << line;
     } else if (r.pastLimit > 0 && !r.countOutOfRange) {
         lines << QStringLiteral("The file is damaged: %1 more whole %2 %3 the %4 it declares. %5 left out, as a "

@@ -60,23 +60,32 @@ public:
 
     // How a read went. Invalid: no document header (or one the program never writes);
     // TooLarge: the page is beyond the limits. In both `doc` is untouched. Damaged: the page
-    // is sound but the file disagrees with itself: `lost` of the `count` layers could not be
-    // read (a record out of range, a PNG that does not decode or is over the limits, the file
-    // ending early), `extra` whole layers follow the declared ones and were read, `lostExtra`
-    // records follow them that could not be read, `pastLimit` whole records lie beyond the
-    // layer limit and were left out, `resized` layers hold a PNG of another size than their
-    // record (cut or filled to the record's size), `countOutOfRange`: the declared count is
-    // below 0 or beyond the layer limit (every whole record is read; `lost` counts the refused
-    // ones), or `damagedEnd`: bytes after the last record that are no whole layer, or the last
-    // record's closing zero byte missing. `doc` holds the layers read whole, in their order.
+    // is sound but the file disagrees with itself or holds more than one document may: `lost`
+    // of the `count` layers could not be read (a record out of range, a PNG that does not
+    // decode or is over the limits, the file ending early), `extra` whole layers follow the
+    // declared ones and were read, `lostExtra` records follow them that could not be read,
+    // `pastLimit` whole records follow the layers kept once they reached the layer limit and
+    // were left out, `overPixels`, `overDecode` and `overFailed` records were left out as
+    // their layer would pass the document's pixel budget, what one open decodes for the layers
+    // it keeps, or what it spends on decodes that fail (`overExtra` of them follow the declared
+    // ones), `resized` layers hold a PNG of another size than their record (cut or filled to
+    // the record's size), `countOutOfRange`: the declared count is below 0 or beyond the layer
+    // limit (every whole record is read; `lost` counts the refused ones), or `damagedEnd`:
+    // bytes after the last record that are no whole layer, or the last record's closing zero
+    // byte missing. `doc` holds the `kept` layers read whole, in their order.
     enum class ReadStatus { Whole, Damaged, TooLarge, Invalid };
     struct ReadResult {
         ReadStatus status = ReadStatus::Invalid;
         int32_t count = 0;  // layers the header declares
+        int32_t kept = 0;
         int32_t lost = 0;
         int32_t extra = 0;
         int32_t lostExtra = 0;
         int32_t pastLimit = 0;
+        int32_t overPixels = 0;
+        int32_t overDecode = 0;
+        int32_t overFailed = 0;
+        int32_t overExtra = 0;
         int32_t resized = 0;
         bool countOutOfRange = false;
         bool damagedEnd = false;
@@ -88,9 +97,11 @@ public:
     // its own header, and no more PNG bytes and decoded pixels are held at once than the limits
     // allow. Only what a layer keeps is charged to the document, and what a record could not
     // keep is given back before the next is judged; smaller layers are judged before larger
-    // ones and records whose PNG is another size than they are after all the others, so where
-    // damaged records sit, and how many there are, never changes which sound layers are kept.
-    // One open decodes at most twice the pixel budget. Adjustment values read back neutral,
+    // ones and records whose PNG is another size than they are after all the others, and only
+    // layers kept count against the layer limit. One open decodes at most twice the pixel
+    // budget for the layers it keeps; decodes that fail are charged what they went through to
+    // a bound of their own (four times the budget), so damaged records cost the sound layers
+    // none of theirs and the open ends in bounded time. Adjustment values read back neutral,
     // hit regions are built at alpha level 10, no record keeps a clip path.
     static ReadResult ReadDocument(QIODevice& in, Document& doc, const Limits& limits = Limits());
     // The program's own entry: the file at `path`, read with ReadDocument.
@@ -129,10 +140,13 @@ public:
     // Refused (damaged: its pixel data is short, runs past the image or is corrupt) or Decoded.
     enum class PlainPng { Other, Refused, Decoded };
     // Decodes the PNGs the program writes itself, and any alike: 8- or 16-bit RGBA, or RGB
-    // without tRNS, not interlaced, whose other chunks change no pixel (pHYs, text, tIME). The
-    // pixel data is inflated once, row by row, into a Format_ARGB32 image (16-bit rows narrowed
-    // as they come): the same image and dots per metre Qt's decoder gives, converted to
-    // ARGB32. The caller checks the declared size against its limits.
+    // without tRNS, not interlaced, whose other chunks change no pixel (pHYs, text, tIME), into
+    // a Format_ARGB32 image: the same image and dots per metre Qt's decoder gives, converted to
+    // ARGB32. 8-bit RGBA data is inflated whole (libdeflate) into the image's memory and
+    // unfiltered there; other data is inflated row by row (16-bit rows narrowed as they come),
+    // and so is 8-bit RGBA data a second time when its stream breaks off where the whole
+    // inflate does not tell, to tell how far it goes. The caller checks the declared size
+    // against its limits.
     // `rows`, when given, receives the rows decoded (as far as it got when Refused).
     static PlainPng DecodePlainPng(const QByteArray& png, QImage& image, int* rows = nullptr);
 

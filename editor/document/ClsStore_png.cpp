@@ -1,10 +1,11 @@
 // The PNG side of the document file: a layer image as PNG bytes and back. The PNGs the
-// program writes itself (and any alike) are inflated row by row straight into the layer; any
-// other goes to Qt's decoder once its pixel data is known to fit.
+// program writes itself (and any alike) are inflated straight into the layer (DecodePlainPng);
+// any other goes to Qt's decoder once its pixel data is known to fit.
 #include "editor/document/ClsStore.h"
 
 #include "editor/document/PngRows.h"
 #include "imaging/ModGdiPlus.h"
+#include "platform/ImageLimit.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -84,36 +85,6 @@ bool PngDataFits(const QByteArray& png, int64_t* inflated = nullptr)
 using pngrows::kArgbAt;
 using pngrows::Paeth;
 
-// Undoes one row's filter: `in` holds the row's Channels-byte pixels as stored, `up` the row
-// above as decoded (zeros above the first), `out` receives ARGB32 pixels. The filters work on
-// each channel alone, so they are undone on the pixels as Qt lays them out.
-template <int Channels> bool UnfilterRow(int filter, const uchar* in, const uchar* up, uchar* out, int w)
-{
-    const auto each = [&](auto predict) {
-        for (int c = 0; c < Channels; ++c) out[kArgbAt[c]] = uchar(in[c] + predict(0, up[kArgbAt[c]], 0));
-        for (int x = 1; x < w; ++x) {
-            const uchar* s = in + x * Channels;
-            uchar* d = out + x * 4;
-            const uchar* u = up + x * 4;
-            for (int c = 0; c < Channels; ++c) {
-                const int at = kArgbAt[c];
-                d[at] = uchar(s[c] + predict(d[at - 4], u[at], u[at - 4]));
-            }
-        }
-    };
-    switch (filter) {
-    case 0: each([](int, int, int) { return 0; }); break;
-    case 1: each([](int a, int, int) { return a; }); break;
-    case 2: each([](int, int b, int) { return b; }); break;
-    case 3: each([](int a, int b, int) { return (a + b) >> 1; }); break;
-    case 4: each([](int a, int b, int c) { return Paeth(a, b, c); }); break;
-    default: return false;
-    }
-    if constexpr (Channels == 3)
-        for (int x = 0; x < w; ++x) out[x * 4 + kArgbAt[3]] = 0xFF;
-    return true;
-}
-
 // Undoes one row's filter on its stored bytes in place (`bpp` bytes a pixel), `up` the row
 // above as unfiltered (zeros above the first).
 bool UnfilterBytes(int filter, uchar* row, const uchar* up, size_t n, size_t bpp)
@@ -161,9 +132,11 @@ bool CrcOk(const char* chunk, uint32_t len)
 bool IsChunk(const char* chunk, const char* name) { return std::memcmp(chunk + 4, name, 4) == 0; }
 
 // The image of an 8-bit RGBA PNG whose IDAT chunks start at `at`, one after the other; a
-// null image when a chunk's CRC fails or the pixel data is not the image's.
-QImage InflateRgba(const QByteArray& png, qsizetype at, int w, int h)
+// null image when a chunk's CRC fails or the pixel data is not the image's (`rows` as
+// pngrows::InflateRgba gives it).
+QImage InflateRgba(const QByteArray& png, qsizetype at, int w, int h, int& rows)
 {
+    rows = 0;
     const char* data = png.constData();
     size_t bytes = 0;
     for (qsizetype c = at; IsChunk(data + c, "IDAT"); c += 12 + qsizetype(qFromBigEndian<uint32_t>(data + c)))
@@ -175,7 +148,7 @@ QImage InflateRgba(const QByteArray& png, qsizetype at, int w, int h)
         std::memcpy(stream.get() + to, data + at + 8, len);
         to += len;
     }
-    return pngrows::InflateRgba(stream.get(), bytes, w, h);
+    return pngrows::InflateRgba(stream.get(), bytes, w, h, &rows);
 }
 
 }  // namespace
@@ -236,8 +209,14 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
     const int w = size.width(), h = size.height();
     if (!wide && channels == 4) {
         // The usual layer: its whole stream inflated at once (a faster inflater than the row by
-        // row one below). Damaged data is taken row by row after all, to tell how far it goes.
-        QImage img = InflateRgba(png, firstData, w, h);
+        // row one below). A stream that breaks off where the inflater does not tell is taken
+        // row by row after all, to tell how far it goes.
+        int got = 0;
+        QImage img = InflateRgba(png, firstData, w, h, got);
+        if (img.isNull() && got >= 0) {
+            if (rows) *rows = got;
+            return PlainPng::Refused;
+        }
         if (!img.isNull()) {
             if (rows) *rows = h;
             if (dpmX != 0) img.setDotsPerMeterX(dpmX);
@@ -279,7 +258,7 @@ ClsStore::PlainPng ClsStore::DecodePlainPng(const QByteArray& png, QImage& image
                 } else {
                     const uchar* up = y == 0 ? zeros.data() : img.constScanLine(y - 1);
                     ok = channels == 4 ? pngrows::UnfilterRgba(row[0], row.data() + 1, up, out, w)
-                                       : UnfilterRow<3>(row[0], row.data() + 1, up, out, w);
+                                       : pngrows::UnfilterRow<3>(row[0], row.data() + 1, up, out, w);
                 }
                 if (!ok) return PlainPng::Refused;
                 ++y;
@@ -388,6 +367,7 @@ bool ClsStore::PngBytesToImage(const QByteArray& bytes, int32_t width, int32_t h
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "png");
         reader.setAutoTransform(false);
+        const platform::ImageLimit room(size);  // the limits bound the image already
         if (!reader.read(&decoded) || decoded.isNull()) return false;
         break;
     }

@@ -1,5 +1,6 @@
 #include "editor/document/PngRows.h"
 
+#include <QtEndian>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
@@ -58,34 +59,6 @@ inline __m128i Pick(__m128i mask, __m128i yes, __m128i no)
 }
 
 #endif
-
-// Byte by byte, for machines without SSE2.
-template <class Predict> void EachPixel(const uchar* in, const uchar* up, uchar* out, int w, Predict predict)
-{
-    for (int x = 0; x < w; ++x) {
-        uchar s[4];
-        std::memcpy(s, in + 4 * x, 4);
-        uchar* d = out + 4 * x;
-        const uchar* u = up + 4 * x;
-        for (int c = 0; c < 4; ++c) {
-            const int at = kArgbAt[c];
-            d[at] = uchar(s[c] + (x == 0 ? predict(0, u[at], 0) : predict(d[at - 4], u[at], u[at - 4])));
-        }
-    }
-}
-
-[[maybe_unused]] bool UnfilterBytewise(int filter, const uchar* in, const uchar* up, uchar* out, int w)
-{
-    switch (filter) {
-    case 0: EachPixel(in, up, out, w, [](int, int, int) { return 0; }); break;
-    case 1: EachPixel(in, up, out, w, [](int a, int, int) { return a; }); break;
-    case 2: EachPixel(in, up, out, w, [](int, int b, int) { return b; }); break;
-    case 3: EachPixel(in, up, out, w, [](int a, int b, int) { return (a + b) >> 1; }); break;
-    case 4: EachPixel(in, up, out, w, [](int a, int b, int c) { return Paeth(a, b, c); }); break;
-    default: return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -147,14 +120,28 @@ bool UnfilterRgba(int filter, const uchar* in, const uchar* up, uchar* out, int 
     default: return false;
     }
 #else
-    return UnfilterBytewise(filter, in, up, out, w);
+    return UnfilterRow<4>(filter, in, up, out, w);
 #endif
 }
 
-QImage InflateRgba(const uchar* in, size_t n, int w, int h)
+QImage InflateRgba(const uchar* in, size_t n, int w, int h, int* rows)
 {
+    int got = -1;
+    struct Report {
+        int* to;
+        const int& got;
+        ~Report()
+        {
+            if (to) *to = got;
+        }
+    } report{rows, got};
     if (w < 1 || h < 1) return QImage();
     const size_t stride = size_t(w) * 4, rowBytes = stride + 1, total = rowBytes * size_t(h);
+    // A zlib header: deflate with a window of at most 32 KiB, no preset dictionary.
+    if (n < 2 || (in[0] & 0x0F) != 8 || (in[0] >> 4) > 7 || ((in[0] << 8) | in[1]) % 31 != 0 || (in[1] & 0x20) != 0) {
+        got = 0;
+        return QImage();
+    }
     // The rows are inflated into the image's own memory, which holds h bytes more than its
     // pixels (the filter bytes); row y is unfiltered from y * (4w + 1) + 1 to y * 4w, so what
     // it writes lies before what is still to be read.
@@ -162,19 +149,37 @@ QImage InflateRgba(const uchar* in, size_t n, int w, int h)
     const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (!mem || !inflater) return QImage();
-    // Exactly `total` bytes or failure: the inflater stops where the memory ends.
-    if (libdeflate_zlib_decompress(inflater.get(), in, n, mem.get(), total, nullptr) != LIBDEFLATE_SUCCESS)
+    // At most `total` bytes: the inflater stops where the memory ends. The stream's Adler-32
+    // follows its deflate data.
+    size_t used = 0, out = 0;
+    switch (libdeflate_deflate_decompress_ex(inflater.get(), in + 2, n - 2, mem.get(), total, &used, &out)) {
+    case LIBDEFLATE_SUCCESS: break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE: got = h; return QImage();  // a byte past the image
+    default: return QImage();
+    }
+    if (out < total) {
+        got = int(out / rowBytes);
         return QImage();
+    }
+    const uchar* sum = in + 2 + used;
+    if (n - 2 - used < 4 || libdeflate_adler32(1, mem.get(), total) != qFromBigEndian<uint32_t>(sum)) {
+        got = h;
+        return QImage();
+    }
     uchar* base = mem.get();
     const std::vector<uchar> zeros(stride, 0);  // the row above the first
     for (int y = 0; y < h; ++y) {
         const uchar* row = base + size_t(y) * rowBytes;
         const uchar* up = y == 0 ? zeros.data() : base + size_t(y - 1) * stride;
-        if (!UnfilterRgba(row[0], row + 1, up, base + size_t(y) * stride, w)) return QImage();
+        if (!UnfilterRgba(row[0], row + 1, up, base + size_t(y) * stride, w)) {
+            got = y;
+            return QImage();
+        }
     }
     QImage image(base, w, h, qsizetype(stride), QImage::Format_ARGB32, [](void* p) { std::free(p); }, base);
     if (image.isNull()) return QImage();
     mem.release();  // the image's now
+    got = h;
     return image;
 }
 

@@ -121,17 +121,7 @@ StoreCursor::Rec StoreCursor::Next(Record& r)
     r.kept = doclimits::ImageBytes(base.width(), base.height());
     r.decode = ClsStore::PngDecodeBytes(pngHead, kPngHead) + (p != base ? r.kept : 0);
     r.layer.PngUpper = r.n;
-    std::memcpy(m_head, pngHead, kPngHead);
     return Rec::Admitted;
-}
-
-bool StoreCursor::ReadPng(Record& r, QByteArray& png)
-{
-    png.resize(r.n);
-    std::memcpy(png.data(), m_head, kPngHead);
-    if (!ReadExactly(m_in, png.data() + kPngHead, r.n - kPngHead)) return false;
-    r.consumed = r.n;
-    return true;
 }
 
 bool StoreCursor::ReadPngAgain(const Record& r, QByteArray& png)

@@ -39,8 +39,6 @@ public:
     // length is negative or beyond the file).
     enum class Rec { Admitted, Refused, End };
     Rec Next(Record& r);
-    // The rest of an admitted record's PNG, its header included; false when the file ends.
-    bool ReadPng(Record& r, QByteArray& png);
     // An admitted record's whole PNG again, from where it starts (random-access devices only);
     // the cursor is then at its end.
     bool ReadPngAgain(const Record& r, QByteArray& png);
@@ -55,5 +53,4 @@ private:
     StoreLimits m_limits;
     qint64 m_size;       // -1 for a sequential device
     static constexpr int kPngHead = 29;  // a PNG's signature and header chunk up to its interlace byte
-    char m_head[kPngHead] = {};            // the admitted record's PNG header
 };

@@ -3,6 +3,7 @@
 #include "editor/window/mForm.h"
 
 #include "platform/BusyPointer.h"
+#include "platform/ImageLimit.h"
 
 #include "editor/document/ClsStore.h"
 #include "editor/document/HitRegion.h"
@@ -135,7 +136,10 @@ Decoded DecodeImage(const QByteArray& bytes, const QString& type, int64_t usedBy
     if (!size.isValid()) return Decoded::Nothing;
     if (!ClsStore::FitsLimits(size.width(), size.height(), usedBytes)) return Decoded::TooLarge;
     QImage img;
-    if (!reader.read(&img) || img.isNull()) return Decoded::Nothing;
+    {
+        const platform::ImageLimit room(size);  // within the limits: Qt's own cap must not refuse it
+        if (!reader.read(&img) || img.isNull()) return Decoded::Nothing;
+    }
     out = img.convertToFormat(QImage::Format_ARGB32);
     return out.isNull() ? Decoded::Nothing : Decoded::Image;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/BitmapPool.h"
 #include "platform/BusyPointer.h"
+#include "platform/ImageLimit.h"
 
 #include "controls/dialogs/FormIcon.h"
 #include "controls/dialogs/FrmPage.h"
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 const QString kTitle = QStringLiteral("Marwenly Vellumcraft");
@@ -61,12 +63,11 @@ bool ReadImageFile(const QString& path, QImage& out, bool& tooLarge)
         tooLarge = true;
         return false;
     }
-    if (size.isValid()) {
-        const int needMb = int((int64_t(size.width()) * size.height() * 8 >> 20) + 1);
-        if (QImageReader::allocationLimit() < needMb) QImageReader::setAllocationLimit(needMb);
-    }
+    std::optional<platform::ImageLimit> room;  // within the limits: Qt's own cap must not refuse it
+    if (size.isValid()) room.emplace(size);
     QImage img;
     if (!reader.read(&img) || img.isNull()) return false;
+    room.reset();
     if (!ClsStore::FitsLimits(img.width(), img.height(), 0)) {
         tooLarge = true;
         return false;

@@ -53,4 +53,35 @@ inline QByteArray Png(int w, int h, const RowFill& fill, int depth = 8, int rows
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", {});
 }
 
+// An Adam7-interlaced 16-bit RGBA PNG of w x h (a kind only Qt's decoder takes) whose pixel at
+// (x, y) is `rgba16(x, y, channel)`.
+inline QByteArray Interlaced16(int w, int h, const std::function<uint16_t(int x, int y, int c)>& rgba16)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<uint32_t>(uint32_t(w), ihdr.data());
+    qToBigEndian<uint32_t>(uint32_t(h), ihdr.data() + 4);
+    ihdr[8] = 16;
+    ihdr[9] = 6;
+    ihdr[12] = 1;
+    static const int pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                   {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};  // first x, y; steps
+    QByteArray raw;
+    for (const auto& p : pass) {
+        for (int y = p[1]; y < h; y += p[3]) {
+            if (p[0] >= w) break;
+            raw.append('\0');
+            for (int x = p[0]; x < w; x += p[2])
+                for (int c = 0; c < 4; ++c) {
+                    const uint16_t v = rgba16(x, y, c);
+                    raw.append(char(v >> 8)).append(char(v & 0xFF));
+                }
+        }
+    }
+    std::vector<Bytef> out(compressBound(uLong(raw.size())));
+    uLongf n = uLongf(out.size());
+    compress2(out.data(), &n, reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 1);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
+           Chunk("IDAT", QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(n))) + Chunk("IEND", {});
+}
+
 }  // namespace pngbuild

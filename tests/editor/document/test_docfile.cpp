@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -534,7 +535,10 @@ TEST(DocFile, DamagedDocumentsGiveBackTheLayersReadWhole)
         EXPECT_EQ(r.result.resized, c.resized) << c.name;
         EXPECT_EQ(r.result.countOutOfRange, c.badCount) << c.name;
         const int32_t records = c.badCount ? 3 : r.result.count;
-        EXPECT_EQ(r.result.lost, records + c.extra - int32_t(c.widths.size())) << c.name;
+        // Every record not kept could not be read or was left out for a limit.
+        const ClsStore::ReadResult& x = r.result;
+        EXPECT_EQ(x.lost + x.overPixels + x.overDecode + x.overFailed, records + c.extra - int32_t(c.widths.size()))
+            << c.name;
         EXPECT_EQ(r.doc.PageColor, 0x11223344) << c.name;
     }
     // Damaged files are never whole for the strict entries.
@@ -609,7 +613,8 @@ TEST(DocFile, ADamagedRecordCostsTheSoundLayersNothingWhereverItSits)
             if (k.keptWidth > 0) expected.insert(expected.begin() + pos, k.keptWidth);
             EXPECT_EQ(r.status, ClsStore::ReadStatus::Damaged) << k.name << " at " << pos;
             EXPECT_EQ(widths, expected) << k.name << " at " << pos;
-            EXPECT_EQ(r.lost, k.keptWidth > 0 ? 0 : 1) << k.name << " at " << pos;
+            // A side-limit layer has no room beside the sound ones: left out for the budget.
+            EXPECT_EQ(r.lost + r.overPixels, k.keptWidth > 0 ? 0 : 1) << k.name << " at " << pos;
             EXPECT_EQ(r.resized, k.keptWidth > 0 ? 1 : 0) << k.name << " at " << pos;
         }
     }
@@ -633,7 +638,8 @@ TEST(DocFile, OneOpenDecodesAtMostTwiceThePixelBudget)
     for (const IconLayer& l : d.Layers) widths.push_back(l.Image.width());
     EXPECT_EQ(widths, (std::vector<int>{1, 32, 32, 32}));  // 3 x 32 x 32 and one 256 x 256 fit
     EXPECT_EQ(r.resized, 1);
-    EXPECT_EQ(r.lost, 49);
+    EXPECT_EQ(r.lost, 0);
+    EXPECT_EQ(r.overDecode, 49);
     EXPECT_EQ(d.Layers[1].Image, PatternLayer(32, 32).Image);
 }
 
@@ -950,8 +956,42 @@ TEST(DocFile, A16BitPngOnlyQtDecodesIsChargedWhatItsDecodeHolds)
         ASSERT_EQ(d.Layers.size(), 2u);
         EXPECT_EQ(d.Layers[0].Image, expected);
         EXPECT_EQ(d.Layers[1].Image, PatternLayer(32, 32).Image);
-        EXPECT_EQ(r.lost, wide - 1);
+        EXPECT_EQ(r.lost, 0);
+        EXPECT_EQ(r.overDecode, wide - 1);
     }
+}
+
+// A 16-bit interlaced layer (only Qt decodes it, holding it at 8 bytes a pixel) within what the
+// reader charges: kept whatever limit Qt's readers were left with by earlier decodes, a low one
+// or a high one, and that limit is as it was after the open.
+TEST(DocFile, WhatQtDecodesDependsOnTheFileAlone)
+{
+    ClsStore::Limits limits;
+    limits.maxSide = 1024;
+    limits.maxPixelBytes = int64_t(16) << 20;
+    const int side = 900;  // 6.2 MiB at 8 bytes a pixel
+    const QByteArray png = pngbuild::Interlaced16(side, side, [](int x, int y, int c) {
+        const int v[] = {x & 255, y & 255, 0x80, 255};
+        return uint16_t(v[c] * 257);
+    });
+    QByteArray b = Encode({PatternLayer(side, side)});
+    const int at = RecordOffsets(b)[0];
+    b.replace(at + 76, I32(b, at + 72), png);
+    Put32(b, at + 72, int32_t(png.size()));
+    const int before = QImageReader::allocationLimit();
+    for (int left : {1, 64, 1}) {
+        SCOPED_TRACE(left);
+        QImageReader::setAllocationLimit(left);
+        QBuffer buffer(&b);
+        buffer.open(QIODevice::ReadOnly);
+        ClsStore::Document d;
+        const ClsStore::ReadResult r = ClsStore::ReadDocument(buffer, d, limits);
+        EXPECT_EQ(QImageReader::allocationLimit(), left);
+        EXPECT_EQ(r.status, ClsStore::ReadStatus::Whole) << ClsStore::DamageMessage(r).toStdString();
+        ASSERT_EQ(d.Layers.size(), 1u);
+        EXPECT_EQ(d.Layers[0].Image.pixel(899, 300), qRgba(899 & 255, 300 & 255, 0x80, 255));
+    }
+    QImageReader::setAllocationLimit(before);
 }
 
 // The reader reads a PNG's size from its header; what the program makes round-trips at
@@ -1024,4 +1064,21 @@ TEST(DocFile, DamageMessages)
                                  "1 layer in it could not be read.")},
     };
     for (const auto& [read, text] : singular) EXPECT_EQ(ClsStore::DamageMessage(read), text);
+    // Layers left out for a limit are told apart from those that could not be read, and the
+    // first line no longer says every whole layer was read.
+    R leftOut = r(2, 0, 1, false);
+    leftOut.overDecode = 1;
+    leftOut.overExtra = 1;
+    EXPECT_EQ(ClsStore::DamageMessage(leftOut),
+              QStringLiteral("1 layer was left out, as one open decodes at most 512 MiB of pixels for the layers it "
+                             "keeps.\nThe file is damaged: 2 more layers follow the 2 it declares. 1 of them was read "
+                             "as well."));
+    R overCount = r(-1, 1, 0, false);
+    overCount.countOutOfRange = true;
+    overCount.kept = 4;
+    overCount.overPixels = 2;
+    EXPECT_EQ(ClsStore::DamageMessage(overCount),
+              QStringLiteral("The file is damaged: it declares -1 layers. 4 whole layers it holds were read.\n"
+                             "1 layer in it could not be read.\n"
+                             "2 layers were left out, as the layers of a document hold at most 256 MiB of pixels."));
 }

@@ -56,12 +56,20 @@ QByteArray Document(const std::vector<Rec>& recs, int32_t count)
     return b;
 }
 
-ClsStore::ReadResult ReadBytes(const QByteArray& bytes, ClsStore::Document& doc)
+ClsStore::ReadResult ReadBytes(const QByteArray& bytes, ClsStore::Document& doc,
+                               const ClsStore::Limits& limits = ClsStore::Limits())
 {
     QByteArray data = QByteArray::fromRawData(bytes.constData(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    return ClsStore::ReadDocument(buffer, doc);
+    return ClsStore::ReadDocument(buffer, doc, limits);
+}
+
+// The last IDAT chunk's CRC broken.
+QByteArray BrokenCrc(QByteArray png)
+{
+    png[png.size() - 12 - 1] = char(png[png.size() - 12 - 1] ^ 0x55);
+    return png;
 }
 
 const QByteArray& Sound32()
@@ -87,8 +95,7 @@ TEST(DocFileDamage, DamagedRecordsNeverCostTheSoundLayersHoweverManyWhereverThey
         return png.left(8) + Chunk("IHDR", ihdr) + png.mid(33);
     };
     // All the rows, the last IDAT chunk's CRC broken.
-    QByteArray badCrc = Png(side, side, 8, side);
-    badCrc[badCrc.size() - 12 - 1] = char(badCrc[badCrc.size() - 12 - 1] ^ 0x55);
+    const QByteArray badCrc = BrokenCrc(Png(side, side, 8, side));
     const struct Kind {
         const char* name;
         QByteArray png;
@@ -107,7 +114,7 @@ TEST(DocFileDamage, DamagedRecordsNeverCostTheSoundLayersHoweverManyWhereverThey
                 const qint64 ms = t.elapsed();
                 ASSERT_EQ(d.Layers.size(), 3u) << ClsStore::DamageMessage(r).toStdString();
                 for (const IconLayer& l : d.Layers) EXPECT_EQ(l.Image.size(), QSize(32, 32));
-                EXPECT_EQ(r.lost, damaged);
+                EXPECT_EQ(r.lost + r.overPixels, damaged);  // a side-limit layer has no room beside them
                 EXPECT_LT(ms, 10000);  // a bound no sound machine comes near: an open takes milliseconds here
                 slowest = std::max(slowest, ms);
             }
@@ -152,33 +159,131 @@ TEST(DocFileDamage, RecordsPastTheCountAreReadOnAfterABadOne)
               QStringLiteral("The file is damaged: 1 more layer follows the 1 it declares. It could not be read."));
 }
 
-// Whole records past the layer limit are counted and the message says they were left out.
+// Whole records past the layer limit are counted and the message says they were left out;
+// only layers kept count against the limit, so a damaged record lets the next one in.
 TEST(DocFileDamage, LayersPastTheLimitAreCountedAndNamed)
 {
     const QByteArray tiny = Png(1, 1, 8, 1);
     const struct Case {
         int32_t records, count;
-        int32_t pastLimit, extra;
+        int broken;  // the record whose IDAT CRC is broken; -1: none
+        int32_t pastLimit, extra, lost;
         const char* message;
     } cases[] = {
-        {32767, 32767, 27766, 0,
+        {32767, 32767, -1, 27766, 0, 0,
          "The file is damaged: it declares 32767 layers. The first 5001 whole layers it holds were read; 27766 "
          "more whole layers were left out, as a document holds at most 5001 layers."},
-        {6000, 1, 999, 5000,
+        {6000, 1, -1, 999, 5000, 0,
          "The file is damaged: 5000 more layers follow the 1 it declares. They were read as well. 999 more whole "
          "layers were left out, as a document holds at most 5001 layers."},
-        {5002, 5001, 1, 0,
+        {5002, 5001, -1, 1, 0, 0,
          "The file is damaged: 1 more whole layer follows the 5001 it declares. It was left out, as a document holds "
          "at most 5001 layers."},
+        {5003, 5003, 10, 1, 0, 1,
+         "The file is damaged: it declares 5003 layers. The first 5001 whole layers it holds were read; 1 more whole "
+         "layer was left out, as a document holds at most 5001 layers.\n1 layer in it could not be read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
+        std::vector<Rec> recs(size_t(c.records), {tiny, 1});
+        if (c.broken >= 0) recs[size_t(c.broken)].png = BrokenCrc(tiny);
         ClsStore::Document d;
-        const ClsStore::ReadResult r = ReadBytes(Document(std::vector<Rec>(size_t(c.records), {tiny, 1}), c.count), d);
+        const ClsStore::ReadResult r = ReadBytes(Document(recs, c.count), d);
         EXPECT_EQ(d.Layers.size(), 5001u);
         EXPECT_EQ(r.pastLimit, c.pastLimit);
         EXPECT_EQ(r.extra, c.extra);
-        EXPECT_EQ(r.lost, 0);
+        EXPECT_EQ(r.lost, c.lost);
         EXPECT_EQ(ClsStore::DamageMessage(r), QString::fromUtf8(c.message));
     }
+}
+
+namespace {
+
+// A PNG of w x h that passes every check short of inflating it whole: its chunks and their
+// CRCs are sound, and only its end is damaged (the stream's Adler-32, a filter byte 5 in the
+// last row, or the last row a byte short).
+enum class End { Sound, Adler, Filter, Short };
+QByteArray EndDamaged(int w, int h, End end)
+{
+    const qsizetype rowBytes = 1 + qsizetype(w) * 4;
+    QByteArray raw(rowBytes * h, '\0');
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uchar* p = reinterpret_cast<uchar*>(raw.data()) + y * rowBytes + 1 + x * 4;
+            p[0] = uchar(x), p[1] = uchar(y), p[3] = 255;
+        }
+    if (end == End::Filter) raw[rowBytes * (h - 1)] = 5;
+    if (end == End::Short) raw.chop(1);
+    std::vector<Bytef> out(compressBound(uLong(raw.size())));
+    uLongf n = uLongf(out.size());
+    compress2(out.data(), &n, reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()), 1);
+    QByteArray idat(reinterpret_cast<const char*>(out.data()), qsizetype(n));
+    if (end == End::Adler) idat[idat.size() - 1] = char(idat[idat.size() - 1] ^ 0x01);
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<uint32_t>(uint32_t(w), ihdr.data());
+    qToBigEndian<uint32_t>(uint32_t(h), ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = 6;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) + Chunk("IEND", {});
+}
+
+}  // namespace
+
+// Records that fail only at their end, before sound layers, at a scale of 1/32 (a side of 256,
+// a budget of one such layer): their failed decodes are charged to a bound of their own, so the
+// sound layers are all kept; past that bound the rest are left out, and the message says which
+// were damaged and which were left out for a limit.
+TEST(DocFileDamage, DecodesThatFailAtTheirEndCostTheSoundLayersNothing)
+{
+    ClsStore::Limits limits;
+    limits.maxSide = 256;
+    limits.maxPixelBytes = 256 * 256 * 4;
+    const struct Case {
+        int bad, sound, w, h;
+        int32_t kept, overFailed;
+        const char* message;
+    } cases[] = {
+        {2, 1, 256, 256, 1, 0, "2 of 3 layers could not be read."},
+        {6, 4, 128, 128, 4, 0, "6 of 10 layers could not be read."},
+        {6, 3, 128, 170, 3, 0, "6 of 9 layers could not be read."},  // the sound three fill the budget
+        {5, 1, 256, 256, 0, 2,
+         "4 of 6 layers could not be read.\n2 layers were left out, as the layers that could not be read took all "
+         "the time one open spends on such layers."},
+    };
+    for (const End end : {End::Adler, End::Filter, End::Short}) {
+        const QByteArray sound = EndDamaged(256, 256, End::Sound);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.bad << " bad, end " << int(end) << ", " << c.w << " x " << c.h);
+            std::vector<Rec> recs(size_t(c.bad), {EndDamaged(c.w, c.h, end), 0});
+            recs.insert(recs.end(), size_t(c.sound), {EndDamaged(c.w, c.h, End::Sound), 0});
+            for (Rec& r : recs) r.side = c.w;
+            QByteArray b = Document(recs, int32_t(recs.size()));
+            // Records of w x h: the height fields of each record.
+            for (qsizetype at = 34; at < b.size();) {
+                qToLittleEndian<int32_t>(c.h, b.data() + at + 16);
+                const float h = float(c.h);
+                std::memcpy(b.data() + at + 36, &h, 4);  // OldHeight
+                std::memcpy(b.data() + at + 56, &h, 4);  // Height
+                at += 76 + qFromLittleEndian<int32_t>(b.constData() + at + 72) + 1;
+            }
+            ClsStore::Document d;
+            const ClsStore::ReadResult r = ReadBytes(b, d, limits);
+            ASSERT_EQ(int(d.Layers.size()), c.kept) << ClsStore::DamageMessage(r).toStdString();
+            for (const IconLayer& l : d.Layers) EXPECT_EQ(l.Image.pixel(c.w - 1, c.h - 1), qRgba(c.w - 1, c.h - 1, 0, 255));
+            EXPECT_EQ(r.overFailed, c.overFailed);
+            EXPECT_EQ(ClsStore::DamageMessage(r), QString::fromUtf8(c.message));
+        }
+    }
+}
+
+// A sound layer the document's pixel budget has no room for is said to be left out for it.
+TEST(DocFileDamage, ALayerLeftOutForThePixelBudgetIsNamedSo)
+{
+    ClsStore::Document d;
+    const ClsStore::ReadResult r =
+        ReadBytes(Document({{Sound32(), 32}, {pngbuild::Png(8192, 8192, {}, 8, -1, 9), 8192}, {Sound32(), 32}}, 3), d);
+    EXPECT_EQ(d.Layers.size(), 2u);
+    EXPECT_EQ(r.lost, 0);
+    EXPECT_EQ(ClsStore::DamageMessage(r),
+              QStringLiteral("1 layer was left out, as the layers of a document hold at most 256 MiB of pixels."));
 }

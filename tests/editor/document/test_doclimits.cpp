@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QImageReader>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +252,29 @@ TEST_F(DocLimits, PasteRefusesImagesOverTheLimitsWithoutDecodingThem)
     ASSERT_EQ(f->Doc.LayerCount(), 2);
     EXPECT_EQ(f->Doc.Layers[1].Image.size(), QSize(8192, 3));
     EXPECT_EQ(f->History.UndoPos(), 1);
+}
+
+// A 16-bit PNG (Qt holds it at 8 bytes a pixel, 2.7 MiB here) imports and pastes whatever limit
+// Qt's readers were left with, and neither changes that limit.
+TEST_F(DocLimits, ImportAndPasteDecodeWhateverLimitQtWasLeftWith)
+{
+    QImage wide(600, 600, QImage::Format_RGBA64);
+    wide.fill(QColor(10, 200, 30));
+    const QByteArray png = Png(wide);
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    openAnswer = Write(QStringLiteral("wide.png"), png);
+    f->m_Import_Click();
+    EXPECT_EQ(QImageReader::allocationLimit(), 1);
+    auto* md = new QMimeData;
+    md->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(md);
+    f->m_Paste_Click();
+    EXPECT_EQ(QImageReader::allocationLimit(), 1);
+    QImageReader::setAllocationLimit(before);
+    EXPECT_TRUE(Messages().isEmpty());
+    ASSERT_EQ(f->Doc.LayerCount(), 3);
+    for (int i : {1, 2}) EXPECT_EQ(f->Doc.Layers[size_t(i)].Image.pixel(599, 599), qRgb(10, 200, 30)) << i;
 }
 
 TEST_F(DocLimits, ResizeSliderStopsAtTheLimits)

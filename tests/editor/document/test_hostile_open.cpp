@@ -161,6 +161,15 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
         qToBigEndian<uint32_t>(8192, ihdr.data() + 4);
         return png.left(8) + Chunk("IHDR", ihdr) + png.mid(33);
     }();
+    // An 8192 square PNG that fails only at its end: its stream's Adler-32 is broken, its
+    // chunks' CRCs hold.
+    const QByteArray adlerBroken = [&] {
+        const QByteArray& png = ClearPng8192();
+        const uint32_t n = qFromBigEndian<uint32_t>(png.constData() + 33);
+        QByteArray data = png.mid(33 + 8, n);
+        data[n - 1] = char(data[n - 1] ^ 0x01);
+        return png.left(33) + Chunk("IDAT", data) + png.mid(33 + 12 + qsizetype(n));
+    }();
     struct Case {
         const char* name;
         std::function<void(QFile&)> write;
@@ -222,6 +231,9 @@ TEST(HostileOpen, PeakMemoryAndAnswer)
              const QByteArray half = png16(8192, 4096);
              f.write(Document(64, 64, {{half, 8192, 4096}, {half, 8192, 4096}}));
          }, 2, int64_t(512) << 10},
+        {"two 8192 square pngs failing at their Adler-32, then a sound one", [&](QFile& f) {
+             f.write(Document(64, 64, {{adlerBroken, 8192, 8192}, {adlerBroken, 8192, 8192}, {ClearPng8192(), 8192, 8192}}));
+         }, 1},
         {"six 16-bit 8192 square pngs of one row, then three sound layers", [&](QFile& f) {
              f.write(Document(64, 64, before(std::vector<Rec>(6, {oneRow16, 8192, 8192}))));
          }, 3},
