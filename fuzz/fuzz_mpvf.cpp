@@ -12,6 +12,7 @@
 #include "editor/canvas/CanvasInput.h"
 #include "editor/commands/StyleCommands.h"
 #include "editor/document/ClsStore.h"
+#include "editor/document/HitRegion.h"
 #include "editor/document/LayerOps.h"
 #include "editor/document/PagePixel.h"
 #include "editor/document/Render.h"
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!v.Usable()) continue;
             for (int y = -3; y < kSceneH + 3; y += 23) {
                 for (int x = -3; x < kSceneW + 3; x += 29) {
-                    const int hit = canvas::HitTest(d, v.ToDocument(x, y));
+                    const int hit = hitregion::TopLayerAt(d, v.ToDocument(x, y));
                     if (hit < -1 || hit >= d.LayerCount()) std::abort();
                     const std::optional<QPoint> p =
                         canvas::ShownPagePixel(QSize(d.PageWidth, d.PageHeight), v, x + 0.5, y + 0.5);
